@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+
+// One text in the game's byte encoding, converted to and from an editable form: Unicode
+// characters plus tags in braces ("{CLOUD}", "{RED}", "\n{NEW PAGE}\n", "{x%1}" for a byte
+// without a character).
+//
+// The setting "jp_txt" (false when absent) chooses the western or the Japanese tables; it is read
+// again at every decoding and every encoding, so switching it changes how the same bytes read.
+// The bytes never hold the terminating 0xFF: whoever stores the text appends it.
+class FF7Text
+{
+public:
+    FF7Text() = default;
+    // Keeps the bytes before the first 0xFF, or all of them when there is none.
+    explicit FF7Text(const QByteArray &data);
+    // Encodes the text as setText does.
+    explicit FF7Text(const QString &text);
+
+    const QByteArray &getData() const { return data; }
+
+    // Replaces the bytes with the encoding of the editable text; characters that no table in
+    // use holds are left out.
+    void setText(const QString &text);
+
+    // The editable form (simplified false), which setText reads back, or a one-line form
+    // (simplified true): spaces for choice, tab, line feed and page break, "¶" for every
+    // escape, nothing for pauses and memory references.
+    QString getText(bool simplified = false) const;
+
+    // The simplified form with its whitespace folded, cut to at most 73 characters.
+    QString getShortText() const;
+
+    // True when the expression matches anywhere in the editable form.
+    bool search(const QRegularExpression &regexp) const;
+
+    // Entry `code` of a character table (empty when the code has no character): 0 and 1 the
+    // western table, 2 the Japanese table, 3 to 7 the pages after 0xFA to 0xFE, any other
+    // number the western table.
+    static QString getCaract(quint8 code, quint8 table = 0);
+
+private:
+    QByteArray data;
+};
