@@ -43,5 +43,8 @@ public:
     static QString getCaract(quint8 code, quint8 table = 0);
 
 private:
+    // UTF-8 entries: the western table, the Japanese table, then the pages after 0xFA to 0xFE.
+    static const char *const tables[7][256];
+
     QByteArray data;
 };
