@@ -1,0 +1,53 @@
+#include "archive/LgpToc.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+qint64 LgpToc::recordsThatFit(qint64 fileSize)
+{
+    if (fileSize <= TablePos)
+        return 0;
+    return (fileSize - TablePos) / RecordSize;
+}
+
+QString LgpToc::decodeName(const char *data, int size)
+{
+    const void *nul = std::memchr(data, '\0', size_t(size));
+    const int length = nul ? int(static_cast<const char *>(nul) - data) : size;
+    return QString::fromLatin1(data, length);
+}
+
+bool LgpToc::read(QIODevice *device)
+{
+    m_count = 0;
+    m_records.clear();
+
+    if (!device || !device->seek(CountPos))
+        return false;
+    char countBytes[4];
+    if (device->read(countBytes, 4) != 4)
+        return false;
+    m_count = qFromLittleEndian<qint32>(countBytes);
+    if (m_count <= 0)
+        return true;
+
+    const qint64 wanted = std::min<qint64>(m_count, recordsThatFit(device->size()));
+    if (wanted <= 0)
+        return true;
+    const QByteArray table = device->read(wanted * RecordSize);
+    const qint64 got = std::min<qint64>(wanted, table.size() / RecordSize);
+
+    m_records.reserve(got);
+    const char *p = table.constData();
+    for (qint64 i = 0; i < got; ++i, p += RecordSize) {
+        Record record;
+        record.name = decodeName(p);
+        record.offset = qFromLittleEndian<quint32>(p + NameSize);
+        record.extra = QByteArray(p + NameSize + 4, 3);
+        m_records.append(record);
+    }
+    return true;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+// The table of contents of an LGP archive: the record count at byte 12 and the 27-byte records
+// that follow it (name, offset of the entry's header, three bytes kept as they are). Only reads.
+class LgpToc
+{
+public:
+    static constexpr qint64 CountPos = 12;
+    static constexpr qint64 TablePos = 16;
+    static constexpr qint64 RecordSize = 27;
+    static constexpr int NameSize = 20;
+    static constexpr qint64 EntryHeaderSize = 24; // name, then the u32 length of the data
+
+    struct Record
+    {
+        QString name;     // Latin-1, up to the first NUL of its 20 bytes
+        quint32 offset;   // where the entry's header begins
+        QByteArray extra; // the record's last 3 bytes, uninterpreted
+    };
+
+    // Reads the count and, in one read, the whole records that both the count and the device allow.
+    // The count is bounded by the device's size before anything is read or reserved, so a negative or
+    // oversized count costs nothing. Returns false when the count itself cannot be read.
+    bool read(QIODevice *device);
+
+    // The count as stored, taken as a signed value.
+    qint32 count() const { return m_count; }
+    // The records read, in table order: at most count(), fewer when the device ends sooner.
+    const QList<Record> &records() const { return m_records; }
+    // True when the count is at least 1 and all its records were read.
+    bool isComplete() const { return m_count > 0 && m_records.size() == m_count; }
+
+    // Number of whole records that a file of `fileSize` bytes can hold after its count.
+    static qint64 recordsThatFit(qint64 fileSize);
+    // A name field of `size` bytes as Latin-1 text up to its first NUL byte (all of it when none).
+    static QString decodeName(const char *data, int size = NameSize);
+
+private:
+    qint32 m_count = 0;
+    QList<Record> m_records;
+};
