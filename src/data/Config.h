@@ -13,12 +13,14 @@ class Config
 {
 public:
     // Creates the settings object (once; a second call keeps the first object and its unsaved changes).
+    // The other operations create it too when nothing has yet, so an early reader never meets a null object.
     static void set();
     static QVariant value(const QString &key, const QVariant &defaultValue = QVariant());
     static void setValue(const QString &key, const QVariant &value);
     // Writes pending changes and takes in changes made by another process.
     static void flush();
-    // Destroys the settings object (writing its pending changes); set() may follow.
+    // Destroys the settings object (writing its pending changes); set() may follow. The file's folder
+    // is taken when the object is created, so a test that redirects AppPath calls remove() when done.
     static void remove();
 
     // Colours are unsigned 32-bit ARGB values: reading them with toInt would lose every colour whose
