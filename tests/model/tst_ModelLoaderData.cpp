@@ -1,0 +1,241 @@
+#include "model/ModelLoaderData.h"
+#include "support/FieldFileBuilder.h"
+
+#include <QtTest>
+
+using namespace FieldFileBuilder;
+
+namespace {
+
+const QString FieldName = QStringLiteral("md1stin");
+
+struct Model
+{
+    QByteArray storedName; // the field's name and the model's, as stored
+    quint16 value = 0;
+    QByteArray hrc;        // 8 bytes
+    QByteArray scale;      // 4 bytes
+    QList<QByteArray> anims;
+    quint16 afterAnim = 1;
+};
+
+QByteArray record(const Model &m)
+{
+    QByteArray r = le16(quint16(m.storedName.size())) + m.storedName + le16(m.value) + m.hrc + m.scale;
+    r += le16(quint16(m.anims.size()));
+    for (int j = 0; j < 30; ++j)
+        r += char(10 * j + 1);
+    for (const QByteArray &a : m.anims)
+        r += le16(quint16(a.size())) + a + le16(m.afterAnim);
+    return r;
+}
+
+QByteArray section(const QList<Model> &models, quint16 globalScale = 512)
+{
+    QByteArray s = le16(0) + le16(quint16(models.size())) + le16(globalScale);
+    for (const Model &m : models)
+        s += record(m);
+    return s;
+}
+
+Model cloud()
+{
+    return {"md1stincloud", 0x1234, QByteArray("AAAA.HRC"), QByteArray("512\0", 4),
+            {"ACFE.ACA", "ACGD.ACA", "BVJF.ACA"}};
+}
+
+Model box()
+{
+    return {"md1stin", 7, QByteArray("BOX\0\0\0\0\0", 8), QByteArray("9999"), {}};
+}
+
+QByteArray pcWith(const QByteArray &models)
+{
+    return pc({"s1", "cam", models, "pal", "walk", "tile", "enc", "info", "back"});
+}
+
+QByteArray rebuilt(const QByteArray &fieldData, const QString &fieldName = FieldName)
+{
+    ModelLoaderData m;
+    if (!m.open(fieldData, fieldName))
+        return "(not open)";
+    m.setModified(true);
+    return m.save("(old)", fieldName);
+}
+
+} // namespace
+
+class tst_ModelLoaderData : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read()
+    {
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({cloud(), box()}, 300)), FieldName));
+        QVERIFY(m.isOpen());
+        QVERIFY(!m.isModified());
+        QCOMPARE(m.globalScale, quint16(300));
+        QCOMPARE(m.modelNames, QStringList({"cloud", ""}));
+        QCOMPARE(m.hrcNames, QStringList({"AAAA.HRC", "BOX"}));
+        QCOMPARE(m.modelValues, QList<quint16>({0x1234, 7}));
+        QCOMPARE(m.modelScales, QList<quint16>({512, 9999}));
+        QCOMPARE(m.animNames, QList<QStringList>({{"ACFE.ACA", "ACGD.ACA", "BVJF.ACA"}, {}}));
+        QCOMPARE(m.lightColors.size(), 2);
+        QCOMPARE(m.lightColors[1].size(), 10);
+        QCOMPARE(m.lightColors[1][0], qRgb(1, 11, 21));
+        QCOMPARE(m.lightColors[1][9], qRgba(271 & 0xFF, 281 & 0xFF, 291 & 0xFF, 255));
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("two models") << section({cloud(), box()});
+        QTest::newRow("no models") << section({}, 77);
+        QTest::newRow("no animations first") << section({box(), cloud()});
+        Model latin = cloud();
+        latin.storedName = "md1stinc\xe9line";
+        latin.anims = {"\xe9t\xe9.ACA"};
+        QTest::newRow("latin-1 names") << section({latin});
+    }
+    void roundTrip()
+    {
+        QFETCH(QByteArray, content);
+        QCOMPARE(rebuilt(pcWith(content)), content);
+    }
+
+    void latin1()
+    {
+        Model latin = cloud();
+        latin.storedName = "md1stinc\xe9line";
+        latin.anims = {"\xe9t\xe9.ACA"};
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({latin})), FieldName));
+        QCOMPARE(m.modelNames.first(), QString::fromUtf8("céline"));
+        QCOMPARE(m.animNames.first().first(), QString::fromUtf8("été.ACA"));
+    }
+
+    void scale_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<quint16>("read");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("no digits") << QByteArray(4, '\0') << quint16(512) << QByteArray("512\0", 4);
+        QTest::newRow("blanks") << QByteArray(" 42 ") << quint16(42) << QByteArray("42\0\0", 4);
+        QTest::newRow("letters") << QByteArray("ab\0\0", 4) << quint16(512) << QByteArray("512\0", 4);
+        QTest::newRow("four digits") << QByteArray("1024") << quint16(1024) << QByteArray("1024");
+    }
+    void scale()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(quint16, read);
+        QFETCH(QByteArray, written);
+        Model model = box();
+        model.scale = stored;
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({model})), FieldName));
+        QCOMPARE(m.modelScales.first(), read);
+        m.setModified(true);
+        QCOMPARE(m.save(QByteArray(), FieldName).mid(6 + 2 + 7 + 2 + 8, 4), written);
+    }
+
+    void largeScaleIsClamped()
+    {
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({box()})), FieldName));
+        m.modelScales[0] = 12345;
+        m.setModified(true);
+        QCOMPARE(m.save(QByteArray(), FieldName).mid(6 + 2 + 7 + 2 + 8, 4), QByteArray("9999"));
+    }
+
+    void editedModel()
+    {
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({cloud()})), FieldName));
+        m.hrcNames[0] = "LONGHRCNAME";
+        m.modelNames[0] = "tifa";
+        m.animNames[0] = QStringList{"X"};
+        m.setModified(true);
+        Model expected = cloud();
+        expected.storedName = "othertifa";
+        expected.hrc = "LONGHRCN";
+        expected.anims = {"X"};
+        QCOMPARE(m.save(QByteArray(), "other"), section({expected}));
+    }
+
+    void animTrailerWrittenAsOne()
+    {
+        Model model = cloud();
+        model.afterAnim = 0x5555;
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({model})), FieldName));
+        m.setModified(true);
+        QCOMPARE(m.save(QByteArray(), FieldName), section({cloud()}));
+    }
+
+    void unmodifiedKeepsOldContent()
+    {
+        ModelLoaderData never;
+        QCOMPARE(never.save("old", FieldName), QByteArray("old"));
+        never.setModified(true);
+        QCOMPARE(never.save("old", FieldName), QByteArray("old"));
+
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(section({cloud()})), FieldName));
+        QVERIFY(m.open(pcWith(section({box()})), FieldName));
+        QCOMPARE(m.save("old", FieldName), QByteArray("old"));
+    }
+
+    void badSection_data()
+    {
+        QTest::addColumn<QByteArray>("fieldData");
+        const QByteArray good = section({cloud(), box()});
+
+        QByteArray past = pcWith(good);
+        setU32(past, 18, quint32(past.size() + 1));
+        QTest::newRow("section 4 past the data") << past;
+
+        QByteArray inHeader = pcWith(good);
+        setU32(inHeader, 14, 4);
+        QTest::newRow("start inside the header") << inHeader;
+
+        QByteArray wrapped = pcWith(good);
+        setU32(wrapped, 14, 0xFFFFFFFD);
+        QTest::newRow("start wraps") << wrapped;
+
+        QByteArray moreModels = good;
+        setU16(moreModels, 2, 3);
+        QTest::newRow("more models than records") << pcWith(moreModels);
+
+        QByteArray longName = good;
+        setU16(longName, 6, 0xFFFF);
+        QTest::newRow("name past the section") << pcWith(longName);
+
+        QByteArray moreAnims = good;
+        setU16(moreAnims, 6 + 12 + 16, 200);
+        QTest::newRow("more animations than entries") << pcWith(moreAnims);
+
+        QByteArray cut = good;
+        cut.chop(3);
+        QTest::newRow("record cut short") << pcWith(cut);
+
+        QTest::newRow("header only") << pcWith(QByteArray(4, '\0'));
+        QTest::newRow("not a PC file") << dat({good});
+    }
+    void badSection()
+    {
+        QFETCH(QByteArray, fieldData);
+        ModelLoaderData m;
+        QVERIFY(!m.open(fieldData, FieldName));
+        QVERIFY(!m.isOpen());
+        QVERIFY(m.hrcNames.isEmpty());
+
+        // An object already open stays as it was.
+        QVERIFY(m.open(pcWith(section({box()})), FieldName));
+        QVERIFY(!m.open(fieldData, FieldName));
+        QCOMPARE(m.hrcNames, QStringList{"BOX"});
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ModelLoaderData)
+#include "tst_ModelLoaderData.moc"
