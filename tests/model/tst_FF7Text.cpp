@@ -84,6 +84,7 @@ private slots:
     void encode_data();
     void encode();
     void byteConstructor();
+    void longText();
     void settingReadAtEveryCall();
     void shortText_data();
     void shortText();
@@ -426,6 +427,17 @@ void tst_FF7Text::byteConstructor()
     QCOMPARE(FF7Text().getData(), QByteArray());
     QCOMPARE(FF7Text().getText(false), QString());
     QCOMPARE(FF7Text(QString()).getData(), QByteArray());
+}
+
+// Positions are not limited to 16 bits: a long text decodes whole and ends.
+void tst_FF7Text::longText()
+{
+    QByteArray bytes(70000, 0x21);
+    bytes.append(char(0xEA));
+    const QString text = FF7Text(bytes).getText(false);
+    QCOMPARE(text.size(), 70000 + 7);
+    QVERIFY(text.endsWith(QStringLiteral("A{CLOUD}")));
+    QCOMPARE(encodeText(text), bytes);
 }
 
 void tst_FF7Text::settingReadAtEveryCall()
