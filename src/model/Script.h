@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/Commande.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMultiMap>
+#include <QSet>
+
+class QRegularExpression;
+
+// One script of an entity: its opcodes in order. Jumps are stored as byte distances, so every edit
+// re-targets the jumps of the other opcodes so that each keeps landing on the opcode it aimed at.
+// An edit that cannot keep that promise (a distance that no longer fits its field even in the long
+// form, an opcode longer than 255 bytes, a script longer than 65,535 bytes, an opcode whose size
+// does not match its opcode) is refused and leaves the script exactly as it was.
+class Script
+{
+public:
+    enum EditResult {
+        EditOk = 0,
+        EditBadIndex,        // no opcode at that index
+        EditCommandTooLong,  // an opcode of more than 255 bytes
+        EditBadLength,       // an opcode whose size differs from its opcode's length: the bytes would read back cut differently
+        EditScriptTooLong,   // the script would pass 65,535 bytes
+        EditJumpOutOfRange,  // a jump could no longer reach its target
+    };
+
+    Script();
+    explicit Script(const QByteArray &bytes);
+    ~Script();
+    Script(const Script &) = delete;
+    Script &operator=(const Script &) = delete;
+
+    QByteArray toByteArray() const;
+    static int initLength(const QByteArray &bytes);
+    // The length of the opcode that starts at `pos` as its opcode calls for, opcode byte
+    // included; bytes past the end read as 0. Always at least 1.
+    static int commandLength(const QByteArray &bytes, int pos = 0);
+
+    int size() const { return commandes.size(); }
+    bool isEmpty() const { return commandes.isEmpty(); }
+    // Null when there is no opcode at that index.
+    Commande *getCommande(quint16 index) const;
+    int posOfCommande(int index) const;
+    bool isVoid() const;
+
+    EditResult setCommande(int index, const QByteArray &bytes);
+    // Takes ownership of `commande` only when the result is EditOk.
+    EditResult insertCommande(quint16 index, Commande *commande);
+    EditResult insertCommande(int index, const QByteArray &bytes);
+    // The caller owns the removed opcode; null when the removal was refused.
+    Commande *removeCommande(quint16 index, EditResult *result = nullptr);
+    EditResult delCommande(quint16 index);
+    bool moveCommande(int index, bool down, EditResult *result = nullptr);
+
+    // A run of opcodes spliced in or out in one step: the other opcodes' jumps shift once by the
+    // run's size, the run's own jumps keep their values.
+    EditResult insertCommandes(int index, const QList<QByteArray> &commands);
+    QList<Commande *> removeCommandes(int index, int count, EditResult *result = nullptr);
+    EditResult delCommandes(int index, int count);
+
+    bool searchOpcode(int opcode, int &commandeID) const;
+    bool searchOpcodeP(int opcode, int &commandeID) const;
+    bool searchText(const QRegularExpression &text, int &commandeID) const;
+    bool searchTextP(const QRegularExpression &text, int &commandeID) const;
+    bool searchExec(quint8 group, quint8 script, int &commandeID) const;
+    bool searchExecP(quint8 group, quint8 script, int &commandeID) const;
+    bool searchVar(quint8 bank, quint8 address, int value, int &commandeID) const;
+    bool searchVarP(quint8 bank, quint8 address, int value, int &commandeID) const;
+
+    void shiftTextIds(int textID, int steps);
+    void shiftTutIds(int tutID, int steps);
+    void listUsedTexts(QSet<quint8> &texts) const;
+    void listUsedTuts(QSet<quint8> &tuts) const;
+    void listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const;
+    QList<int> searchAllVars() const;
+
+    void setExpandedItems(const QList<Commande *> &items) { expandedItems = items; }
+    const QList<Commande *> &getExpandedItems() const { return expandedItems; }
+
+private:
+    struct Item;
+    EditResult splice(int first, int removeCount, const QList<Commande *> &objects, const QList<QByteArray> &bytes,
+                      QList<Commande *> *removed);
+    EditResult swapPair(int first);
+    static EditResult resolve(QList<Item> &items);
+    void commit(const QList<Item> &items);
+    template<class Match>
+    bool searchForward(int &commandeID, Match match) const;
+    template<class Match>
+    bool searchBackward(int &commandeID, Match match) const;
+
+    QList<Commande *> commandes;
+    QList<Commande *> expandedItems;
+};
