@@ -1,5 +1,8 @@
 #include "model/Commande.h"
 
+#include "data/Data.h"
+#include "model/FF7Text.h"
+
 Commande::Commande() : opcode(0), pos(0) {}
 
 Commande::Commande(const QByteArray &bytes, int pos) : opcode(0), pos(quint16(pos))
@@ -70,22 +73,43 @@ bool Commande::isVoid() const
 bool Commande::jumpForm(quint8 opcode, JumpForm &form)
 {
     switch (opcode) {
-    case 0x10: form = {0, 1, 1, false, 0x11}; return true;
-    case 0x11: form = {0, 2, 1, false, 0}; return true;
-    case 0x12: form = {0, 1, 0, true, 0x13}; return true;
-    case 0x13: form = {0, 2, 0, true, 0}; return true;
-    case 0x14: form = {4, 1, 5, false, 0x15}; return true;
-    case 0x15: form = {4, 2, 5, false, 0}; return true;
+    case 0x10:
+        form = {0, 1, 1, false, 0x11};
+        return true;
+    case 0x11:
+        form = {0, 2, 1, false, 0};
+        return true;
+    case 0x12:
+        form = {0, 1, 0, true, 0x13};
+        return true;
+    case 0x13:
+        form = {0, 2, 0, true, 0};
+        return true;
+    case 0x14:
+        form = {4, 1, 5, false, 0x15};
+        return true;
+    case 0x15:
+        form = {4, 2, 5, false, 0};
+        return true;
     case 0x16:
-    case 0x18: form = {6, 1, 7, false, quint8(opcode + 1)}; return true;
+    case 0x18:
+        form = {6, 1, 7, false, quint8(opcode + 1)};
+        return true;
     case 0x17:
-    case 0x19: form = {6, 2, 7, false, 0}; return true;
+    case 0x19:
+        form = {6, 2, 7, false, 0};
+        return true;
     case 0x30:
     case 0x31:
-    case 0x32: form = {2, 1, 3, false, 0}; return true;
+    case 0x32:
+        form = {2, 1, 3, false, 0};
+        return true;
     case 0xCB:
-    case 0xCC: form = {1, 1, 2, false, 0}; return true;
-    default: return false;
+    case 0xCC:
+        form = {1, 1, 2, false, 0};
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -103,24 +127,38 @@ quint16 Commande::jumpPos() const
 
 bool Commande::searchExec(quint8 group, quint8 script) const
 {
-    return opcode >= 0x01 && opcode <= 0x03 && params.size() >= 2 && param(0) == group &&
-           (param(1) & 0x1F) == script;
+    return opcode >= 0x01 && opcode <= 0x03 && params.size() >= 2 && param(0) == group && (param(1) & 0x1F) == script;
 }
 
 int Commande::textIdIndex() const
 {
     switch (opcode) {
-    case 0x0F: return params.size() >= 3 && param(0) == 0xFD ? 2 : -1;
-    case 0x40: return 1;
-    case 0x43: return 0;
-    case 0x48: return 2;
-    default: return -1;
+    case 0x0F:
+        return params.size() >= 3 && param(0) == 0xFD ? 2 : -1;
+    case 0x40:
+        return 1;
+    case 0x43:
+        return 0;
+    case 0x48:
+        return 2;
+    default:
+        return -1;
     }
 }
 
 int Commande::tutIdIndex() const
 {
     return opcode == 0x21 ? 0 : -1;
+}
+
+bool Commande::searchText(const QRegularExpression &text) const
+{
+    const int i = textIdIndex();
+    if (!hasParam(i) || Data::currentTexts == nullptr)
+        return false;
+    const int id = param(i);
+    return id < Data::currentTexts->size() && Data::currentTexts->at(id) != nullptr &&
+           Data::currentTexts->at(id)->search(text);
 }
 
 void Commande::listUsedTexts(QSet<quint8> &texts) const
@@ -167,8 +205,14 @@ struct VarSlot
     quint8 address;
 };
 
-#define HI(b, a) {b, true, a}
-#define LO(b, a) {b, false, a}
+#define HI(b, a)                                                                                                       \
+    {                                                                                                                  \
+        b, true, a                                                                                                     \
+    }
+#define LO(b, a)                                                                                                       \
+    {                                                                                                                  \
+        b, false, a                                                                                                    \
+    }
 
 struct SlotList
 {
@@ -179,10 +223,13 @@ struct SlotList
 SlotList varSlots(quint8 opcode)
 {
     switch (opcode) {
-    case 0x09: return {6, {HI(0, 3), LO(0, 5), HI(1, 7), LO(1, 8), HI(2, 10), LO(2, 12)}};
-    case 0xD3: return {6, {HI(0, 3), LO(0, 5), HI(1, 7), LO(1, 9), HI(2, 11), LO(2, 13)}};
+    case 0x09:
+        return {6, {HI(0, 3), LO(0, 5), HI(1, 7), LO(1, 8), HI(2, 10), LO(2, 12)}};
+    case 0xD3:
+        return {6, {HI(0, 3), LO(0, 5), HI(1, 7), LO(1, 9), HI(2, 11), LO(2, 13)}};
     case 0x0A:
-    case 0x0B: return {3, {HI(0, 2), LO(0, 3), HI(1, 4)}};
+    case 0x0B:
+        return {3, {HI(0, 2), LO(0, 3), HI(1, 4)}};
     case 0x14:
     case 0x15:
     case 0x3B:
@@ -193,7 +240,8 @@ SlotList varSlots(quint8 opcode)
     case 0x9A:
     case 0x9B:
     case 0xE0:
-    case 0xE1: return {2, {HI(0, 1), LO(0, 2)}};
+    case 0xE1:
+        return {2, {HI(0, 1), LO(0, 2)}};
     case 0x16:
     case 0x17:
     case 0x18:
@@ -206,24 +254,32 @@ SlotList varSlots(quint8 opcode)
     case 0xA8:
     case 0xA9:
     case 0xAD:
-    case 0xF1: return {2, {HI(0, 1), LO(0, 3)}};
+    case 0xF1:
+        return {2, {HI(0, 1), LO(0, 3)}};
     case 0x2C:
     case 0x37:
     case 0x39:
-    case 0x3A: return {1, {HI(0, 2)}};
-    case 0x2D: return {2, {HI(0, 2), LO(0, 4)}};
+    case 0x3A:
+        return {1, {HI(0, 2)}};
+    case 0x2D:
+        return {2, {HI(0, 2), LO(0, 4)}};
     case 0x9C:
-    case 0xB8: return {2, {HI(0, 2), LO(0, 3)}};
+    case 0xB8:
+        return {2, {HI(0, 2), LO(0, 3)}};
     case 0x56:
-    case 0x57: return {4, {HI(0, 2), LO(0, 3), HI(1, 4), LO(1, 5)}};
+    case 0x57:
+        return {4, {HI(0, 2), LO(0, 3), HI(1, 4), LO(1, 5)}};
     case 0x75:
-    case 0xC1: return {4, {HI(0, 3), LO(0, 4), HI(1, 5), LO(1, 6)}};
+    case 0xC1:
+        return {4, {HI(0, 3), LO(0, 4), HI(1, 5), LO(1, 6)}};
     case 0xA5:
     case 0xD4:
-    case 0xD5: return {4, {HI(0, 2), LO(0, 4), HI(1, 6), LO(1, 8)}};
+    case 0xD5:
+        return {4, {HI(0, 2), LO(0, 4), HI(1, 6), LO(1, 8)}};
     case 0xA6:
     case 0xA7:
-    case 0xC0: return {3, {HI(0, 2), LO(0, 4), HI(1, 6)}};
+    case 0xC0:
+        return {3, {HI(0, 2), LO(0, 4), HI(1, 6)}};
     case 0x23:
     case 0x63:
     case 0x6E:
@@ -252,15 +308,19 @@ SlotList varSlots(quint8 opcode)
     case 0xE3:
     case 0xE4:
     case 0xFA:
-    case 0xFE: return {1, {LO(0, 1)}};
+    case 0xFE:
+        return {1, {LO(0, 1)}};
     case 0x41:
-    case 0x42: return {1, {LO(0, 3)}};
-    case 0x48: return {1, {LO(0, 5)}};
+    case 0x42:
+        return {1, {LO(0, 3)}};
+    case 0x48:
+        return {1, {LO(0, 5)}};
     case 0x49:
     case 0x73:
     case 0x74:
     case 0xB7:
-    case 0xB9: return {1, {LO(0, 2)}};
+    case 0xB9:
+        return {1, {LO(0, 2)}};
     default:
         if (opcode >= 0x80 && opcode <= 0x94)
             return {2, {HI(0, 1), LO(0, 2)}};

@@ -9,22 +9,22 @@ namespace {
 // Length of each opcode, opcode byte included. SPECIAL (0x0F) and KAWAI (0x28) have lengths of
 // their own, see Script::commandLength.
 const quint8 opcodeLengths[256] = {
-    1,  3,  3,  3,  3,  3,  3,  2,  2,  15, 6,  6,  1,  1,  2,  2,  // 0x
-    2,  3,  2,  3,  6,  7,  8,  9,  8,  9,  1,  1,  1,  1,  1,  1,  // 1x
-    11, 2,  5,  3,  3,  9,  2,  2,  0,  1,  2,  2,  5,  7,  2,  10, // 2x
-    4,  4,  4,  2,  2,  4,  5,  8,  6,  6,  6,  4,  1,  1,  1,  1,  // 3x
-    3,  5,  6,  2,  1,  5,  1,  5,  7,  4,  2,  2,  1,  5,  1,  5,  // 4x
-    10, 6,  4,  2,  2,  3,  7,  7,  5,  5,  5,  7,  8,  10, 8,  1,  // 5x
-    10, 2,  5,  6,  6,  1,  9,  1,  9,  2,  7,  9,  1,  4,  3,  6,  // 6x
-    4,  2,  3,  4,  4,  8,  4,  5,  4,  5,  3,  3,  3,  3,  2,  3,  // 7x
-    4,  5,  4,  4,  4,  4,  5,  4,  5,  4,  5,  4,  5,  4,  5,  4,  // 8x
-    5,  4,  5,  4,  5,  3,  3,  3,  3,  3,  4,  5,  6,  7,  7,  11, // 9x
-    2,  2,  3,  3,  2,  11, 9,  9,  6,  6,  2,  4,  1,  6,  3,  3,  // Ax
-    5,  5,  4,  3,  6,  6,  2,  4,  5,  4,  3,  5,  5,  4,  1,  2,  // Bx
-    11, 8,  15, 12, 1,  3,  3,  2,  2,  2,  4,  3,  3,  3,  2,  2,  // Cx
-    13, 2,  2,  16, 10, 10, 4,  4,  3,  1,  15, 2,  4,  1,  1,  11, // Dx
-    4,  4,  3,  3,  3,  5,  5,  5,  7,  10, 10, 5,  5,  8,  8,  11, // Ex
-    2,  5,  14, 2,  2,  2,  2,  4,  2,  1,  3,  2,  2,  6,  3,  1,  // Fx
+    1,  3, 3,  3,  3,  3,  3, 2, 2, 15, 6,  6, 1, 1,  2, 2,  // 0x
+    2,  3, 2,  3,  6,  7,  8, 9, 8, 9,  1,  1, 1, 1,  1, 1,  // 1x
+    11, 2, 5,  3,  3,  9,  2, 2, 0, 1,  2,  2, 5, 7,  2, 10, // 2x
+    4,  4, 4,  2,  2,  4,  5, 8, 6, 6,  6,  4, 1, 1,  1, 1,  // 3x
+    3,  5, 6,  2,  1,  5,  1, 5, 7, 4,  2,  2, 1, 5,  1, 5,  // 4x
+    10, 6, 4,  2,  2,  3,  7, 7, 5, 5,  5,  7, 8, 10, 8, 1,  // 5x
+    10, 2, 5,  6,  6,  1,  9, 1, 9, 2,  7,  9, 1, 4,  3, 6,  // 6x
+    4,  2, 3,  4,  4,  8,  4, 5, 4, 5,  3,  3, 3, 3,  2, 3,  // 7x
+    4,  5, 4,  4,  4,  4,  5, 4, 5, 4,  5,  4, 5, 4,  5, 4,  // 8x
+    5,  4, 5,  4,  5,  3,  3, 3, 3, 3,  4,  5, 6, 7,  7, 11, // 9x
+    2,  2, 3,  3,  2,  11, 9, 9, 6, 6,  2,  4, 1, 6,  3, 3,  // Ax
+    5,  5, 4,  3,  6,  6,  2, 4, 5, 4,  3,  5, 5, 4,  1, 2,  // Bx
+    11, 8, 15, 12, 1,  3,  3, 2, 2, 2,  4,  3, 3, 3,  2, 2,  // Cx
+    13, 2, 2,  16, 10, 10, 4, 4, 3, 1,  15, 2, 4, 1,  1, 11, // Dx
+    4,  4, 3,  3,  3,  5,  5, 5, 7, 10, 10, 5, 5, 8,  8, 11, // Ex
+    2,  5, 14, 2,  2,  2,  2, 4, 2, 1,  3,  2, 2, 6,  3, 1,  // Fx
 };
 
 const int maxCommandSize = 255;
@@ -86,10 +86,13 @@ int Script::commandLength(const QByteArray &bytes, int pos)
         case 0xF6:
         case 0xF7:
         case 0xFB:
-        case 0xFC: return 3;
+        case 0xFC:
+            return 3;
         case 0xF8:
-        case 0xFD: return 4;
-        default: return 2;
+        case 0xFD:
+            return 4;
+        default:
+            return 2;
         }
     }
     if (op == 0x28) {
@@ -440,8 +443,7 @@ Script::EditResult Script::delCommandes(int index, int count)
     return result;
 }
 
-template<class Match>
-bool Script::searchForward(int &commandeID, Match match) const
+template <class Match> bool Script::searchForward(int &commandeID, Match match) const
 {
     if (commandeID < 0)
         commandeID = 0;
@@ -454,8 +456,7 @@ bool Script::searchForward(int &commandeID, Match match) const
     return false;
 }
 
-template<class Match>
-bool Script::searchBackward(int &commandeID, Match match) const
+template <class Match> bool Script::searchBackward(int &commandeID, Match match) const
 {
     if (commandeID >= commandes.size())
         commandeID = int(commandes.size()) - 1;

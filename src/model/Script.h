@@ -19,11 +19,12 @@ class Script
 public:
     enum EditResult {
         EditOk = 0,
-        EditBadIndex,        // no opcode at that index
-        EditCommandTooLong,  // an opcode of more than 255 bytes
-        EditBadLength,       // an opcode whose size differs from its opcode's length: the bytes would read back cut differently
-        EditScriptTooLong,   // the script would pass 65,535 bytes
-        EditJumpOutOfRange,  // a jump could no longer reach its target
+        EditBadIndex,       // no opcode at that index
+        EditCommandTooLong, // an opcode of more than 255 bytes
+        EditBadLength,      // an opcode whose size differs from its opcode's length: the bytes would read back cut
+                            // differently
+        EditScriptTooLong,  // the script would pass 65,535 bytes
+        EditJumpOutOfRange, // a jump could no longer reach its target
     };
 
     Script();
@@ -86,10 +87,8 @@ private:
     EditResult swapPair(int first);
     static EditResult resolve(QList<Item> &items);
     void commit(const QList<Item> &items);
-    template<class Match>
-    bool searchForward(int &commandeID, Match match) const;
-    template<class Match>
-    bool searchBackward(int &commandeID, Match match) const;
+    template <class Match> bool searchForward(int &commandeID, Match match) const;
+    template <class Match> bool searchBackward(int &commandeID, Match match) const;
 
     QList<Commande *> commandes;
     QList<Commande *> expandedItems;

@@ -83,8 +83,12 @@ private slots:
         QTest::addColumn<int>("pos");
         QTest::addColumn<int>("target");
         QTest::newRow("IFUB unsigned") << hex("1400000000C8") << 10 << 215;
-        QTest::newRow("IFSWL") << hex("17000000000000" "3412") << 100 << 4767;
-        QTest::newRow("IFUBL") << hex("150000000034" "12") << 0 << 5 + 0x1234;
+        QTest::newRow("IFSWL") << hex("17000000000000"
+                                      "3412")
+                               << 100 << 4767;
+        QTest::newRow("IFUBL") << hex("150000000034"
+                                      "12")
+                               << 0 << 5 + 0x1234;
         QTest::newRow("IFKEY") << hex("30000005") << 3 << 11;
         QTest::newRow("IFMEMBQ") << hex("CC0009") << 1 << 12;
         QTest::newRow("wraps at 16 bits") << hex("1400000000FF") << 65500 << (65500 + 5 + 255) % 65536;
@@ -138,12 +142,17 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<int>>("ids");
         QTest::newRow("SETBYTE") << hex("8010C807") << QList<int>{3201, 112};
-        QTest::newRow("IFUW") << hex("183205000600" "0000") << QList<int>{5 * 16 + 3, 6 * 16 + 2};
-        QTest::newRow("IFUWL same slots") << hex("193205000600" "000000") << QList<int>{5 * 16 + 3, 6 * 16 + 2};
+        QTest::newRow("IFUW") << hex("183205000600"
+                                     "0000")
+                              << QList<int>{5 * 16 + 3, 6 * 16 + 2};
+        QTest::newRow("IFUWL same slots") << hex("193205000600"
+                                                 "000000")
+                                          << QList<int>{5 * 16 + 3, 6 * 16 + 2};
         QTest::newRow("INC! low nibble") << hex("7A5109") << QList<int>{9 * 16 + 1};
-        QTest::newRow("SPLIT six slots") << hex("09123456" "0a000b000c0d000e000f00")
-                                         << QList<int>{0x0a * 16 + 1, 0x0b * 16 + 2, 0x0c * 16 + 3, 0x0d * 16 + 4,
-                                                       0x0e * 16 + 5, 0x0f * 16 + 6};
+        QTest::newRow("SPLIT six slots") << hex("09123456"
+                                                "0a000b000c0d000e000f00")
+                                         << QList<int>{0x0a * 16 + 1, 0x0b * 16 + 2, 0x0c * 16 + 3,
+                                                       0x0d * 16 + 4, 0x0e * 16 + 5, 0x0f * 16 + 6};
         QTest::newRow("ASK") << hex("48070001000003") << QList<int>{3 * 16 + 7};
         QTest::newRow("no slots") << hex("400102") << QList<int>{};
         QTest::newRow("cut: second slot absent") << hex("801005") << QList<int>{5 * 16 + 1};
@@ -255,14 +264,51 @@ private slots:
     {
         QMultiMap<quint8, TextWindow> windows;
         QMultiMap<quint8, quint8> textWindows;
-        Commande(hex("50" "02" "0A00" "F6FF" "0001" "4000"), 0).listWindows(windows, textWindows);
-        Commande(hex("2F" "02" "0100" "0200" "0300" "0400"), 0).listWindows(windows, textWindows);
-        Commande(hex("51" "03" "0500" "0600"), 0).listWindows(windows, textWindows);
-        Commande(hex("40" "03" "09"), 0).listWindows(windows, textWindows);
-        Commande(hex("40" "04" "09"), 0).listWindows(windows, textWindows);
+        Commande(hex("50"
+                     "02"
+                     "0A00"
+                     "F6FF"
+                     "0001"
+                     "4000"),
+                 0)
+            .listWindows(windows, textWindows);
+        Commande(hex("2F"
+                     "02"
+                     "0100"
+                     "0200"
+                     "0300"
+                     "0400"),
+                 0)
+            .listWindows(windows, textWindows);
+        Commande(hex("51"
+                     "03"
+                     "0500"
+                     "0600"),
+                 0)
+            .listWindows(windows, textWindows);
+        Commande(hex("40"
+                     "03"
+                     "09"),
+                 0)
+            .listWindows(windows, textWindows);
+        Commande(hex("40"
+                     "04"
+                     "09"),
+                 0)
+            .listWindows(windows, textWindows);
         // Cut opcodes record nothing.
-        Commande(hex("50" "02" "0A00" "F6FF" "0001" "40"), 0).listWindows(windows, textWindows);
-        Commande(hex("40" "03"), 0).listWindows(windows, textWindows);
+        Commande(hex("50"
+                     "02"
+                     "0A00"
+                     "F6FF"
+                     "0001"
+                     "40"),
+                 0)
+            .listWindows(windows, textWindows);
+        Commande(hex("40"
+                     "03"),
+                 0)
+            .listWindows(windows, textWindows);
         Commande(hex("5104050006"), 0).listWindows(windows, textWindows);
 
         QCOMPARE(windows.size(), 3);

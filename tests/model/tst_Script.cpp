@@ -100,13 +100,15 @@ private slots:
         QTest::newRow("SPECIAL plain") << hex("0FFE00") << QList<int>{2, 1};
         QTest::newRow("KAWAI") << hex("28050001020000") << QList<int>{5, 1, 1};
         QTest::newRow("KAWAI length 0") << hex("28000000") << QList<int>{2, 1, 1};
-        QTest::newRow("KAWAI length 1") << hex("28015F00") << QList<int>{1, 1, 1, 1};
+        QTest::newRow("KAWAI length 1") << hex("28015F00") << QList<int>{1, 3};
         QTest::newRow("KAWAI at the end") << hex("0028") << QList<int>{1, 1};
         QTest::newRow("cut IFUB") << hex("140102") << QList<int>{3};
         QTest::newRow("cut SPECIAL") << hex("000F") << QList<int>{1, 1};
-        QTest::newRow("undefined opcodes are one byte") << hex("0C0D1A1B1C1D1E1F44464C4EBE")
-                                                        << QList<int>(13, 1);
-        QTest::newRow("SPLIT and RET") << hex("09" "0000000000000000000000000000" "00") << QList<int>{15, 1};
+        QTest::newRow("undefined opcodes are one byte") << hex("0C0D1A1B1C1D1E1F44464C4EBE") << QList<int>(13, 1);
+        QTest::newRow("SPLIT and RET") << hex("09"
+                                              "0000000000000000000000000000"
+                                              "00")
+                                       << QList<int>{15, 1};
         QTest::newRow("cut KAWAI") << hex("2809010203") << QList<int>{5};
     }
     void parse()
@@ -161,7 +163,10 @@ private slots:
         QTest::newRow("no RET") << hex("5F5F5F") << 3;
         QTest::newRow("jump past the end") << hex("10FF00") << 3;
         QTest::newRow("JMPB is stepped over") << hex("120000") << 3;
-        QTest::newRow("IFKEY is stepped over") << hex("30000009" "00" "00") << 5;
+        QTest::newRow("IFKEY is stepped over") << hex("30000009"
+                                                      "00"
+                                                      "00")
+                                               << 5;
         QTest::newRow("KAWAI length 0 advances") << hex("2800000000") << 3;
         QTest::newRow("cut last opcode") << hex("5F24") << 2;
     }
@@ -175,7 +180,10 @@ private slots:
     void isVoid()
     {
         QVERIFY(Script().isVoid());
-        QVERIFY(Script(hex("1000" "1200" "00")).isVoid());
+        QVERIFY(Script(hex("1000"
+                           "1200"
+                           "00"))
+                    .isVoid());
         QVERIFY(!Script(hex("5F00")).isVoid());
     }
 
@@ -221,7 +229,7 @@ private slots:
         Script script(join({hex("1400000000F9"), hex("10FA"), filler(246), hex("00"), filler(2), hex("00")}));
         QCOMPARE(landings(script), (QList<int>{3, 5, -1, -1, -1, -1}));
         QCOMPARE(script.insertCommande(2, filler(6)), Script::EditOk);
-        QCOMPARE(script.getCommande(0)->toByteArray(), hex("15000000000001"));
+        QCOMPARE(script.getCommande(0)->toByteArray(), hex("15000000000101"));
         QCOMPARE(script.getCommande(1)->toByteArray(), hex("110101"));
         QCOMPARE(landings(script), (QList<int>{4, 6, -1, -1, -1, -1, -1}));
         QCOMPARE(commandBytes(Script(script.toByteArray())), commandBytes(script));
@@ -284,7 +292,9 @@ private slots:
         QCOMPARE(script.insertCommande(0, hex("1401")), Script::EditBadLength);
         QCOMPARE(script.insertCommande(0, hex("5F5F")), Script::EditBadLength);
         QCOMPARE(script.setCommande(0, hex("80")), Script::EditBadLength);
-        QCOMPARE(script.insertCommande(0, hex("2800" "0102")), Script::EditBadLength);
+        QCOMPARE(script.insertCommande(0, hex("2800"
+                                              "0102")),
+                 Script::EditBadLength);
         QCOMPARE(script.toByteArray(), hex("5F00"));
         // At the end a cut opcode reads back the same, as a parsed script's last one does.
         QCOMPARE(script.insertCommande(2, hex("1401")), Script::EditOk);
@@ -318,7 +328,7 @@ private slots:
             QCOMPARE(script.insertCommande(insertAt, filler(3)), Script::EditOk);
         else
             QCOMPARE(script.delCommande(1), Script::EditOk);
-        const int jmpb = insertAt >= 0 && insertAt <= 2 ? 3 : 2;
+        const int jmpb = insertAt < 0 ? 1 : insertAt <= 2 ? 3 : 2;
         QCOMPARE(int(quint8(script.getCommande(quint16(jmpb))->getParams().at(0))), value);
         QCOMPARE(landings(script).at(jmpb), lands);
     }
@@ -391,8 +401,8 @@ private slots:
     // JMPF, A (2 bytes), B (3 bytes), C, RET: moving A or B in either direction.
     void moveKeepsTargets_data()
     {
-        QTest::addColumn<int>("target");   // index of the opcode the JMPF lands on
-        QTest::addColumn<int>("index");    // opcode moved
+        QTest::addColumn<int>("target"); // index of the opcode the JMPF lands on
+        QTest::addColumn<int>("index");  // opcode moved
         QTest::addColumn<bool>("down");
         QTest::addColumn<int>("expected"); // index the JMPF lands on afterwards
         QTest::addColumn<int>("value");
@@ -435,12 +445,18 @@ private slots:
         QTest::addColumn<QList<QByteArray>>("parts");
         QTest::addColumn<int>("index");
         QTest::addColumn<bool>("down");
-        QTest::newRow("forward jump down past an opcode") << QList<QByteArray>{hex("1004"), filler(3), filler(1), hex("00")} << 0 << true;
-        QTest::newRow("forward jump up") << QList<QByteArray>{filler(3), hex("1001"), filler(1), hex("00")} << 1 << false;
-        QTest::newRow("backward jump down") << QList<QByteArray>{filler(2), hex("1202"), filler(5), hex("00")} << 1 << true;
-        QTest::newRow("backward jump up") << QList<QByteArray>{filler(2), filler(5), hex("1207"), hex("00")} << 2 << false;
-        QTest::newRow("IFUB over its own target") << QList<QByteArray>{hex("140000000005"), filler(4), filler(2), hex("00")} << 2 << false;
-        QTest::newRow("two jumps swapped") << QList<QByteArray>{hex("1003"), hex("1001"), filler(1), hex("00")} << 0 << true;
+        QTest::newRow("forward jump down past an opcode")
+            << QList<QByteArray>{hex("1004"), filler(3), filler(1), hex("00")} << 0 << true;
+        QTest::newRow("forward jump up") << QList<QByteArray>{filler(3), hex("1001"), filler(1), hex("00")} << 1
+                                         << false;
+        QTest::newRow("backward jump down")
+            << QList<QByteArray>{filler(2), hex("1202"), filler(5), hex("00")} << 1 << true;
+        QTest::newRow("backward jump up")
+            << QList<QByteArray>{filler(2), filler(5), hex("1207"), hex("00")} << 2 << false;
+        QTest::newRow("IFUB over its own target")
+            << QList<QByteArray>{hex("140000000005"), filler(4), filler(2), hex("00")} << 2 << false;
+        QTest::newRow("two jumps swapped")
+            << QList<QByteArray>{hex("1003"), hex("1001"), filler(1), hex("00")} << 0 << true;
         QTest::newRow("JMPB onto itself") << QList<QByteArray>{filler(4), hex("1200"), hex("00")} << 1 << false;
     }
     void movedJumpsAdjust()
@@ -598,9 +614,21 @@ private:
     // A jump opcode with a zero distance; its value is worked out once the layout is known.
     static QByteArray randomJump(QRandomGenerator &rng, bool &backward)
     {
-        static const char *forms[] = {"1000", "110000", "1200", "130000", "140000000000", "15000000000000",
-                                      "1600000000000000", "170000000000000000", "1800000000000000",
-                                      "190000000000000000", "30000000", "31000000", "32000000", "CB0000", "CC0000"};
+        static const char *forms[] = {"1000",
+                                      "110000",
+                                      "1200",
+                                      "130000",
+                                      "140000000000",
+                                      "15000000000000",
+                                      "1600000000000000",
+                                      "170000000000000000",
+                                      "1800000000000000",
+                                      "190000000000000000",
+                                      "30000000",
+                                      "31000000",
+                                      "32000000",
+                                      "CB0000",
+                                      "CC0000"};
         QByteArray jump = hex(forms[rng.bounded(int(sizeof(forms) / sizeof(forms[0])))]);
         backward = jump.at(0) == 0x12 || jump.at(0) == 0x13;
         return jump;
@@ -635,9 +663,9 @@ private:
 
     // Random opcodes whose jumps land on random opcodes; returns the opcode bytes and, for each,
     // the index it lands on (-1: no jump).
-    static QList<QByteArray> randomOpcodes(QRandomGenerator &rng, int count, QList<int> &landsOn)
+    static void randomOpcodes(QRandomGenerator &rng, int count, QList<int> &landsOn, QList<QByteArray> &parts)
     {
-        QList<QByteArray> parts;
+        parts.clear();
         landsOn.clear();
         for (int i = 0; i < count; ++i) {
             bool backward = false;
@@ -649,15 +677,15 @@ private:
                 landsOn.append(-1);
             }
         }
-        // Jumps that cannot reach become a jump to the next opcode, which always fits.
+        // Jumps that cannot reach land on the next opcode (on themselves going backwards) instead,
+        // which always fits.
         const QList<int> s = starts(parts);
         for (int i = 0; i < count; ++i) {
             if (landsOn.at(i) >= 0 && !setDistance(parts[i], s.at(i), s.at(landsOn.at(i)))) {
-                parts[i] = hex("1001");
-                landsOn[i] = i + 1;
+                landsOn[i] = landsOn.at(i) > i ? i + 1 : i;
+                QVERIFY(setDistance(parts[i], s.at(i), s.at(landsOn.at(i))));
             }
         }
-        return parts;
     }
 
     void check(const Script &script, const QList<Node> &nodes)
@@ -688,7 +716,10 @@ private:
     {
         QRandomGenerator rng(seed);
         QList<int> landsOn;
-        const QList<QByteArray> parts = randomOpcodes(rng, 2 + rng.bounded(30), landsOn);
+        QList<QByteArray> parts;
+        randomOpcodes(rng, 2 + rng.bounded(30), landsOn, parts);
+        if (QTest::currentTestFailed())
+            return;
         Script script(join(parts));
         QCOMPARE(commandBytes(script), parts);
 
@@ -734,8 +765,8 @@ private:
                     jumpTo = backward ? rng.bounded(jumpAt + 1) : jumpAt + 1 + rng.bounded(count - jumpAt);
                     const QList<int> s = starts(run);
                     if (!setDistance(run[jumpAt], s.at(jumpAt), s.at(jumpTo))) {
-                        run[jumpAt] = hex("1001");
-                        jumpTo = jumpAt + 1;
+                        jumpTo = jumpTo > jumpAt ? jumpAt + 1 : jumpAt;
+                        QVERIFY(setDistance(run[jumpAt], s.at(jumpAt), s.at(jumpTo)));
                     }
                 }
                 // Jumps aimed at the insertion point land on the first new opcode.
@@ -795,6 +826,9 @@ private:
                 nodes = saved;
             }
             check(script, nodes);
+            if (QTest::currentTestFailed())
+                qWarning("seed %u step %d kind %d result %d\nbefore %s\nafter  %s", seed, step, kind, int(result),
+                         before.toHex(' ').constData(), script.toByteArray().toHex(' ').constData());
         }
     }
 };
