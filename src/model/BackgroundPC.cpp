@@ -224,12 +224,14 @@ QImage BackgroundPC::render(const QByteArray &data, const QHash<quint8, quint8> 
         if (start + (t.size - 1) * rowBytes + t.size * bpp > p + 2 + depth * 65536) {
             continue;
         }
-        const Palette *palette = nullptr;
+        const QRgb *colors = nullptr;
+        bool skipZero = false;
         if (depth != 2) {
             if (t.paletteID >= palettes.size()) {
                 continue;
             }
-            palette = &palettes.at(t.paletteID);
+            colors = palettes.at(t.paletteID).colors.constData();
+            skipZero = palettes.at(t.paletteID).transparent;
         }
         const int dx = t.x + tiles.offsetX(), dy = t.y + tiles.offsetY();
         const int c0 = std::max(0, -dx), c1 = std::min<int>(t.size, width - dx);
@@ -244,15 +246,19 @@ QImage BackgroundPC::render(const QByteArray &data, const QHash<quint8, quint8> 
                         line[c] = directColor(w);
                     }
                 }
-            } else {
-                const QRgb *colors = palette->colors.constData();
+            } else if (!t.blend) {
                 for (int c = c0; c < c1; ++c) {
                     const quint8 index = u8(src, c);
-                    if (index == 0 && palette->transparent) {
-                        continue;
+                    if (index != 0 || !skipZero) {
+                        line[c] = colors[index];
                     }
-                    line[c] = t.blend ? BackgroundTiles::blendColor(t.blendType, line[c], colors[index])
-                                      : colors[index];
+                }
+            } else {
+                for (int c = c0; c < c1; ++c) {
+                    const quint8 index = u8(src, c);
+                    if (index != 0 || !skipZero) {
+                        line[c] = BackgroundTiles::blendColor(t.blendType, line[c], colors[index]);
+                    }
                 }
             }
         }

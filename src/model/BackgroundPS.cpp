@@ -271,12 +271,14 @@ QImage BackgroundPS::render(const QByteArray &mim, const QByteArray &dat, const 
         if (start + (t.size - 1) * block.rowBytes + t.size * bpp > block.end) {
             continue;
         }
-        const Palette *palette = nullptr;
+        const QRgb *colors = nullptr;
+        const bool *zero = nullptr;
         if (bpp == 1) {
             if (t.paletteID >= palettes.size()) {
                 continue;
             }
-            palette = &palettes.at(t.paletteID);
+            colors = palettes.at(t.paletteID).colors.constData();
+            zero = palettes.at(t.paletteID).isZero.constData();
         }
         const int dx = t.x + tiles.offsetX(), dy = t.y + tiles.offsetY();
         const int c0 = std::max(0, -dx), c1 = std::min<int>(t.size, width - dx);
@@ -291,16 +293,19 @@ QImage BackgroundPS::render(const QByteArray &mim, const QByteArray &dat, const 
                         line[c] = Palette::toRgb(w);
                     }
                 }
-            } else {
-                const QRgb *colors = palette->colors.constData();
-                const bool *zero = palette->isZero.constData();
+            } else if (!t.blend) {
                 for (int c = c0; c < c1; ++c) {
                     const quint8 index = u8(src, c);
-                    if (zero[index]) {
-                        continue;
+                    if (!zero[index]) {
+                        line[c] = colors[index];
                     }
-                    line[c] = t.blend ? BackgroundTiles::blendColor(t.blendType, line[c], colors[index])
-                                      : colors[index];
+                }
+            } else {
+                for (int c = c0; c < c1; ++c) {
+                    const quint8 index = u8(src, c);
+                    if (!zero[index]) {
+                        line[c] = BackgroundTiles::blendColor(t.blendType, line[c], colors[index]);
+                    }
                 }
             }
         }
