@@ -1,0 +1,510 @@
+// LZS decoding and encoding beside plain implementations of the same format, on data shaped like
+// a decompressed field file and on random data. The ratios against the plain versions are printed
+// at the end of the run.
+
+#include "model/LZS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The decoder as the format reads, one byte at a time through the ring, into a buffer sized up front.
+QByteArray plainDecode(const QByteArray &data)
+{
+    unsigned char ring[4096] = {};
+    QByteArray out;
+    out.resize((data.size() / 17 + 1) * 144);
+    unsigned char *o = reinterpret_cast<unsigned char *>(out.data());
+    const unsigned char *in = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype n = data.size();
+    qsizetype i = 0, count = 0;
+    int r = 4078;
+    unsigned flags = 0;
+    for (;;) {
+        if (((flags >>= 1) & 0x100) == 0) {
+            if (i >= n)
+                break;
+            flags = in[i++] | 0xFF00;
+        }
+        if (i >= n)
+            break;
+        if (flags & 1) {
+            const unsigned char c = in[i++];
+            o[count++] = c;
+            ring[r] = c;
+            r = (r + 1) & 0xFFF;
+        } else {
+            if (i + 1 >= n)
+                break;
+            const int b0 = in[i], b1 = in[i + 1];
+            i += 2;
+            const int p = b0 | ((b1 & 0xF0) << 4);
+            const int len = (b1 & 0x0F) + 3;
+            for (int k = 0; k < len; ++k) {
+                const unsigned char c = ring[(p + k) & 0xFFF];
+                o[count++] = c;
+                ring[r] = c;
+                r = (r + 1) & 0xFFF;
+            }
+        }
+    }
+    out.resize(count);
+    return out;
+}
+
+// The classic binary-tree LZSS encoder with the game's parameters, written plainly.
+class PlainEncoder
+{
+public:
+    QByteArray encode(const QByteArray &data)
+    {
+        QByteArray out;
+        if (data.isEmpty())
+            return out;
+        out.reserve(data.size() + data.size() / 8 + 2);
+        for (int i = 0; i < N + F - 1; ++i)
+            text[i] = 0;
+        for (int i = N + 1; i <= N + 256; ++i)
+            rson[i] = NIL;
+        for (int i = 0; i < N; ++i)
+            dad[i] = NIL;
+        int s = 0, r = N - F, len = 0;
+        qsizetype in = 0;
+        for (; len < F && in < data.size(); ++len)
+            text[r + len] = static_cast<unsigned char>(data[in++]);
+        for (int i = 1; i <= F; ++i)
+            insert(r - i);
+        insert(r);
+        unsigned char code[17];
+        int codePtr = 1;
+        unsigned char mask = 1;
+        code[0] = 0;
+        do {
+            if (matchLength > len)
+                matchLength = len;
+            if (matchLength <= 2) {
+                matchLength = 1;
+                code[0] |= mask;
+                code[codePtr++] = text[r];
+            } else {
+                code[codePtr++] = static_cast<unsigned char>(matchPosition);
+                code[codePtr++] = static_cast<unsigned char>(((matchPosition >> 4) & 0xF0) | (matchLength - 3));
+            }
+            if ((mask <<= 1) == 0) {
+                out.append(reinterpret_cast<char *>(code), codePtr);
+                code[0] = 0;
+                codePtr = mask = 1;
+            }
+            int last = matchLength, i;
+            for (i = 0; i < last && in < data.size(); ++i) {
+                const unsigned char c = static_cast<unsigned char>(data[in++]);
+                remove(s);
+                text[s] = c;
+                if (s < F - 1)
+                    text[s + N] = c;
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                insert(r);
+            }
+            while (i++ < last) {
+                remove(s);
+                s = (s + 1) & (N - 1);
+                r = (r + 1) & (N - 1);
+                if (--len)
+                    insert(r);
+            }
+        } while (len > 0);
+        if (codePtr > 1)
+            out.append(reinterpret_cast<char *>(code), codePtr);
+        return out;
+    }
+
+private:
+    static constexpr int N = 4096, F = 18, NIL = N;
+    unsigned char text[N + F - 1];
+    int lson[N + 1], rson[N + 257], dad[N + 1];
+    int matchPosition = 0, matchLength = 0;
+
+    void insert(int r)
+    {
+        int i, p, cmp = 1;
+        unsigned char *key = &text[r];
+        p = N + 1 + key[0];
+        rson[r] = lson[r] = NIL;
+        matchLength = 0;
+        for (;;) {
+            if (cmp >= 0) {
+                if (rson[p] != NIL) {
+                    p = rson[p];
+                } else {
+                    rson[p] = r;
+                    dad[r] = p;
+                    return;
+                }
+            } else {
+                if (lson[p] != NIL) {
+                    p = lson[p];
+                } else {
+                    lson[p] = r;
+                    dad[r] = p;
+                    return;
+                }
+            }
+            for (i = 1; i < F; i++)
+                if ((cmp = key[i] - text[p + i]) != 0)
+                    break;
+            if (i > matchLength) {
+                matchPosition = p;
+                if ((matchLength = i) >= F)
+                    break;
+            }
+        }
+        dad[r] = dad[p];
+        lson[r] = lson[p];
+        rson[r] = rson[p];
+        dad[lson[p]] = r;
+        dad[rson[p]] = r;
+        if (rson[dad[p]] == p)
+            rson[dad[p]] = r;
+        else
+            lson[dad[p]] = r;
+        dad[p] = NIL;
+    }
+
+    void remove(int p)
+    {
+        int q;
+        if (dad[p] == NIL)
+            return;
+        if (rson[p] == NIL) {
+            q = lson[p];
+        } else if (lson[p] == NIL) {
+            q = rson[p];
+        } else {
+            q = lson[p];
+            if (rson[q] != NIL) {
+                do {
+                    q = rson[q];
+                } while (rson[q] != NIL);
+                rson[dad[q]] = lson[q];
+                dad[lson[q]] = dad[q];
+                lson[q] = lson[p];
+                dad[lson[p]] = q;
+            }
+            rson[q] = rson[p];
+            dad[rson[p]] = q;
+        }
+        dad[q] = dad[p];
+        if (rson[dad[p]] == p)
+            rson[dad[p]] = q;
+        else
+            lson[dad[p]] = q;
+        dad[p] = NIL;
+    }
+};
+
+void appendU16(QByteArray &b, int v)
+{
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+}
+
+void appendU32(QByteArray &b, quint32 v)
+{
+    appendU16(b, int(v & 0xFFFF));
+    appendU16(b, int(v >> 16));
+}
+
+// Something like a decompressed PC field file: scripts built from recurring opcode sequences,
+// texts from a word list, a camera, a model list, palettes of colour ramps, a walkmesh of
+// neighbouring triangles, tile records and texture pages drawn from smooth pictures, partly empty.
+QByteArray fieldLikeData()
+{
+    QRandomGenerator gen(2024);
+    QList<QByteArray> sections;
+
+    // Scripts and texts.
+    QList<QByteArray> snippets;
+    for (int k = 0; k < 150; ++k) {
+        QByteArray snippet;
+        const int len = int(gen.bounded(2, 12));
+        for (int j = 0; j < len; ++j)
+            snippet.append(char(gen.bounded(3) ? gen.bounded(16) : gen.bounded(256)));
+        snippets.append(snippet);
+    }
+    QByteArray scripts(32, '\0');
+    while (scripts.size() < 24000) {
+        QByteArray snippet = snippets[gen.bounded(qsizetype(snippets.size()))];
+        if (gen.bounded(3) == 0)
+            snippet[gen.bounded(qsizetype(snippet.size()))] = char(gen.bounded(256));
+        scripts.append(snippet);
+    }
+    QList<QByteArray> words;
+    for (int k = 0; k < 300; ++k) {
+        QByteArray word;
+        const int len = int(gen.bounded(2, 9));
+        for (int j = 0; j < len; ++j)
+            word.append(char(0x41 + gen.bounded(26)));
+        words.append(word);
+    }
+    for (int t = 0; t < 80; ++t) {
+        const int count = int(gen.bounded(4, 40));
+        for (int w = 0; w < count; ++w) {
+            scripts.append(words[gen.bounded(qsizetype(words.size()))]);
+            scripts.append(char(gen.bounded(12) == 0 ? 0xE7 : 0x00));
+        }
+        scripts.append(char(0xFF));
+    }
+    sections.append(scripts);
+
+    // Camera.
+    QByteArray camera;
+    for (int k = 0; k < 19; ++k)
+        appendU16(camera, int(gen.bounded(-4096, 4096)));
+    sections.append(camera);
+
+    // Model list.
+    QByteArray models;
+    appendU16(models, 0);
+    appendU16(models, 6);
+    appendU16(models, 512);
+    for (int m = 0; m < 6; ++m) {
+        models.append("fieldnameMODEL");
+        models.append(QByteArray::number(m));
+        models.append("AAAA.HRC");
+        models.append(QByteArray(4, '\0'));
+        for (int c = 0; c < 30; ++c)
+            models.append(char(gen.bounded(64, 128)));
+        for (int a = 0; a < 8; ++a) {
+            appendU16(models, 8);
+            models.append("ABCD.ACA");
+            appendU16(models, 1);
+        }
+    }
+    sections.append(models);
+
+    // Palettes: colour ramps.
+    QByteArray palettes;
+    for (int p = 0; p < 16; ++p)
+        for (int c = 0; c < 256; ++c)
+            appendU16(palettes, ((c / 8) & 31) | (((c / 9 + p) & 31) << 5) | (((c / 10) & 31) << 10));
+    sections.append(palettes);
+
+    // Walkmesh: neighbouring triangles, then their access records.
+    QByteArray walkmesh;
+    appendU32(walkmesh, 700);
+    int x = 0, y = 0, z = 0;
+    for (int t = 0; t < 700; ++t) {
+        for (int v = 0; v < 3; ++v) {
+            x += int(gen.bounded(-40, 41));
+            y += int(gen.bounded(-40, 41));
+            z += int(gen.bounded(-3, 4));
+            appendU16(walkmesh, x);
+            appendU16(walkmesh, y);
+            appendU16(walkmesh, z);
+            appendU16(walkmesh, 0);
+        }
+    }
+    for (int t = 0; t < 700; ++t)
+        for (int k = 0; k < 3; ++k)
+            appendU16(walkmesh, gen.bounded(6) == 0 ? 0xFFFF : t + int(gen.bounded(-3, 4)));
+    sections.append(walkmesh);
+    sections.append(QByteArray(1024, '\0'));
+
+    // Encounters and gateways.
+    QByteArray encounters;
+    for (int k = 0; k < 48; ++k)
+        encounters.append(char(gen.bounded(4) ? 0 : gen.bounded(256)));
+    sections.append(encounters);
+    QByteArray info("md1stin");
+    info.append(QByteArray(733, '\0'));
+    for (int k = 0; k < 200; ++k)
+        info[gen.bounded(qsizetype(info.size()))] = char(gen.bounded(256));
+    sections.append(info);
+
+    // Background: tile records, then texture pages of 8-bit pixels drawn from smooth pictures
+    // with a little noise, a third of each page left empty.
+    QByteArray background;
+    for (int t = 0; t < 2500; ++t) {
+        appendU16(background, 0);
+        appendU16(background, (t % 40) * 16 - 320);
+        appendU16(background, (t / 40) * 16 - 240);
+        appendU16(background, 0);
+        appendU16(background, 0);
+        background.append(char(t % 16 * 16));
+        background.append(char(t / 16 % 16 * 16));
+        appendU16(background, 0);
+        appendU16(background, 0);
+        appendU16(background, t % 7);
+        appendU16(background, 0x3FF);
+        appendU16(background, t / 256);
+        background.append(QByteArray(26, '\0'));
+    }
+    for (int page = 0; page < 6; ++page) {
+        for (int py = 0; py < 256; ++py) {
+            for (int px = 0; px < 256; ++px) {
+                if (py >= 170) {
+                    background.append('\0');
+                    continue;
+                }
+                const int smooth = (px / 3 + py / 5 + page * 17) & 0xFF;
+                background.append(char(gen.bounded(5) == 0 ? smooth + int(gen.bounded(-2, 3)) : smooth));
+            }
+        }
+    }
+    sections.append(background);
+
+    QByteArray header = QByteArray::fromHex("000009000000");
+    QByteArray body;
+    for (const QByteArray &section : sections) {
+        appendU32(header, quint32(42 + body.size()));
+        appendU32(body, quint32(section.size()));
+        body.append(section);
+    }
+    return header + body;
+}
+
+QByteArray randomData()
+{
+    QRandomGenerator gen(77);
+    QByteArray b(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < b.size(); ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+const QByteArray &plainInput(bool field)
+{
+    static const QByteArray f = fieldLikeData(), r = randomData();
+    return field ? f : r;
+}
+
+const QByteArray &packedInput(bool field)
+{
+    static const QByteArray f = LZS::compress(plainInput(true)), r = LZS::compress(plainInput(false));
+    return field ? f : r;
+}
+
+bool checkInputs()
+{
+    PlainEncoder plain;
+    for (bool field : {true, false}) {
+        if (packedInput(field) != plain.encode(plainInput(field))) {
+            std::fprintf(stderr, "the encoder and the plain encoder disagree\n");
+            return false;
+        }
+        if (LZS::decompress(packedInput(field), LZS::WHOLE_FILE) != plainInput(field)
+            || plainDecode(packedInput(field)) != plainInput(field)) {
+            std::fprintf(stderr, "a decoder does not give the input back\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_Decode(benchmark::State &state, bool field)
+{
+    const QByteArray &packed = packedInput(field);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LZS::decompress(packed, LZS::WHOLE_FILE).constData());
+    state.SetBytesProcessed(state.iterations() * plainInput(field).size());
+}
+
+void BM_DecodePlain(benchmark::State &state, bool field)
+{
+    const QByteArray &packed = packedInput(field);
+    for (auto _ : state) {
+        QByteArray out = plainDecode(packed);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * plainInput(field).size());
+}
+
+void BM_Encode(benchmark::State &state, bool field)
+{
+    const QByteArray &plain = plainInput(field);
+    for (auto _ : state) {
+        QByteArray out = LZS::compress(plain);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+}
+
+void BM_EncodePlain(benchmark::State &state, bool field)
+{
+    const QByteArray &plain = plainInput(field);
+    PlainEncoder encoder;
+    for (auto _ : state) {
+        QByteArray out = encoder.encode(plain);
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * plain.size());
+}
+
+// Keeps the time per iteration of every run, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// The machine may be busy: the ratios are taken from the fastest of several repetitions.
+void repeat(benchmark::internal::Benchmark *b)
+{
+    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double> &v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Decode, field, true)->Unit(benchmark::kMicrosecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_DecodePlain, field, true)->Unit(benchmark::kMicrosecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_Decode, random, false)->Unit(benchmark::kMicrosecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_DecodePlain, random, false)->Unit(benchmark::kMicrosecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_Encode, field, true)->Unit(benchmark::kMillisecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_EncodePlain, field, true)->Unit(benchmark::kMillisecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_Encode, random, false)->Unit(benchmark::kMillisecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_EncodePlain, random, false)->Unit(benchmark::kMillisecond)->Apply(repeat);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (!checkInputs())
+        return 1;
+    std::printf("field-like data: %lld bytes, %lld packed; random data: %lld bytes, %lld packed\n",
+                static_cast<long long>(plainInput(true).size()), static_cast<long long>(packedInput(true).size()),
+                static_cast<long long>(plainInput(false).size()), static_cast<long long>(packedInput(false).size()));
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char *kind : {"Decode", "Encode"}) {
+        for (const char *data : {"field", "random"}) {
+            const std::string fast = std::string("BM_") + kind + "/" + data;
+            const std::string plain = std::string("BM_") + kind + "Plain/" + data;
+            if (reporter.times.count(fast) && reporter.times.count(plain))
+                std::printf("%s %s: %.2fx the plain version's speed\n", kind, data,
+                            reporter.times[plain] / reporter.times[fast]);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

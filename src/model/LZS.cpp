@@ -1,0 +1,432 @@
+#include "model/LZS.h"
+
+#include <QtEndian>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+constexpr int N = 4096;        // ring size
+constexpr int F = 18;          // longest match
+constexpr int THRESHOLD = 2;   // a match this long or shorter goes out as literals
+constexpr int NIL = N;         // no node
+constexpr int START = N - F;   // first write position of the ring
+constexpr int SLACK = 32;      // room past the decoded bytes for the word-sized copies
+
+// The decoder's output buffer, kept from one call to the next.
+QByteArray &outputBuffer()
+{
+    static QByteArray buffer;
+    return buffer;
+}
+
+inline void copy8(uchar *dst, const uchar *src)
+{
+    std::memcpy(dst, src, 8);
+}
+
+// Index, from the most significant end, of the first non-zero byte of x (x is not 0).
+inline int highestByte(quint64 x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clzll(x) >> 3;
+#else
+    int i = 0;
+    while (!(x & 0xFF00000000000000ULL)) {
+        x <<= 8;
+        ++i;
+    }
+    return i;
+#endif
+}
+
+// Number of literals that start a control byte's items: its trailing one bits.
+inline int lowestZeroBit(uint ctrl)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctz(~ctrl);
+#else
+    int i = 0;
+    while (ctrl & 1) {
+        ctrl >>= 1;
+        ++i;
+    }
+    return i;
+#endif
+}
+
+// Number of references announced by each control byte (its zero bits).
+struct ReferenceCounts
+{
+    uchar n[256];
+    constexpr ReferenceCounts() : n()
+    {
+        for (int c = 0; c < 256; ++c) {
+            int zeros = 0;
+            for (int bit = 0; bit < 8; ++bit)
+                zeros += !((c >> bit) & 1);
+            n[c] = uchar(zeros);
+        }
+    }
+};
+constexpr ReferenceCounts referenceCounts;
+
+// For a period d below 8, the smallest multiple of d that is at least 8.
+constexpr int periodMultiple[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+
+// Copies a reference whose distance is below 8, or that reaches back before the first byte
+// (ring positions not written yet read as zeros). Writes up to 24 bytes.
+inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
+{
+    if (d > pos) {
+        for (int k = 0; k < len; ++k) {
+            const qint64 from = pos + k - d;
+            op[k] = from < 0 ? 0 : base[from];
+        }
+        return;
+    }
+    const uchar *s = op - d;
+    if (d == 1) {
+        // A run of one byte: no reads of what was just written.
+        const quint64 v = quint64(s[0]) * 0x0101010101010101ULL;
+        std::memcpy(op, &v, 8);
+        std::memcpy(op + 8, &v, 8);
+        std::memcpy(op + 16, &v, 8);
+        return;
+    }
+    if (d >= 8) {
+        copy8(op, s);
+        copy8(op + 8, s + 8);
+        copy8(op + 16, s + 16);
+        return;
+    }
+    // A short period: lay down its first eight bytes, then copy words from a multiple of the
+    // period at least eight bytes back.
+    for (int k = 0; k < 8; ++k)
+        op[k] = s[k];
+    const int period = periodMultiple[d];
+    copy8(op + 8, op + 8 - period);
+    copy8(op + 16, op + 16 - period);
+}
+
+// The encoder's state: the ring (its last F - 1 bytes mirror the first ones so that keys never
+// wrap), the binary search trees over ring positions, one tree per first byte (roots N + 1 to
+// N + 256), and the last match found.
+struct Encoder
+{
+    uchar ring[N + F - 1];
+    quint16 lson[N + 1];
+    quint16 rson[N + 257];
+    quint16 dad[N + 1];
+    int matchPosition;
+    int matchLength;
+
+    void reset()
+    {
+        // The whole ring, so that bytes past a short input compare the same on every call.
+        std::memset(ring, 0, sizeof(ring));
+        for (int i = N + 1; i <= N + 256; ++i)
+            rson[i] = NIL;
+        for (int i = 0; i < N; ++i)
+            dad[i] = NIL;
+    }
+
+    // Compares the keys at a and b, whose first bytes are known to be equal: returns the number
+    // of equal leading bytes (at most F) and sets cmp to the sign of the first difference.
+    static int compareKeys(const uchar *a, const uchar *b, int &cmp)
+    {
+        quint64 x = qFromBigEndian<quint64>(a + 1), y = qFromBigEndian<quint64>(b + 1);
+        if (x != y) {
+            cmp = x > y ? 1 : -1;
+            return 1 + highestByte(x ^ y);
+        }
+        x = qFromBigEndian<quint64>(a + 9);
+        y = qFromBigEndian<quint64>(b + 9);
+        if (x != y) {
+            cmp = x > y ? 1 : -1;
+            return 9 + highestByte(x ^ y);
+        }
+        cmp = int(a[17]) - int(b[17]);
+        return cmp ? 17 : F;
+    }
+
+    // Inserts position r into its tree and finds the longest match for it on the way: among
+    // matches of equal length the first one met from the root wins, and a full-length match
+    // replaces the older node.
+    void insertNode(int r)
+    {
+        const uchar *key = &ring[r];
+        int p = N + 1 + key[0];
+        int cmp = 1;
+        rson[r] = lson[r] = NIL;
+        matchLength = 0;
+        for (;;) {
+            if (cmp >= 0) {
+                if (rson[p] != NIL) {
+                    p = rson[p];
+                } else {
+                    rson[p] = quint16(r);
+                    dad[r] = quint16(p);
+                    return;
+                }
+            } else {
+                if (lson[p] != NIL) {
+                    p = lson[p];
+                } else {
+                    lson[p] = quint16(r);
+                    dad[r] = quint16(p);
+                    return;
+                }
+            }
+            const int i = compareKeys(key, &ring[p], cmp);
+            if (i > matchLength) {
+                matchPosition = p;
+                if ((matchLength = i) >= F)
+                    break;
+            }
+        }
+        dad[r] = dad[p];
+        lson[r] = lson[p];
+        rson[r] = rson[p];
+        dad[lson[p]] = quint16(r);
+        dad[rson[p]] = quint16(r);
+        if (rson[dad[p]] == p)
+            rson[dad[p]] = quint16(r);
+        else
+            lson[dad[p]] = quint16(r);
+        dad[p] = NIL;
+    }
+
+    void deleteNode(int p)
+    {
+        if (dad[p] == NIL)
+            return;
+        int q;
+        if (rson[p] == NIL) {
+            q = lson[p];
+        } else if (lson[p] == NIL) {
+            q = rson[p];
+        } else {
+            q = lson[p];
+            if (rson[q] != NIL) {
+                do {
+                    q = rson[q];
+                } while (rson[q] != NIL);
+                rson[dad[q]] = lson[q];
+                dad[lson[q]] = dad[q];
+                lson[q] = lson[p];
+                dad[lson[p]] = quint16(q);
+            }
+            rson[q] = rson[p];
+            dad[rson[p]] = quint16(q);
+        }
+        dad[q] = dad[p];
+        if (rson[dad[p]] == p)
+            rson[dad[p]] = quint16(q);
+        else
+            lson[dad[p]] = quint16(q);
+        dad[p] = NIL;
+    }
+};
+
+Encoder &encoder()
+{
+    static Encoder state;
+    return state;
+}
+
+} // namespace
+
+qint64 LZS::maxDecodedSize(qint64 size)
+{
+    if (size <= 0)
+        return 0;
+    return (size / 17 + 1) * 144;
+}
+
+const QByteArray &LZS::decompress(const QByteArray &data, int max)
+{
+    return decode(data, max);
+}
+
+const QByteArray &LZS::decompressAll(const QByteArray &data)
+{
+    return decode(data, std::numeric_limits<qint64>::max() - SLACK - 17);
+}
+
+const QByteArray &LZS::decode(const QByteArray &data, qint64 max)
+{
+    QByteArray &out = outputBuffer();
+    const qint64 n = data.size();
+    const uchar *in = reinterpret_cast<const uchar *>(data.constData());
+
+    // Room for what this input can produce at most, never for a size the data merely claims.
+    const qint64 room = max <= 0 ? 0 : qMin(maxDecodedSize(n), max + 17);
+    // A caller's copy keeps the previous result: drop our reference instead of writing into it.
+    if (!out.isDetached())
+        out = QByteArray();
+    if (out.size() < room + SLACK)
+        out.resize(room + SLACK);
+    uchar *const base = reinterpret_cast<uchar *>(out.data());
+    uchar *op = base;
+    qint64 i = 0;
+
+    for (;;) {
+        if (i >= n)
+            break;
+        uint ctrl = in[i++];
+        const qint64 o = op - base;
+
+        if (n - i >= 24 && o + 7 * F < max) {
+            // Every item of the group is there and none can reach the limit: no checks. Runs of
+            // literals go as one word; the input and the output have room for it.
+            if (ctrl == 0xFF) {
+                copy8(op, in + i);
+                op += 8;
+                i += 8;
+                continue;
+            }
+            // The group is its references, each behind a run of zero or more literals, then a
+            // last run of literals; a run goes as one word.
+            for (int refs = referenceCounts.n[ctrl]; refs > 0; --refs) {
+                const int literals = lowestZeroBit(ctrl);
+                copy8(op, in + i);
+                op += literals;
+                i += literals;
+                ctrl >>= literals + 1;
+                const uint b0 = in[i], b1 = in[i + 1];
+                i += 2;
+                const int len = int(b1 & 0x0F) + THRESHOLD + 1;
+                const qint64 pos = op - base;
+                const uint src = b0 | ((b1 & 0xF0) << 4);
+                uint d = (uint(START + pos) - src) & (N - 1);
+                d += (d == 0) * N;
+                if (d >= 18 && d <= pos) {
+                    const uchar *s = op - d;
+                    std::memcpy(op, s, 16);
+                    std::memcpy(op + 16, s + 16, 2);
+                } else {
+                    copyShort(op, base, pos, d, len);
+                }
+                op += len;
+            }
+            const int literals = lowestZeroBit(ctrl);
+            copy8(op, in + i);
+            op += literals;
+            i += literals;
+            continue;
+        }
+
+        // Near the end of the input or of the limit: check before every item.
+        bool stop = false;
+        for (int b = 0; b < 8; ++b, ctrl >>= 1) {
+            const qint64 pos = op - base;
+            if (i >= n || pos >= max) {
+                stop = true;
+                break;
+            }
+            if (ctrl & 1) {
+                *op++ = in[i++];
+                continue;
+            }
+            if (n - i < 2) {
+                // A reference cut by the end of the input ends the stream.
+                stop = true;
+                break;
+            }
+            const uint b0 = in[i], b1 = in[i + 1];
+            i += 2;
+            const int len = int(b1 & 0x0F) + THRESHOLD + 1;
+            const uint src = b0 | ((b1 & 0xF0) << 4);
+            uint d = (uint(START + pos) - src) & (N - 1);
+            if (d == 0)
+                d = N;
+            for (int k = 0; k < len; ++k) {
+                const qint64 from = pos + k - d;
+                op[k] = from < 0 ? 0 : base[from];
+            }
+            op += len;
+        }
+        if (stop)
+            break;
+    }
+
+    out.resize(op - base);
+    return out;
+}
+
+QByteArray LZS::compress(const QByteArray &data)
+{
+    const qint64 size = data.size();
+    if (size == 0)
+        return QByteArray();
+    const uchar *in = reinterpret_cast<const uchar *>(data.constData());
+
+    // All literals is the worst case: nine bytes for every eight.
+    QByteArray result;
+    result.resize(size + size / 8 + 2);
+    uchar *const outBase = reinterpret_cast<uchar *>(result.data());
+    uchar *out = outBase;
+
+    Encoder &e = encoder();
+    e.reset();
+    int s = 0, r = START;
+    qint64 next = 0;
+    int len = 0;
+    while (len < F && next < size)
+        e.ring[r + len++] = in[next++];
+    for (int k = 1; k <= F; ++k)
+        e.insertNode(r - k);
+    e.insertNode(r);
+
+    uchar code[17];
+    int codePtr = 1;
+    uchar mask = 1;
+    code[0] = 0;
+    do {
+        if (e.matchLength > len)
+            e.matchLength = len;
+        if (e.matchLength <= THRESHOLD) {
+            e.matchLength = 1;
+            code[0] |= mask;
+            code[codePtr++] = e.ring[r];
+        } else {
+            code[codePtr++] = uchar(e.matchPosition);
+            code[codePtr++] = uchar(((e.matchPosition >> 4) & 0xF0) | (e.matchLength - (THRESHOLD + 1)));
+        }
+        mask <<= 1;
+        if (mask == 0) {
+            std::memcpy(out, code, codePtr);
+            out += codePtr;
+            code[0] = 0;
+            codePtr = 1;
+            mask = 1;
+        }
+        const int last = e.matchLength;
+        int k = 0;
+        for (; k < last && next < size; ++k) {
+            const uchar c = in[next++];
+            e.deleteNode(s);
+            e.ring[s] = c;
+            if (s < F - 1)
+                e.ring[s + N] = c;
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            e.insertNode(r);
+        }
+        for (; k < last; ++k) {
+            e.deleteNode(s);
+            s = (s + 1) & (N - 1);
+            r = (r + 1) & (N - 1);
+            if (--len)
+                e.insertNode(r);
+        }
+    } while (len > 0);
+    if (codePtr > 1) {
+        std::memcpy(out, code, codePtr);
+        out += codePtr;
+    }
+    result.resize(out - outBase);
+    return result;
+}
