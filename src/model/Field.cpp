@@ -1,0 +1,987 @@
+#include "model/Field.h"
+
+#include "data/Data.h"
+#include "model/EncounterData.h"
+#include "model/FF7Text.h"
+#include "model/GrpScript.h"
+#include "model/LZS.h"
+#include "model/MiscInfoData.h"
+#include "model/ModelLoaderData.h"
+#include "model/Script.h"
+#include "model/TutData.h"
+#include "model/WalkmeshData.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace {
+
+// Where the script section starts in each decompressed container, behind the header (and, in a
+// PC file, the section's u32 length).
+constexpr int PcSection1 = 46;
+constexpr int DatSection1 = 28;
+constexpr int PcHeaderSize = 42;
+constexpr int DatHeaderSize = 28;
+constexpr qint64 MaxImportSize = 10000000;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("QObject", text);
+}
+
+// Little-endian reads; the caller has checked that the bytes are there.
+quint16 readU16(const QByteArray &data, qint64 pos)
+{
+    return quint16(quint8(data.at(pos)) | quint8(data.at(pos + 1)) << 8);
+}
+
+quint32 readU32(const QByteArray &data, qint64 pos)
+{
+    return quint32(readU16(data, pos)) | quint32(readU16(data, pos + 2)) << 16;
+}
+
+void appendU16(QByteArray &data, quint16 value)
+{
+    data.append(char(value & 0xFF));
+    data.append(char(value >> 8));
+}
+
+void appendU32(QByteArray &data, quint32 value)
+{
+    appendU16(data, quint16(value & 0xFFFF));
+    appendU16(data, quint16(value >> 16));
+}
+
+// A fixed-width name field: Latin-1 up to the first NUL.
+QString readName(const QByteArray &data, qint64 pos, int width)
+{
+    QByteArray bytes = data.mid(pos, width);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray fixedLatin1(const QString &text, int width)
+{
+    QByteArray bytes = text.left(width).toLatin1();
+    bytes.append(QByteArray(width - bytes.size(), '\0'));
+    return bytes;
+}
+
+// The stored form: u32 length, then the LZS data.
+QByteArray storedForm(const QByteArray &container)
+{
+    const QByteArray lzs = LZS::compress(container);
+    QByteArray stored;
+    stored.reserve(lzs.size() + 4);
+    appendU32(stored, quint32(lzs.size()));
+    stored.append(lzs);
+    return stored;
+}
+
+// True when the u32 at the start of a stored file gives the length of the rest.
+bool storedLengthMatches(const QByteArray &fieldFile)
+{
+    return fieldFile.size() >= 4 && qint64(readU32(fieldFile, 0)) + 4 == fieldFile.size();
+}
+
+int clampLimit(qint64 limit)
+{
+    return int(qBound(qint64(0), limit, qint64(std::numeric_limits<int>::max())));
+}
+
+// End of the script section in a whole decompressed container, or -1 when the header does not say.
+qint64 section1End(const QByteArray &data, bool dat)
+{
+    if (dat) {
+        if (data.size() < DatHeaderSize)
+            return -1;
+        return qint64(readU32(data, 4)) - qint64(readU32(data, 0)) + DatHeaderSize;
+    }
+    if (data.size() < PcHeaderSize)
+        return -1;
+    return readU32(data, 10);
+}
+
+} // namespace
+
+Field::Field() {}
+
+Field::Field(const QString &name) : name(name) {}
+
+Field::Field(quint32 position, const QString &name) : name(name), position(position) {}
+
+Field::~Field()
+{
+    // The field on screen is published by pointer: nobody may read these lists once they are gone.
+    Data::forgetCurrentTexts(&texts);
+    if (modelLoader)
+        Data::forgetCurrentModels(&modelLoader->hrcNames, &modelLoader->animNames);
+    qDeleteAll(grpScripts);
+    qDeleteAll(texts);
+    delete encounter;
+    delete tut;
+    delete walkmesh;
+    delete info;
+    delete modelLoader;
+}
+
+void Field::setName(const QString &name)
+{
+    this->name = name;
+    modified = true;
+}
+
+void Field::setPosition(quint32 position)
+{
+    if (this->position != 0)
+        this->position = position;
+}
+
+void Field::setAuthor(const QString &author)
+{
+    this->author = author;
+    modified = true;
+}
+
+void Field::setScale(quint16 scale)
+{
+    this->scale = scale;
+    modified = true;
+}
+
+void Field::setSaved()
+{
+    if (encounter)
+        encounter->setModified(false);
+    if (tut)
+        tut->setModified(false);
+    if (walkmesh) {
+        walkmesh->setWalkmeshModified(false);
+        walkmesh->setCameraModified(false);
+    }
+    if (info)
+        info->setModified(false);
+}
+
+EncounterData *Field::getEncounter()
+{
+    if (!encounter)
+        encounter = new EncounterData();
+    return encounter;
+}
+
+TutData *Field::getTut()
+{
+    if (!tut)
+        tut = new TutData();
+    return tut;
+}
+
+WalkmeshData *Field::getWalkmesh()
+{
+    if (!walkmesh)
+        walkmesh = new WalkmeshData();
+    return walkmesh;
+}
+
+MiscInfoData *Field::getInfo()
+{
+    if (!info)
+        info = new MiscInfoData();
+    return info;
+}
+
+ModelLoaderData *Field::getModelLoader()
+{
+    if (!modelLoader)
+        modelLoader = new ModelLoaderData();
+    return modelLoader;
+}
+
+int Field::getModelID(quint8 grpScriptID) const
+{
+    if (grpScripts.at(grpScriptID)->getTypeID() != 1)
+        return -1;
+    int modelID = 0;
+    for (int i = 0; i < grpScriptID; ++i)
+        if (grpScripts.at(i)->getTypeID() == 1)
+            ++modelID;
+    return modelID;
+}
+
+QString Field::getHrcName(int modelID)
+{
+    const ModelLoaderData *models = getModelLoader();
+    if (modelID < 0 || modelID >= models->hrcNames.size())
+        return QString();
+    return models->hrcNames.at(modelID);
+}
+
+QString Field::getAName(int modelID, int animID)
+{
+    const ModelLoaderData *models = getModelLoader();
+    if (modelID < 0 || modelID >= models->animNames.size())
+        return QString();
+    const QStringList &anims = models->animNames.at(modelID);
+    if (animID < 0 || animID >= anims.size())
+        return QString();
+    return anims.at(animID);
+}
+
+void Field::insertGrpScript(int row)
+{
+    grpScripts.insert(row, new GrpScript());
+    modified = true;
+}
+
+void Field::insertGrpScript(int row, GrpScript *source)
+{
+    GrpScript *copy = new GrpScript(source->getRealName());
+    for (int i = 0; i < source->size(); ++i)
+        copy->addScript(source->getScript(quint8(i))->toByteArray(), false);
+    grpScripts.insert(row, copy);
+    modified = true;
+}
+
+bool Field::moveGrpScript(int row, bool down)
+{
+    if (row >= grpScripts.size())
+        return false;
+    if (down) {
+        if (row == grpScripts.size() - 1)
+            return false;
+        grpScripts.swapItemsAt(row, row + 1);
+    } else {
+        if (row == 0)
+            return false;
+        grpScripts.swapItemsAt(row, row - 1);
+    }
+    modified = true;
+    return true;
+}
+
+void Field::removeGrpScript(int row)
+{
+    if (row < 0 || row >= grpScripts.size())
+        return;
+    grpScripts.removeAt(row);
+    modified = true;
+}
+
+void Field::deleteGrpScript(int row)
+{
+    if (row < 0 || row >= grpScripts.size())
+        return;
+    delete grpScripts.takeAt(row);
+    modified = true;
+}
+
+bool Field::insertText(int row)
+{
+    // Opcodes hold a text id in one byte: a reference to text 255 cannot move up.
+    if (row <= 255 && listUsedTexts().contains(255))
+        return false;
+    texts.insert(row, new FF7Text(QByteArray()));
+    for (GrpScript *group : std::as_const(grpScripts))
+        group->shiftTextIds(row - 1, +1);
+    modified = true;
+    return true;
+}
+
+void Field::deleteText(int row)
+{
+    if (row < 0 || row >= texts.size())
+        return;
+    delete texts.takeAt(row);
+    for (GrpScript *group : std::as_const(grpScripts))
+        group->shiftTextIds(row, -1);
+    modified = true;
+}
+
+void Field::shiftTutIds(int tutID, int steps)
+{
+    for (GrpScript *group : std::as_const(grpScripts))
+        group->shiftTutIds(tutID, steps);
+}
+
+QSet<quint8> Field::listUsedTexts() const
+{
+    QSet<quint8> used;
+    for (const GrpScript *group : grpScripts)
+        group->listUsedTexts(used);
+    return used;
+}
+
+QSet<quint8> Field::listUsedTuts() const
+{
+    QSet<quint8> used;
+    for (const GrpScript *group : grpScripts)
+        group->listUsedTuts(used);
+    return used;
+}
+
+QList<int> Field::searchAllVars() const
+{
+    QList<int> vars;
+    for (const GrpScript *group : grpScripts)
+        vars.append(group->searchAllVars());
+    return vars;
+}
+
+void Field::getBgParamAndBgMove(QHash<quint8, quint8> &paramStates, qint16 *z, qint16 *x, qint16 *y) const
+{
+    for (const GrpScript *group : grpScripts) {
+        group->getBgParams(paramStates);
+        if (z)
+            group->getBgMove(z, x, y);
+    }
+}
+
+template <class Search> bool Field::searchForward(int &grpScriptID, int &scriptID, int &commandeID, Search search) const
+{
+    if (grpScriptID < 0)
+        grpScriptID = 0;
+    while (grpScriptID < grpScripts.size()) {
+        if (search(grpScripts.at(grpScriptID), scriptID, commandeID))
+            return true;
+        ++grpScriptID;
+        scriptID = commandeID = 0;
+    }
+    return false;
+}
+
+template <class Search>
+bool Field::searchBackward(int &grpScriptID, int &scriptID, int &commandeID, Search search) const
+{
+    if (grpScriptID >= grpScripts.size())
+        grpScriptID = int(grpScripts.size()) - 1;
+    while (grpScriptID >= 0) {
+        if (search(grpScripts.at(grpScriptID), scriptID, commandeID))
+            return true;
+        if (--grpScriptID < 0)
+            return false;
+        const GrpScript *group = grpScripts.at(grpScriptID);
+        scriptID = group->size() - 1;
+        if (scriptID >= 0)
+            commandeID = group->getScript(quint8(scriptID))->size() - 1;
+    }
+    return false;
+}
+
+bool Field::searchText(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID)
+{
+    // The groups read the texts through the published list.
+    Data::currentTexts = &texts;
+    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchText(text, s, c);
+    });
+}
+
+bool Field::searchTextP(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID)
+{
+    Data::currentTexts = &texts;
+    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchTextP(text, s, c);
+    });
+}
+
+bool Field::searchExec(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const
+{
+    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchExec(group, script, s, c);
+    });
+}
+
+bool Field::searchExecP(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const
+{
+    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchExecP(group, script, s, c);
+    });
+}
+
+bool Field::searchVar(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID, int &commandeID) const
+{
+    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchVar(bank, address, value, s, c);
+    });
+}
+
+bool Field::searchVarP(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID,
+                       int &commandeID) const
+{
+    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchVarP(bank, address, value, s, c);
+    });
+}
+
+bool Field::searchOpcode(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const
+{
+    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchOpcode(opcode, s, c);
+    });
+}
+
+bool Field::searchOpcodeP(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const
+{
+    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
+        return g->searchOpcodeP(opcode, s, c);
+    });
+}
+
+void Field::close()
+{
+    qDeleteAll(grpScripts);
+    grpScripts.clear();
+    qDeleteAll(texts);
+    texts.clear();
+    author = QString();
+    opened = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script and text section
+
+qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
+{
+    // Every position below is absolute in data and computed in 64 bits; nothing is read outside
+    // [pos, end).
+    if (end < 0 || end > data.size())
+        end = data.size();
+    if (pos < 0 || end - pos < 32)
+        return -1;
+
+    const qint64 textPos = pos + qint64(readU16(data, pos + 4));
+    const int entityCount = quint8(data.at(pos + 2));
+    const int blockCount = readU16(data, pos + 6);
+    const qint64 pointerTable = pos + 32 + 8 * qint64(entityCount) + 4 * qint64(blockCount);
+    const qint64 scriptStart = pointerTable + 64 * qint64(entityCount);
+    if (textPos > end || textPos < scriptStart)
+        return -1;
+
+    author = readName(data, pos + 16, 8);
+    scale = readU16(data, pos + 8);
+
+    // Script pointers are relative to the section and must point inside it.
+    const qint64 maxPointer = textPos - pos, lastByte = end - pos;
+    auto pointer = [&](int entity, int slot) { return qint64(readU16(data, pointerTable + 64 * entity + 2 * slot)); };
+
+    QList<bool> empty(entityCount, false);
+    for (int i = 0; i < entityCount; ++i) {
+        GrpScript *group = new GrpScript(readName(data, pos + 32 + 8 * i, 8));
+        if (empty.at(i)) {
+            for (int k = 0; k < 32; ++k)
+                group->addScript();
+            grpScripts.append(group);
+            continue;
+        }
+        qint64 p[33];
+        for (int k = 0; k < 32; ++k)
+            p[k] = pointer(i, k);
+        if (i == entityCount - 1) {
+            p[32] = maxPointer;
+        } else {
+            int next = i + 1;
+            while (next < entityCount && pointer(next, 0) <= p[31])
+                ++next;
+            p[32] = next < entityCount ? pointer(next, 0) : maxPointer;
+            for (int e = i + 1; e < next; ++e)
+                empty[e] = true;
+        }
+        for (qint64 value : p) {
+            if (value > lastByte) {
+                delete group;
+                return -1;
+            }
+        }
+        int accounted = 0;
+        for (int k = 0; k < 32; ++k) {
+            if (p[k + 1] > p[k]) {
+                group->addScript(data.mid(pos + p[k], p[k + 1] - p[k]), true);
+                for (; accounted < k; ++accounted)
+                    group->addScript();
+                accounted = k + 1;
+            }
+        }
+        for (; accounted < 32; ++accounted)
+            group->addScript();
+        grpScripts.append(group);
+    }
+
+    // The texts run up to the sound and tutorial blocks, or to the end of the section.
+    qint64 textEnd = end;
+    if (blockCount != 0) {
+        textEnd = pos + qint64(readU32(data, pos + 32 + 8 * qint64(entityCount)));
+        if (textEnd < textPos || textEnd > end)
+            return -1;
+    }
+    if (textEnd - textPos <= 4) {
+        opened = true;
+        return 0;
+    }
+
+    const quint16 firstOffset = readU16(data, textPos + 2);
+    const int count = quint16(firstOffset / 2 - 1);
+    // The offset table (at least its first entry) must lie inside the text area.
+    if (textPos + 2 + 2 * qint64(qMax(count, 1)) > textEnd)
+        return -1;
+    qint64 previous = firstOffset;
+    if (textPos + previous > textEnd)
+        return -1;
+    for (int j = 1; j < count; ++j) {
+        const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
+        if (textPos + offset > textEnd)
+            return -1;
+        // A text whose successor starts before it runs to the end of the text area (and so to its
+        // first 0xFF).
+        const qint64 stop = offset >= previous ? textPos + offset : textEnd;
+        texts.append(new FF7Text(data.mid(textPos + previous, stop - textPos - previous)));
+        previous = offset;
+    }
+    texts.append(new FF7Text(data.mid(textPos + previous, textEnd - textPos - previous)));
+
+    opened = true;
+    return 0;
+}
+
+QByteArray Field::saveSection1(const QByteArray &oldSection)
+{
+    lastError.clear();
+    if (oldSection.size() < 32) {
+        lastError = tr("La section des scripts est endommagée.");
+        return QByteArray();
+    }
+    if (grpScripts.size() > 255) {
+        lastError = tr("Trop de groupes de scripts (%1, au plus 255).").arg(grpScripts.size());
+        return QByteArray();
+    }
+    const int groupCount = int(grpScripts.size());
+    const bool newBlocks = tut && tut->isModified();
+    const int oldBlockCount = readU16(oldSection, 6);
+    const qint64 blockCount = newBlocks ? tut->size() : oldBlockCount;
+    if (blockCount > 0xFFFF) {
+        lastError = tr("Trop de sons et tutoriels.");
+        return QByteArray();
+    }
+
+    // Slot 0 of a group cannot be stored empty when anything follows it: an empty slot repeats
+    // the previous pointer, so the reader would take the next scripts for this group's (or this
+    // group for part of the previous one). It is written as the RET it stands for. Empty groups
+    // at the very end read back as they are and are left so.
+    QList<bool> laterScripts(groupCount + 1, false);
+    for (int g = groupCount - 1; g >= 0; --g) {
+        bool any = laterScripts.at(g + 1);
+        for (int slot = 0; slot < 32 && !any; ++slot)
+            any = !grpScripts.at(g)->toByteArray(quint8(slot)).isEmpty();
+        laterScripts[g] = any;
+    }
+
+    const qint64 scriptStart = 32 + 72 * qint64(groupCount) + 4 * blockCount;
+    QByteArray names, pointers, scripts;
+    quint8 modelCount = 0;
+    qint64 pointer = scriptStart;
+    for (int g = 0; g < groupCount; ++g) {
+        const GrpScript *group = grpScripts.at(g);
+        names.append(fixedLatin1(group->getName(), 8));
+        for (int slot = 0; slot < 32; ++slot) {
+            QByteArray bytes = group->toByteArray(quint8(slot));
+            if (slot == 0 && bytes.isEmpty() && laterScripts.at(g))
+                bytes = QByteArray(1, '\0');
+            if (!bytes.isEmpty())
+                pointer = scriptStart + scripts.size();
+            if (pointer > 0xFFFF) {
+                lastError = tr("Les scripts sont trop longs (plus de 65535 octets).");
+                return QByteArray();
+            }
+            appendU16(pointers, quint16(pointer));
+            scripts.append(bytes);
+        }
+        if (group->getTypeID() == 1)
+            ++modelCount;
+    }
+    const qint64 textPos = scriptStart + scripts.size();
+    if (textPos > 0xFFFF) {
+        lastError = tr("Les scripts sont trop longs (plus de 65535 octets).");
+        return QByteArray();
+    }
+
+    const qint64 textCount = texts.size();
+    QByteArray offsets, textBytes;
+    for (const FF7Text *text : std::as_const(texts)) {
+        const qint64 offset = 2 + 2 * textCount + textBytes.size();
+        if (offset > 0xFFFF) {
+            lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
+            return QByteArray();
+        }
+        appendU16(offsets, quint16(offset));
+        textBytes.append(text->getData());
+        textBytes.append(char(0xFF));
+    }
+
+    const qint64 blockPos = textPos + 2 + 2 * textCount + textBytes.size();
+    QByteArray toc, blocks;
+    if (newBlocks) {
+        blocks = tut->save(toc, quint32(blockPos));
+    } else if (oldBlockCount != 0) {
+        const int oldEntities = quint8(oldSection.at(2));
+        const qint64 oldToc = 32 + 8 * qint64(oldEntities);
+        if (oldToc + 4 * qint64(oldBlockCount) > oldSection.size()) {
+            lastError = tr("La section des scripts est endommagée.");
+            return QByteArray();
+        }
+        const qint64 oldFirst = readU32(oldSection, oldToc);
+        if (oldFirst > oldSection.size()) {
+            lastError = tr("La section des scripts est endommagée.");
+            return QByteArray();
+        }
+        for (int k = 0; k < oldBlockCount; ++k) {
+            const qint64 moved = qint64(readU32(oldSection, oldToc + 4 * k)) + blockPos - oldFirst;
+            if (moved < 0 || moved > 0xFFFFFFFFLL) {
+                lastError = tr("La section des scripts est endommagée.");
+                return QByteArray();
+            }
+            appendU32(toc, quint32(moved));
+        }
+        blocks = oldSection.mid(oldFirst);
+    }
+
+    QByteArray authorBytes = fixedLatin1(author, 8);
+    authorBytes[7] = '\0';
+    QByteArray nameBytes = fixedLatin1(name.toLower(), 8);
+    nameBytes[7] = '\0';
+
+    QByteArray section;
+    section.reserve(32 + names.size() + toc.size() + pointers.size() + scripts.size() + 2 + offsets.size()
+                    + textBytes.size() + blocks.size());
+    section.append(oldSection.left(2));
+    section.append(char(groupCount));
+    section.append(char(modelCount));
+    appendU16(section, quint16(textPos));
+    appendU16(section, quint16(blockCount));
+    appendU16(section, scale);
+    section.append(oldSection.mid(10, 6));
+    section.append(authorBytes);
+    section.append(nameBytes);
+    section.append(names);
+    section.append(toc);
+    section.append(pointers);
+    section.append(scripts);
+    appendU16(section, quint16(textCount));
+    section.append(offsets);
+    section.append(textBytes);
+    section.append(blocks);
+    return section;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Containers
+
+qint8 Field::open(const QByteArray &fieldFile)
+{
+    if (!storedLengthMatches(fieldFile))
+        return -1;
+    const QByteArray lzs = fieldFile.mid(4);
+    const QByteArray &head = LZS::decompress(lzs, 14);
+    if (head.size() < 14)
+        return -1;
+    // Only as far as section 2 starts: the script section is all a quick open needs.
+    const qint64 section2 = readU32(head, 10);
+    const QByteArray &data = LZS::decompress(lzs, clampLimit(section2));
+    return openSection1(data, PcSection1, section2);
+}
+
+qint8 Field::openDat(const QByteArray &fieldFile)
+{
+    if (!storedLengthMatches(fieldFile))
+        return -1;
+    const QByteArray lzs = fieldFile.mid(4);
+    const QByteArray &head = LZS::decompress(lzs, 8);
+    if (head.size() < 8)
+        return -1;
+    const qint64 section2 = qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize;
+    if (section2 < DatSection1)
+        return -1;
+    const QByteArray &data = LZS::decompress(lzs, clampLimit(section2));
+    return openSection1(data, DatSection1, section2);
+}
+
+QByteArray Field::save(const QByteArray &lzsData, bool compress)
+{
+    lastError.clear();
+    // The whole file, however long: a field is never saved cut short.
+    const QByteArray data = LZS::decompressAll(lzsData);
+    const qint64 size = data.size();
+    if (size < PcHeaderSize) {
+        lastError = tr("Le fichier est invalide.");
+        return QByteArray();
+    }
+    // Section k (1 to 9) starts at q[k] with its u32 length; q[10] is the end of the data.
+    qint64 q[11];
+    q[1] = PcHeaderSize;
+    for (int k = 2; k <= 9; ++k)
+        q[k] = readU32(data, 2 + 4 * k);
+    q[10] = size;
+    for (int k = 1; k <= 9; ++k) {
+        if (q[k] + 4 > q[k + 1]) {
+            lastError = tr("Le fichier est invalide.");
+            return QByteArray();
+        }
+    }
+    auto content = [&](int k) { return data.mid(q[k] + 4, q[k + 1] - q[k] - 4); };
+    auto old = [&](int k) { return data.mid(q[k], q[k + 1] - q[k]); };
+
+    const QByteArray section1 = saveSection1(content(1));
+    if (section1.isEmpty())
+        return QByteArray();
+
+    QByteArray header = data.left(10);
+    QByteArray body;
+    auto withLength = [](const QByteArray &bytes) {
+        QByteArray section;
+        appendU32(section, quint32(bytes.size()));
+        section.append(bytes);
+        return section;
+    };
+    auto add = [&](const QByteArray &section, bool first = false) {
+        if (!first)
+            appendU32(header, quint32(PcHeaderSize + body.size()));
+        body.append(section);
+    };
+
+    add(withLength(section1), true);
+    add(walkmesh && walkmesh->isCameraModified() ? withLength(walkmesh->saveCamera()) : old(2));
+    add(withLength(getModelLoader()->save(content(3), name)));
+    add(old(4));
+    add(walkmesh && walkmesh->isWalkmeshModified() ? withLength(walkmesh->saveWalkmesh()) : old(5));
+    add(old(6));
+    add(encounter && encounter->isModified() ? withLength(encounter->save()) : old(7));
+    add(info && info->isModified() ? withLength(info->savePC()) : old(8));
+    add(old(9));
+
+    if (PcHeaderSize + body.size() > 0xFFFFFFFFLL) {
+        lastError = tr("Le fichier est trop grand.");
+        return QByteArray();
+    }
+    const QByteArray container = header + body;
+    return compress ? storedForm(container) : container;
+}
+
+QByteArray Field::saveDat(const QByteArray &lzsData, bool compress)
+{
+    lastError.clear();
+    const QByteArray data = LZS::decompressAll(lzsData);
+    const qint64 size = data.size();
+    if (size < DatHeaderSize) {
+        lastError = tr("Le fichier est invalide.");
+        return QByteArray();
+    }
+    // Section k (1 to 7) runs from start[k] to start[k + 1]; start[8] is the end of the data.
+    const quint32 base = readU32(data, 0);
+    qint64 start[9];
+    for (int k = 1; k <= 7; ++k)
+        start[k] = qint64(readU32(data, 4 * (k - 1))) - base + DatHeaderSize;
+    start[8] = size;
+    for (int k = 1; k <= 7; ++k) {
+        if (start[k] > start[k + 1]) {
+            lastError = tr("Le fichier est invalide.");
+            return QByteArray();
+        }
+    }
+    auto old = [&](int k) { return data.mid(start[k], start[k + 1] - start[k]); };
+
+    const QByteArray section1 = saveSection1(old(1));
+    if (section1.isEmpty())
+        return QByteArray();
+
+    QByteArray header;
+    appendU32(header, base);
+    QByteArray body;
+    bool tooFar = false;
+    auto add = [&](const QByteArray &section, bool first = false) {
+        if (!first) {
+            const qint64 address = qint64(base) + body.size();
+            tooFar = tooFar || address > 0xFFFFFFFFLL;
+            appendU32(header, quint32(address));
+        }
+        body.append(section);
+    };
+
+    add(section1, true);
+    add(walkmesh && walkmesh->isWalkmeshModified() ? walkmesh->saveWalkmesh() : old(2));
+    add(old(3));
+    add(walkmesh && walkmesh->isCameraModified() ? walkmesh->saveCamera() : old(4));
+    add(info && info->isModified() ? info->save() : old(5));
+    add(encounter && encounter->isModified() ? encounter->save() : old(6));
+    add(old(7));
+
+    if (tooFar) {
+        lastError = tr("Le fichier est trop grand.");
+        return QByteArray();
+    }
+    const QByteArray container = header + body;
+    return compress ? storedForm(container) : container;
+}
+
+qint8 Field::importer(const QString &path, int &parts)
+{
+    lastError.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxImportSize) {
+        lastError = tr("Le fichier est inaccessible.");
+        return 1;
+    }
+    const QByteArray fileData = file.readAll();
+    if (fileData.size() != file.size()) {
+        lastError = tr("Le fichier est inaccessible.");
+        return 1;
+    }
+    file.close();
+
+    const bool lzs = path.endsWith(QLatin1String(".lzs"), Qt::CaseInsensitive);
+    const bool dat = path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive);
+    QByteArray data;
+    if (lzs || dat) {
+        if (!storedLengthMatches(fileData)) {
+            lastError = tr("Le fichier est invalide.");
+            return 2;
+        }
+        data = LZS::decompressAll(fileData.mid(4));
+    } else {
+        data = fileData;
+    }
+
+    // Every chosen part is read aside first; the field changes only when all of them could be read.
+    auto failed = [this]() {
+        lastError = tr("Erreur lors de l'ouverture du fichier.");
+        return qint8(3);
+    };
+
+    Field scripts;
+    if (parts & ImportScripts) {
+        if (scripts.openSection1(data, dat ? DatSection1 : PcSection1, section1End(data, dat)) != 0)
+            return failed();
+    }
+    TutData newTut;
+    if (parts & ImportTuts) {
+        if (!newTut.open(data, false))
+            return failed();
+    }
+    EncounterData newEncounter;
+    if (parts & ImportEncounters) {
+        if (!newEncounter.open(data))
+            return failed();
+    }
+    const bool camera = parts & ImportCamera, walk = parts & ImportWalkmesh;
+    WalkmeshData newWalkmesh = walkmesh ? *walkmesh : WalkmeshData();
+    if (camera || walk) {
+        WalkmeshData read;
+        if (!read.open(data, camera))
+            return failed();
+        // A part the field had already read is replaced; a part it had not read is read now.
+        if (walk) {
+            if (newWalkmesh.isWalkmeshOpen()) {
+                newWalkmesh.triangles = read.triangles;
+                newWalkmesh.accesses = read.accesses;
+            } else if (!newWalkmesh.open(data, false)) {
+                return failed();
+            }
+            newWalkmesh.setWalkmeshModified(true);
+        }
+        if (camera) {
+            if (newWalkmesh.isCameraOpen()) {
+                std::copy(std::begin(read.cameraAxes), std::end(read.cameraAxes), std::begin(newWalkmesh.cameraAxes));
+                newWalkmesh.cameraValue1 = read.cameraValue1;
+                std::copy(std::begin(read.cameraPosition), std::end(read.cameraPosition),
+                          std::begin(newWalkmesh.cameraPosition));
+                newWalkmesh.cameraValue2 = read.cameraValue2;
+                newWalkmesh.cameraZoom = read.cameraZoom;
+            } else if (!newWalkmesh.open(data, true)) {
+                return failed();
+            }
+            newWalkmesh.setCameraModified(true);
+        }
+    }
+    MiscInfoData newInfo = info ? *info : MiscInfoData();
+    if (parts & ImportInfo) {
+        if (!newInfo.open(data, true))
+            return failed();
+        newInfo.setModified(true);
+    }
+    // A DAT file has no model list, and only a field of an LGP archive keeps one.
+    const bool models = (parts & ImportModels) && !dat && position != 0;
+    ModelLoaderData newModels = modelLoader ? *modelLoader : ModelLoaderData();
+    if (models) {
+        if (!newModels.open(data, name))
+            return failed();
+        newModels.setModified(true);
+    }
+
+    if (parts & ImportScripts) {
+        // The lists themselves stay in place: the field on screen is published by pointer.
+        close();
+        std::swap(grpScripts, scripts.grpScripts);
+        std::swap(texts, scripts.texts);
+        author = scripts.author;
+        scale = scripts.scale;
+        opened = true;
+    }
+    if (parts & ImportTuts) {
+        *getTut() = newTut;
+        tut->setModified(true);
+    }
+    if (parts & ImportEncounters) {
+        *getEncounter() = newEncounter;
+        encounter->setModified(true);
+    }
+    if (camera || walk)
+        *getWalkmesh() = newWalkmesh;
+    if (parts & ImportInfo)
+        *getInfo() = newInfo;
+    if (models)
+        *getModelLoader() = newModels;
+    return 0;
+}
+
+qint8 Field::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        lastError = tr("Impossible de créer le nouveau fichier.");
+        return 3;
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        lastError = tr("Impossible de créer le nouveau fichier.");
+        return 3;
+    }
+    return 0;
+}
+
+qint8 Field::exporter(const QString &path, const QByteArray &fieldFile, bool compress)
+{
+    lastError.clear();
+    if (fieldFile.isEmpty())
+        return 1;
+    const QByteArray bytes = save(fieldFile.mid(4), compress);
+    if (bytes.isEmpty())
+        return 2;
+    return writeFile(path, bytes);
+}
+
+qint8 Field::exporterDat(const QString &path, const QByteArray &fieldFile)
+{
+    lastError.clear();
+    if (fieldFile.isEmpty())
+        return 1;
+    const QByteArray bytes = saveDat(fieldFile.mid(4), true);
+    if (bytes.isEmpty())
+        return 2;
+    return writeFile(path, bytes);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+class EncounterData;
+class FF7Text;
+class GrpScript;
+class MiscInfoData;
+class ModelLoaderData;
+class QRegularExpression;
+class TutData;
+class WalkmeshData;
+
+// One field file in memory: its script groups, dialog texts, the script section's author and
+// scale, and the other sections as objects created on first request. The same field is stored
+// either as a PC field file (LZS container of nine sections) or as a PlayStation DAT file (seven
+// sections); both are read, rebuilt, imported and exported here, and what was not edited is
+// written back byte for byte.
+class Field
+{
+public:
+    // Parts of a field file that importer() can take over.
+    enum ImportPart {
+        ImportScripts = 0x01,
+        ImportTuts = 0x02,
+        ImportCamera = 0x04,
+        ImportWalkmesh = 0x08,
+        ImportModels = 0x10,
+        ImportEncounters = 0x20,
+        ImportInfo = 0x40,
+    };
+
+    Field();
+    explicit Field(const QString &name);
+    Field(quint32 position, const QString &name);
+    ~Field();
+    Field(const Field &) = delete;
+    Field &operator=(const Field &) = delete;
+
+    bool isOpen() const { return opened; }
+    bool isModified() const { return modified; }
+    void setModified(bool modified) { this->modified = modified; }
+    const QString &getName() const { return name; }
+    void setName(const QString &name);
+    quint32 getPosition() const { return position; }
+    // A PlayStation field (position 0) keeps 0.
+    void setPosition(quint32 position);
+    const QString &getAuthor() const { return author; }
+    void setAuthor(const QString &author);
+    quint16 getScale() const { return scale; }
+    void setScale(quint16 scale);
+    QList<FF7Text *> *getTexts() { return &texts; }
+    int getNbTexts() const { return int(texts.size()); }
+    FF7Text *getText(int textID) const { return texts.at(textID); }
+
+    // Clears the modified flags of the section objects after the archive saved the field.
+    void setSaved();
+
+    EncounterData *getEncounter();
+    TutData *getTut();
+    WalkmeshData *getWalkmesh();
+    MiscInfoData *getInfo();
+    ModelLoaderData *getModelLoader();
+
+    // -1 for a group that is not a model, else the number of model groups before it.
+    int getModelID(quint8 grpScriptID) const;
+    QString getHrcName(int modelID);
+    QString getAName(int modelID, int animID);
+
+    void insertGrpScript(int row);
+    void insertGrpScript(int row, GrpScript *source);
+    bool moveGrpScript(int row, bool down);
+    // Takes the group out of the list; the caller owns it.
+    void removeGrpScript(int row);
+    void deleteGrpScript(int row);
+
+    // Inserts an empty text at row and moves the references to the texts after it. Refused (false,
+    // nothing changes) when a reference would have to move past text 255, which an opcode cannot
+    // hold.
+    bool insertText(int row);
+    void deleteText(int row);
+    void shiftTutIds(int tutID, int steps);
+
+    QSet<quint8> listUsedTexts() const;
+    QSet<quint8> listUsedTuts() const;
+    QList<int> searchAllVars() const;
+    void getBgParamAndBgMove(QHash<quint8, quint8> &paramStates, qint16 *z = nullptr, qint16 *x = nullptr,
+                             qint16 *y = nullptr) const;
+
+    bool searchText(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchTextP(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchExec(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const;
+    bool searchExecP(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const;
+    bool searchVar(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID, int &commandeID) const;
+    bool searchVarP(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID, int &commandeID) const;
+    bool searchOpcode(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const;
+    bool searchOpcodeP(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const;
+
+    // Drops the groups and texts and the author; the field is no longer open.
+    void close();
+
+    // Script and text section. openSection1 reads the section that starts at pos in data and
+    // ends at end (the end of data when end is negative or past it); 0 on success, -1 when the
+    // section is damaged. saveSection1 builds the section anew from the field, taking what it
+    // does not model from the old section; an empty result means that the field cannot be
+    // written in this format (see errorString()).
+    qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
+    QByteArray saveSection1(const QByteArray &oldSection);
+
+    // Quick opens of a stored PC field file or DAT file (u32 length + LZS data): only as much is
+    // decompressed as the script section needs. 0 on success, -1 on failure.
+    qint8 open(const QByteArray &fieldFile);
+    qint8 openDat(const QByteArray &fieldFile);
+    // The field rebuilt from its stored LZS data (without the u32 length): the stored form when
+    // compress is true, the decompressed container otherwise. Empty when the old data is damaged
+    // or the field does not fit the format (see errorString()).
+    QByteArray save(const QByteArray &lzsData, bool compress);
+    QByteArray saveDat(const QByteArray &lzsData, bool compress);
+
+    // Takes the chosen parts (ImportPart bits) of the field file at path: all of them or none.
+    // 0 done; 1 the file cannot be read or is larger than 10,000,000 bytes; 2 a ".lzs" or ".dat"
+    // file whose stored length does not match; 3 a chosen part cannot be read from it.
+    qint8 importer(const QString &path, int &parts);
+    // Writes the field rebuilt from its stored file (u32 length + LZS data) to path, atomically.
+    // 0 written; 1 the stored file is empty; 2 the field cannot be rebuilt from it; 3 the target
+    // cannot be written.
+    qint8 exporter(const QString &path, const QByteArray &fieldFile, bool compress);
+    qint8 exporterDat(const QString &path, const QByteArray &fieldFile);
+
+    // Why the last save, export or import failed.
+    const QString &errorString() const { return lastError; }
+
+    // The script groups in file order; a group's id is its index. Owned.
+    QList<GrpScript *> grpScripts;
+
+private:
+    template <class Search> bool searchForward(int &grpScriptID, int &scriptID, int &commandeID, Search search) const;
+    template <class Search> bool searchBackward(int &grpScriptID, int &scriptID, int &commandeID, Search search) const;
+    qint8 writeFile(const QString &path, const QByteArray &bytes);
+
+    bool opened = false;
+    bool modified = false;
+    QString name;
+    quint32 position = 0;
+    QString author;
+    quint16 scale = 0;
+    QList<FF7Text *> texts;
+    EncounterData *encounter = nullptr;
+    TutData *tut = nullptr;
+    WalkmeshData *walkmesh = nullptr;
+    MiscInfoData *info = nullptr;
+    ModelLoaderData *modelLoader = nullptr;
+    QString lastError;
+};

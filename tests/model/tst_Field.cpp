@@ -1,0 +1,1071 @@
+#include "data/Data.h"
+#include "model/EncounterData.h"
+#include "model/FF7Text.h"
+#include "model/Field.h"
+#include "model/GrpScript.h"
+#include "model/LZS.h"
+#include "model/MiscInfoData.h"
+#include "model/ModelLoaderData.h"
+#include "model/Script.h"
+#include "model/TutData.h"
+#include "model/WalkmeshData.h"
+#include "support/FieldFileBuilder.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace FieldFileBuilder;
+
+namespace {
+
+// One entity of a script section: its name and the bytes of its 32 slots (missing slots are empty).
+struct Entity
+{
+    QByteArray name;
+    QList<QByteArray> slotBytes;
+};
+
+// A script and text section laid out as the game stores it: an empty slot repeats the pointer
+// before it, each text is followed by 0xFF, the blocks come last.
+QByteArray section1(const QList<Entity> &entities, const QList<QByteArray> &texts, const QList<QByteArray> &blocks = {},
+                    int modelCount = -1, quint16 scale = 512)
+{
+    const int e = int(entities.size());
+    const int scriptStart = 32 + 72 * e + 4 * int(blocks.size());
+    QByteArray pointers, scripts;
+    int p = scriptStart;
+    for (const Entity &entity : entities) {
+        for (int slot = 0; slot < 32; ++slot) {
+            const QByteArray bytes = slot < entity.slotBytes.size() ? entity.slotBytes.at(slot) : QByteArray();
+            if (!bytes.isEmpty())
+                p = scriptStart + int(scripts.size());
+            pointers += le16(quint16(p));
+            scripts += bytes;
+        }
+    }
+    const int textPos = scriptStart + int(scripts.size());
+    if (modelCount < 0) {
+        // Our fixtures make a model group by starting its init script with PC.
+        modelCount = 0;
+        for (const Entity &entity : entities)
+            modelCount += !entity.slotBytes.isEmpty() && entity.slotBytes.at(0).startsWith('\xA0');
+    }
+    QByteArray offsets, textBytes;
+    for (const QByteArray &text : texts) {
+        offsets += le16(quint16(2 + 2 * texts.size() + textBytes.size()));
+        textBytes += text + '\xFF';
+    }
+    QByteArray textArea = le16(quint16(texts.size())) + offsets + textBytes;
+    QByteArray toc, blockBytes;
+    for (const QByteArray &block : blocks) {
+        toc += le32(quint32(textPos + textArea.size() + blockBytes.size()));
+        blockBytes += block;
+    }
+    QByteArray s;
+    s += QByteArray::fromHex("0205");
+    s += char(e);
+    s += char(modelCount);
+    s += le16(quint16(textPos));
+    s += le16(quint16(blocks.size()));
+    s += le16(scale);
+    s += QByteArray::fromHex("A1A2A3A4A5A6");
+    s += QByteArray("author\0\0", 8);
+    s += QByteArray("testfld\0", 8);
+    for (const Entity &entity : entities)
+        s += entity.name.leftJustified(8, '\0', true);
+    s += toc + pointers + scripts + textArea + blockBytes;
+    return s;
+}
+
+// Opcodes: RET, MESSAGE (window, text), PC (character).
+QByteArray ret()
+{
+    return QByteArray(1, '\0');
+}
+QByteArray message(quint8 text)
+{
+    return QByteArray::fromHex("4000") + char(text);
+}
+QByteArray pc(quint8 character)
+{
+    return QByteArray::fromHex("A0") + char(character);
+}
+
+QList<Entity> sampleEntities()
+{
+    return {
+        {"director", {ret() + message(0) + ret(), message(1) + ret()}},
+        {"cloud", {pc(0) + ret() + ret(), message(2) + ret(), QByteArray(), message(1) + ret()}},
+        {"8charsXY", {ret() + ret(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                     {}, {}, {}, {}, {}, {}, {}, {}, {}, message(0) + ret()}},
+    };
+}
+
+QList<QByteArray> sampleTexts()
+{
+    return {"\x21\x45\x4C\x4C\x4F", QByteArray(), "\x28\x49"};
+}
+
+QByteArray camera(int extra = 0)
+{
+    QByteArray c;
+    for (int i = 0; i < 38 + extra; ++i)
+        c += char(i + 1);
+    return c;
+}
+
+QByteArray walkmesh(int triangles)
+{
+    QByteArray w = le32(quint32(triangles));
+    for (int t = 0; t < triangles; ++t)
+        for (int i = 0; i < 24; ++i)
+            w += char(t * 24 + i);
+    for (int t = 0; t < triangles; ++t)
+        w += QByteArray::fromHex("010002000300");
+    return w;
+}
+
+QByteArray encounters(quint8 seed)
+{
+    QByteArray e;
+    for (int i = 0; i < 48; ++i)
+        e += char(seed + i);
+    return e;
+}
+
+QByteArray info(quint8 seed, int size = 740)
+{
+    QByteArray m("md1stin\0\0", 9);
+    while (m.size() < size)
+        m += char(seed + m.size() % 7);
+    return m;
+}
+
+// A model list of one model for the field "testfld".
+QByteArray modelList(const QByteArray &hrc)
+{
+    QByteArray m = le16(0) + le16(1) + le16(512);
+    const QByteArray stored = "testfldmodel";
+    m += le16(quint16(stored.size())) + stored + le16(7) + hrc.leftJustified(8, '\0', true) + QByteArray("512\0", 4);
+    m += le16(1);
+    for (int i = 0; i < 30; ++i)
+        m += char(100 + i);
+    m += le16(8) + QByteArray("ABCD.ACA") + le16(1);
+    return m;
+}
+
+QByteArray pcContainer(const QByteArray &s1 = section1(sampleEntities(), sampleTexts()), quint8 seed = 1)
+{
+    return FieldFileBuilder::pc({s1, camera(2), modelList("AAAA"), QByteArray(512, char(seed)), walkmesh(3),
+                                 QByteArray(100, '\x07'), encounters(seed), info(seed),
+                                 QByteArray(3000, char(seed + 2))});
+}
+
+QByteArray datContainer(const QByteArray &s1 = section1(sampleEntities(), sampleTexts()), quint8 seed = 1)
+{
+    return FieldFileBuilder::dat({s1, walkmesh(2), QByteArray(64, '\x05'), camera(), info(seed, 700), encounters(seed),
+                                  QByteArray(200, char(seed + 3))});
+}
+
+QByteArray storedOf(const QByteArray &container)
+{
+    const QByteArray lzs = LZS::compress(container);
+    return le32(quint32(lzs.size())) + lzs;
+}
+
+// Content of PC section k of a decompressed file, length field excluded.
+QByteArray pcContent(const QByteArray &file, int k)
+{
+    const quint32 start = k == 1 ? 42 : u32(file, 2 + 4 * k);
+    return file.mid(start + 4, u32(file, start));
+}
+
+QByteArray datSection(const QByteArray &file, int k)
+{
+    const qint64 start = qint64(u32(file, 4 * (k - 1))) - u32(file, 0) + 28;
+    const qint64 end = k == 7 ? file.size() : qint64(u32(file, 4 * k)) - u32(file, 0) + 28;
+    return file.mid(start, end - start);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What a field holds, to compare a field before and after an operation.
+QByteArray snapshot(Field &field)
+{
+    QByteArray s = field.getAuthor().toLatin1() + '|' + QByteArray::number(field.getScale()) + '|';
+    for (const GrpScript *g : field.grpScripts) {
+        s += g->getName().toLatin1() + ':';
+        for (int slot = 0; slot < 32; ++slot)
+            s += g->toByteArray(quint8(slot)).toHex() + ',';
+    }
+    for (int i = 0; i < field.getNbTexts(); ++i)
+        s += field.getText(i)->getData().toHex() + ';';
+    return s;
+}
+
+} // namespace
+
+class tst_Field : public QObject
+{
+    Q_OBJECT
+private slots:
+    // ---- script and text section
+
+    void section1RoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::newRow("sample") << section1(sampleEntities(), sampleTexts());
+        QTest::newRow("no entity, no text") << section1({}, {});
+        QTest::newRow("one empty text") << section1(sampleEntities(), {QByteArray()});
+        QTest::newRow("blocks") << section1(sampleEntities(), sampleTexts(), {"AKAO\x01\x02", QByteArray("\x11", 1)});
+        QTest::newRow("model groups") << section1({{"a", {pc(1) + ret() + ret()}}, {"b", {pc(2) + ret() + ret()}}},
+                                                  sampleTexts(), {}, 2);
+        QTest::newRow("empty last entity") << section1({{"a", {ret() + ret(), message(0) + ret()}}, {"empty", {}}},
+                                                       {"\x21"});
+        QTest::newRow("scale") << section1(sampleEntities(), sampleTexts(), {}, -1, 0xBEEF);
+    }
+    void section1RoundTrip()
+    {
+        QFETCH(QByteArray, section);
+        QByteArray data = QByteArray(46, '\x33') + section;
+        Field field("testfld");
+        QCOMPARE(field.openSection1(data, 46), qint8(0));
+        QVERIFY(field.isOpen());
+        for (const GrpScript *g : field.grpScripts)
+            QCOMPARE(g->size(), 33);
+        QCOMPARE(field.saveSection1(section), section);
+    }
+
+    void section1Content()
+    {
+        Field field("testfld");
+        QCOMPARE(field.openSection1(section1(sampleEntities(), sampleTexts()), 0), qint8(0));
+        QCOMPARE(field.getAuthor(), QString("author"));
+        QCOMPARE(field.getScale(), quint16(512));
+        QCOMPARE(field.grpScripts.size(), 3);
+        QCOMPARE(field.grpScripts.at(2)->getName(), QString("8charsXY"));
+        const GrpScript *cloud = field.grpScripts.at(1);
+        QCOMPARE(cloud->getScript(0)->toByteArray(), pc(0) + ret());
+        QCOMPARE(cloud->getScript(1)->toByteArray(), ret());
+        QCOMPARE(cloud->getScript(2)->toByteArray(), message(2) + ret());
+        QCOMPARE(cloud->getScript(4)->toByteArray(), message(1) + ret());
+        QCOMPARE(field.grpScripts.at(2)->getScript(32)->toByteArray(), message(0) + ret());
+        QCOMPARE(field.getNbTexts(), 3);
+        QCOMPARE(field.getText(0)->getData(), sampleTexts().at(0));
+        QVERIFY(field.getText(1)->getData().isEmpty());
+    }
+
+    void section1TextAreas_data()
+    {
+        QTest::addColumn<QByteArray>("textArea");
+        QTest::addColumn<QList<QByteArray>>("texts");
+        QTest::newRow("count only") << le16(0) << QList<QByteArray>();
+        QTest::newRow("one empty text") << (le16(1) + le16(4) + '\xFF') << QList<QByteArray>{QByteArray()};
+        // A first offset of 2 makes no offset table: one text, from the offset itself on.
+        QTest::newRow("first offset 2") << (le16(0) + le16(2) + QByteArray("\x21\xFF"))
+                                        << QList<QByteArray>{QByteArray("\x02\x00\x21", 3)};
+        // A text whose successor starts before it runs to its first 0xFF.
+        QTest::newRow("decreasing offset")
+            << (le16(2) + le16(6) + le16(4) + QByteArray("\x21\x22\xFF\x23\xFF"))
+            << QList<QByteArray>{"\x21\x22", QByteArray("\x04\x00\x21\x22", 4)};
+    }
+    void section1TextAreas()
+    {
+        QFETCH(QByteArray, textArea);
+        QFETCH(QList<QByteArray>, texts);
+        QByteArray s = section1({{"a", {ret() + ret()}}}, {});
+        s.chop(2);
+        s += textArea;
+        Field field;
+        QCOMPARE(field.openSection1(s, 0), qint8(0));
+        QCOMPARE(field.getNbTexts(), texts.size());
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(field.getText(i)->getData(), texts.at(i));
+    }
+
+    void section1EmptyEntities()
+    {
+        // Entity 1 starts where entity 0's last script starts: it reads as empty and entity 0's
+        // last script runs on to entity 2.
+        QByteArray s = section1({{"a", {ret() + ret(), message(0)}}, {"b", {message(1)}}, {"c", {message(2) + ret()}}},
+                                {});
+        const int pointers = 32 + 8 * 3;
+        const quint16 slot1OfA = u16(s, pointers + 2);
+        for (int k = 0; k < 32; ++k)
+            setU16(s, pointers + 64 + 2 * k, slot1OfA);
+        Field field;
+        QCOMPARE(field.openSection1(s, 0), qint8(0));
+        QCOMPARE(field.grpScripts.size(), 3);
+        QCOMPARE(field.grpScripts.at(0)->getScript(2)->toByteArray(), message(0) + message(1));
+        for (int i = 0; i < 33; ++i)
+            QVERIFY(field.grpScripts.at(1)->getScript(quint8(i))->isEmpty());
+        QCOMPARE(field.grpScripts.at(2)->getScript(0)->toByteArray(), message(2) + ret());
+    }
+
+    void damagedSection1_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<quint32>("value");
+        QTest::addColumn<int>("cut");
+        // offset -1: no patch; cut: bytes removed from the end.
+        QTest::newRow("header cut") << -1 << 0 << 0u << 0x7FFF;
+        QTest::newRow("text offset past the end") << 4 << 2 << 0xFFF0u << 0;
+        QTest::newRow("text offset inside the tables") << 4 << 2 << 40u << 0;
+        QTest::newRow("too many entities") << 2 << 1 << 200u << 0;
+        QTest::newRow("too many blocks") << 6 << 2 << 0xFFFFu << 0;
+        QTest::newRow("script pointer past the end") << 32 + 3 * 8 + 2 << 2 << 0xFFF0u << 0;
+        QTest::newRow("text count huge") << -2 << 2 << 0u << 0;
+        QTest::newRow("text offset past the area") << -3 << 2 << 0x7000u << 0;
+        QTest::newRow("cut inside the texts") << -1 << 0 << 0u << 9;
+    }
+    void damagedSection1()
+    {
+        QFETCH(int, offset);
+        QFETCH(int, size);
+        QFETCH(quint32, value);
+        QFETCH(int, cut);
+        QByteArray s = section1(sampleEntities(), sampleTexts());
+        const int textPos = u16(s, 4);
+        if (offset == -2)
+            offset = textPos + 2; // first text offset
+        if (offset == -3)
+            offset = textPos + 4; // second text offset
+        if (offset >= 0) {
+            if (size == 1)
+                s[offset] = char(value);
+            else
+                setU16(s, offset, quint16(value));
+        }
+        s.chop(qMin<qsizetype>(cut, s.size()));
+        // The section is read from a copy of exactly its bytes, so that any read past them shows.
+        const QByteArray exact(s.constData(), s.size());
+        Field field;
+        QCOMPARE(field.openSection1(exact, 0), qint8(-1));
+        QVERIFY(!field.isOpen());
+    }
+
+    void section1BlockOffsetChecked_data()
+    {
+        QTest::addColumn<qint64>("firstBlock");
+        QTest::newRow("before the texts") << qint64(10);
+        QTest::newRow("past the end") << qint64(0x10000);
+    }
+    void section1BlockOffsetChecked()
+    {
+        QFETCH(qint64, firstBlock);
+        QByteArray s = section1(sampleEntities(), sampleTexts(), {"AKAO"});
+        setU32(s, 32 + 3 * 8, quint32(firstBlock));
+        Field field;
+        QCOMPARE(field.openSection1(s, 0), qint8(-1));
+    }
+
+    void section1EndLimitsTheTexts()
+    {
+        // Without blocks the last text runs to the end of the section, not into what follows it.
+        QByteArray s = section1({{"a", {ret() + ret()}}}, {"\x21\x22"});
+        s.chop(1); // the last text loses its 0xFF
+        const QByteArray data = s + QByteArray("\x23\x24\xFF", 3);
+        Field field;
+        QCOMPARE(field.openSection1(data, 0, s.size()), qint8(0));
+        QCOMPARE(field.getText(0)->getData(), QByteArray("\x21\x22"));
+    }
+
+    void textsPastPosition65535()
+    {
+        // Script bytes long enough to put the texts near the end of the 16-bit range: their
+        // position is taken as it is, never wrapped.
+        QByteArray longScript = ret() + QByteArray(65400, '\0');
+        const QByteArray s = section1({{"long", {longScript}}}, {"\x21", "\x22\x23"});
+        QVERIFY(u16(s, 4) > 65400);
+        const QByteArray data = QByteArray(46, '\0') + s;
+        Field field("testfld");
+        QCOMPARE(field.openSection1(data, 46), qint8(0));
+        QCOMPARE(field.getNbTexts(), 2);
+        QCOMPARE(field.getText(1)->getData(), QByteArray("\x22\x23"));
+        QCOMPARE(field.saveSection1(s), s);
+    }
+
+    void saveRefusesWhatTheFormatCannotHold_data()
+    {
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<int>("scriptBytes");
+        QTest::addColumn<int>("textBytes");
+        QTest::newRow("256 groups") << 256 << 0 << 0;
+        QTest::newRow("scripts past 65535") << 1 << 66000 << 0;
+        QTest::newRow("text past 65535") << 1 << 0 << 66000;
+    }
+    void saveRefusesWhatTheFormatCannotHold()
+    {
+        QFETCH(int, groups);
+        QFETCH(int, scriptBytes);
+        QFETCH(int, textBytes);
+        const QByteArray old = section1({}, {});
+        Field field("testfld");
+        QCOMPARE(field.openSection1(old, 0), qint8(0));
+        for (int i = 0; i < groups; ++i)
+            field.insertGrpScript(0);
+        // Two scripts, each within a script's own limit.
+        for (quint8 script : {2, 3}) {
+            if (scriptBytes)
+                QCOMPARE(field.grpScripts.at(0)->getScript(script)->insertCommandes(
+                             0, QList<QByteArray>(scriptBytes / 6, message(0))),
+                         Script::EditOk);
+        }
+        if (textBytes) {
+            QVERIFY(field.insertText(0));
+            QVERIFY(field.insertText(1));
+            field.getText(0)->setText(QString(textBytes, 'a'));
+        }
+        QVERIFY(field.saveSection1(old).isEmpty());
+        QVERIFY(!field.errorString().isEmpty());
+    }
+
+    void groupWithEmptySlot0_data()
+    {
+        QTest::addColumn<bool>("otherSlots");
+        QTest::newRow("scripts in other slots") << true;
+        QTest::newRow("no script at all") << false;
+    }
+    void groupWithEmptySlot0()
+    {
+        // Slot 0 empty (init and main emptied) in the first group: its scripts and the next
+        // group's must read back where they were.
+        QFETCH(bool, otherSlots);
+        const QByteArray old = section1({}, {});
+        Field field("testfld");
+        QCOMPARE(field.openSection1(old, 0), qint8(0));
+        field.insertGrpScript(0);
+        field.insertGrpScript(1);
+        GrpScript *first = field.grpScripts.at(0);
+        QCOMPARE(first->getScript(0)->delCommande(0), Script::EditOk);
+        QCOMPARE(first->getScript(1)->delCommande(0), Script::EditOk);
+        if (otherSlots)
+            QCOMPARE(first->getScript(3)->insertCommande(0, message(4)), Script::EditOk);
+        QCOMPARE(field.grpScripts.at(1)->getScript(2)->insertCommande(0, message(5)), Script::EditOk);
+        const QByteArray saved = field.saveSection1(old);
+        QVERIFY(!saved.isEmpty());
+
+        Field back;
+        QCOMPARE(back.openSection1(saved, 0), qint8(0));
+        QCOMPARE(back.grpScripts.size(), 2);
+        QCOMPARE(back.grpScripts.at(0)->toByteArray(2), otherSlots ? message(4) : QByteArray());
+        QCOMPARE(back.grpScripts.at(0)->toByteArray(1), QByteArray());
+        QCOMPARE(back.grpScripts.at(1)->toByteArray(0), ret() + ret());
+        QCOMPARE(back.grpScripts.at(1)->toByteArray(1), message(5));
+    }
+
+    void tutorialBlocksFollowTheirEdits()
+    {
+        const QList<QByteArray> blocks{QByteArray("\x11", 1), "AKAO\x01\x02\x03"};
+        const QByteArray s = section1(sampleEntities(), sampleTexts(), blocks);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        // Tutorials not edited: the old blocks move with the longer texts.
+        field.getText(0)->setText("Hello world");
+        QByteArray saved = field.saveSection1(s);
+        TutData moved;
+        QVERIFY(moved.open(pcContainer(saved), false));
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.data(0), blocks.at(0));
+        QCOMPARE(moved.data(1), blocks.at(1));
+        // Tutorials edited: the new count, table and blocks.
+        QVERIFY(field.getTut()->open(pcContainer(s), false));
+        QVERIFY(field.getTut()->insertTut(0));
+        saved = field.saveSection1(s);
+        QCOMPARE(u16(saved, 6), quint16(3));
+        const QByteArray file = pcContainer(saved);
+        TutData tut;
+        QVERIFY(tut.open(file, false));
+        QCOMPARE(tut.size(), 3);
+        QCOMPARE(tut.data(2), blocks.at(1));
+        Field reread;
+        QCOMPARE(reread.openSection1(file, 46), qint8(0));
+        QCOMPARE(reread.getText(0)->getData(), field.getText(0)->getData());
+        QCOMPARE(reread.grpScripts.size(), 3);
+    }
+
+    void headerNames()
+    {
+        Field field("MD1STIN-LONGNAME");
+        const QByteArray s = section1(sampleEntities(), sampleTexts());
+        QCOMPARE(field.openSection1(s, 0), qint8(0));
+        field.setAuthor("Someone Else");
+        field.grpScripts.at(0)->setName("twelve chars");
+        const QByteArray saved = field.saveSection1(s);
+        QCOMPARE(saved.mid(16, 8), QByteArray("Someone\0", 8));
+        QCOMPARE(saved.mid(24, 8), QByteArray("md1stin\0", 8));
+        QCOMPARE(saved.mid(32, 8), QByteArray("twelve c"));
+        QCOMPARE(saved.left(2), s.left(2));
+        QCOMPARE(saved.mid(10, 6), s.mid(10, 6));
+    }
+
+    // ---- texts and groups
+
+    void insertAndDeleteTexts()
+    {
+        Field field;
+        QCOMPARE(field.openSection1(section1(sampleEntities(), sampleTexts()), 0), qint8(0));
+        QVERIFY(field.insertText(0));
+        QVERIFY(field.isModified());
+        QCOMPARE(field.listUsedTexts(), (QSet<quint8>{1, 2, 3}));
+        field.deleteText(0);
+        field.deleteText(0);
+        QCOMPARE(field.listUsedTexts(), (QSet<quint8>{0, 1}));
+        field.setModified(false);
+        field.deleteText(99);
+        QVERIFY(!field.isModified());
+    }
+
+    void insertTextRefusedPastId255()
+    {
+        Field field;
+        const QList<QByteArray> texts(256, "\x21");
+        QCOMPARE(field.openSection1(section1({{"a", {message(255) + ret() + message(3) + ret()}}}, texts), 0), qint8(0));
+        const QByteArray before = snapshot(field);
+        QVERIFY(!field.insertText(0));
+        QVERIFY(!field.insertText(255));
+        QCOMPARE(snapshot(field), before);
+        QVERIFY(!field.isModified());
+        QCOMPARE(field.getNbTexts(), 256);
+        // After the last referenced text nothing moves.
+        QVERIFY(field.insertText(256));
+    }
+
+    void groupEdits()
+    {
+        Field field;
+        field.insertGrpScript(0);
+        field.insertGrpScript(1);
+        field.grpScripts.at(0)->setName("first");
+        QVERIFY(!field.moveGrpScript(0, false));
+        QVERIFY(!field.moveGrpScript(1, true));
+        QVERIFY(!field.moveGrpScript(5, true));
+        QVERIFY(field.moveGrpScript(0, true));
+        QCOMPARE(field.grpScripts.at(1)->getName(), QString("first"));
+
+        GrpScript unnamed;
+        QCOMPARE(unnamed.getScript(2)->insertCommande(0, message(1)), Script::EditOk);
+        field.insertGrpScript(2, &unnamed);
+        QCOMPARE(field.grpScripts.at(2)->getName(), QCoreApplication::translate("QObject", "Sans nom"));
+        QCOMPARE(field.grpScripts.at(2)->size(), 33);
+        QCOMPARE(field.grpScripts.at(2)->toByteArray(1), message(1));
+
+        GrpScript *cut = field.grpScripts.at(0);
+        field.removeGrpScript(0);
+        QCOMPARE(field.grpScripts.size(), 2);
+        delete cut;
+        field.deleteGrpScript(7);
+        field.deleteGrpScript(0);
+        QCOMPARE(field.grpScripts.size(), 1);
+    }
+
+    void modelIds()
+    {
+        Field field;
+        QCOMPARE(field.openSection1(section1({{"m0", {pc(1) + ret() + ret()}},
+                                              {"none", {ret() + ret()}},
+                                              {"m1", {pc(2) + ret() + ret()}},
+                                              {"m2", {pc(3) + ret() + ret()}}},
+                                             {}, {}, 3),
+                                    0),
+                 qint8(0));
+        QCOMPARE(field.getModelID(0), 0);
+        QCOMPARE(field.getModelID(1), -1);
+        QCOMPARE(field.getModelID(3), 2);
+        QCOMPARE(field.getHrcName(-1), QString());
+        QCOMPARE(field.getAName(0, 0), QString());
+    }
+
+    void positionAndSaved()
+    {
+        Field ps("ps");
+        ps.setPosition(100);
+        QCOMPARE(ps.getPosition(), quint32(0));
+        Field lgp(40, "pc");
+        lgp.setPosition(100);
+        QCOMPARE(lgp.getPosition(), quint32(100));
+
+        lgp.getEncounter()->setModified(true);
+        lgp.getTut()->setModified(true);
+        lgp.getInfo()->setModified(true);
+        lgp.setModified(true);
+        lgp.setSaved();
+        QVERIFY(!lgp.getEncounter()->isModified());
+        QVERIFY(!lgp.getTut()->isModified());
+        QVERIFY(!lgp.getInfo()->isModified());
+        QVERIFY(lgp.isModified());
+    }
+
+    void searches()
+    {
+        Field field;
+        QCOMPARE(field.openSection1(section1(sampleEntities(), sampleTexts()), 0), qint8(0));
+        int g = -3, s = 0, c = 0;
+        QVERIFY(field.searchOpcode(0x40, g, s, c));
+        QCOMPARE(g, 0);
+        QCOMPARE(s, 1);
+        QCOMPARE(c, 0);
+        g = 99;
+        s = 99;
+        c = 0;
+        QVERIFY(field.searchOpcodeP(0x40, g, s, c));
+        QCOMPARE(g, 2);
+        QCOMPARE(s, 32);
+        g = 2;
+        s = 0;
+        c = 0;
+        QVERIFY(field.searchOpcodeP(0xA0, g, s, c));
+        QCOMPARE(g, 1);
+        g = 0;
+        s = c = 0;
+        QVERIFY(!field.searchOpcode(0xE0, g, s, c));
+        QCOMPARE(g, 3);
+
+        Field none;
+        g = 5;
+        QVERIFY(!none.searchOpcodeP(0, g, s, c));
+        QCOMPARE(g, -1);
+
+        g = s = c = 0;
+        QVERIFY(field.searchText(QRegularExpression("Hi"), g, s, c));
+        QCOMPARE(Data::currentTexts, field.getTexts());
+        Data::currentTexts = nullptr;
+    }
+
+    void publishedPointersForgotten()
+    {
+        auto *field = new Field(10, "pc");
+        Data::currentTexts = field->getTexts();
+        Data::currentHrcNames = &field->getModelLoader()->hrcNames;
+        Data::currentAnimNames = &field->getModelLoader()->animNames;
+        delete field;
+        QVERIFY(Data::currentTexts == nullptr);
+        QVERIFY(Data::currentHrcNames == nullptr);
+        QVERIFY(Data::currentAnimNames == nullptr);
+    }
+
+    // ---- containers
+
+    void pcRoundTrip_data()
+    {
+        QTest::addColumn<QByteArray>("container");
+        QTest::newRow("sample") << pcContainer();
+        QTest::newRow("blocks") << pcContainer(section1(sampleEntities(), sampleTexts(), {"AKAO\x05"}));
+        QTest::newRow("no text") << pcContainer(section1(sampleEntities(), {}));
+    }
+    void pcRoundTrip()
+    {
+        QFETCH(QByteArray, container);
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QCOMPARE(field.save(stored.mid(4), false), container);
+        QCOMPARE(field.save(stored.mid(4), true), stored);
+        // A file compressed by another encoder comes back with the same content.
+        const QByteArray literal = FieldFileBuilder::stored(container);
+        Field other(100, "testfld");
+        QCOMPARE(other.open(literal), qint8(0));
+        QCOMPARE(other.save(literal.mid(4), false), container);
+    }
+
+    void datRoundTrip()
+    {
+        const QByteArray container = datContainer();
+        const QByteArray stored = storedOf(container);
+        Field field("testfld");
+        QCOMPARE(field.openDat(stored), qint8(0));
+        QCOMPARE(field.grpScripts.size(), 3);
+        QCOMPARE(field.saveDat(stored.mid(4), false), container);
+        QCOMPARE(field.saveDat(stored.mid(4), true), stored);
+    }
+
+    void scriptEditKeepsOtherSections()
+    {
+        const QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QCOMPARE(field.grpScripts.at(1)->getScript(2)->insertCommande(0, message(0)), Script::EditOk);
+        const QByteArray saved = field.save(stored.mid(4), false);
+        QCOMPARE(saved.left(10), container.left(10));
+        for (int k = 2; k <= 9; ++k)
+            QCOMPARE(pcContent(saved, k), pcContent(container, k));
+        QCOMPARE(u32(saved, 10), u32(container, 10) + 3);
+        Field back(100, "testfld");
+        QCOMPARE(back.open(storedOf(saved)), qint8(0));
+        QCOMPARE(back.grpScripts.at(1)->toByteArray(1), message(0) + message(2) + ret());
+
+        const QByteArray dat = datContainer();
+        Field ps("testfld");
+        QCOMPARE(ps.openDat(storedOf(dat)), qint8(0));
+        QCOMPARE(ps.grpScripts.at(1)->getScript(2)->insertCommande(0, message(0)), Script::EditOk);
+        const QByteArray savedDat = ps.saveDat(storedOf(dat).mid(4), false);
+        QCOMPARE(u32(savedDat, 0), u32(dat, 0));
+        for (int k = 2; k <= 7; ++k) {
+            QCOMPARE(u32(savedDat, 4 * (k - 1)), u32(dat, 4 * (k - 1)) + 3);
+            QCOMPARE(datSection(savedDat, k), datSection(dat, k));
+        }
+    }
+
+    void modifiedSectionsWritten()
+    {
+        const QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        EncounterData *enc = field.getEncounter();
+        QVERIFY(enc->open(container));
+        EncounterTable table = *enc->table(1);
+        table.rate = 99;
+        enc->setTable(1, table);
+        WalkmeshData *walk = field.getWalkmesh();
+        QVERIFY(walk->open(container, true));
+        walk->setCameraModified(true);
+        QVERIFY(!field.getModelLoader()->isOpen());
+        const QByteArray saved = field.save(stored.mid(4), false);
+        QCOMPARE(pcContent(saved, 7), enc->save());
+        QVERIFY(pcContent(saved, 7) != pcContent(container, 7));
+        QCOMPARE(pcContent(saved, 2), camera()); // the camera record alone
+        for (int k : {1, 3, 4, 5, 6, 8, 9})
+            QCOMPARE(pcContent(saved, k), pcContent(container, k));
+    }
+
+    void quickOpenReadsOnlyTheScriptSection()
+    {
+        const QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        const QByteArray &shared = LZS::decompress(QByteArray(), 0);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QVERIFY(shared.size() >= qint64(u32(container, 10)));
+        QVERIFY(shared.size() <= qint64(u32(container, 10)) + 17);
+        QVERIFY(shared.size() < container.size() - 3000);
+
+        const QByteArray dat = datContainer();
+        Field ps("testfld");
+        QCOMPARE(ps.openDat(storedOf(dat)), qint8(0));
+        const qint64 end1 = qint64(u32(dat, 4)) - u32(dat, 0) + 28;
+        QVERIFY(shared.size() >= end1 && shared.size() <= end1 + 17);
+    }
+
+    void quickOpenFailures_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<bool>("dat");
+        QByteArray shortLength = storedOf(pcContainer());
+        setU32(shortLength, 0, u32(shortLength, 0) - 1);
+        QTest::newRow("length one less") << shortLength << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("pc shorter than 14") << storedOf(QByteArray(13, '\0')) << false;
+        QTest::newRow("dat shorter than 8") << storedOf(QByteArray(7, '\0')) << true;
+        QByteArray badOffset = pcContainer();
+        setU32(badOffset, 10, 0xFFFFFFF0);
+        QTest::newRow("section 2 far away") << storedOf(badOffset.left(300)) << false;
+        QByteArray datBack = datContainer();
+        setU32(datBack, 4, u32(datBack, 0) - 4);
+        QTest::newRow("dat section 2 before section 1") << storedOf(datBack) << true;
+    }
+    void quickOpenFailures()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, dat);
+        Field field(100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(-1));
+        QVERIFY(!field.isOpen());
+    }
+
+    void saveRefusesDamagedOffsets_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("section 2 before section 1's content") << 10 << 44u;
+        QTest::newRow("sections out of order") << 22 << 60u;
+        QTest::newRow("section 9 past the data") << 38 << 0x00FFFFFFu;
+    }
+    void saveRefusesDamagedOffsets()
+    {
+        QFETCH(int, offset);
+        QFETCH(quint32, value);
+        QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        setU32(container, offset, value);
+        QVERIFY(field.save(storedOf(container).mid(4), true).isEmpty());
+        QVERIFY(!field.errorString().isEmpty());
+
+        QByteArray dat = datContainer();
+        Field ps("testfld");
+        QCOMPARE(ps.openDat(storedOf(dat)), qint8(0));
+        setU32(dat, 12, u32(dat, 8) - 1);
+        QVERIFY(ps.saveDat(storedOf(dat).mid(4), true).isEmpty());
+    }
+
+    void fieldPastTheWholeFileLimitIsSavedWhole()
+    {
+        QByteArray background;
+        for (int i = 0; i < 1100000; ++i)
+            background += char(i * 7 % 251);
+        const QByteArray container = FieldFileBuilder::pc({section1(sampleEntities(), sampleTexts()), camera(),
+                                                           modelList("AAAA"), QByteArray(16, '\0'), walkmesh(1),
+                                                           QByteArray(), encounters(1), info(1), background});
+        QVERIFY(container.size() > LZS::WHOLE_FILE);
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QCOMPARE(field.save(stored.mid(4), false), container);
+    }
+
+    // ---- import and export
+
+    void importKinds_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<QByteArray>("imported");
+        const QByteArray other = section1({{"other", {ret() + ret(), message(0) + ret()}}}, {"\x30\x31"}, {}, -1, 77);
+        const QByteArray pcFile = pcContainer(other, 9), datFile = datContainer(other, 9);
+        QTest::newRow(".dec") << "field.dec" << pcFile << false << pcFile;
+        QTest::newRow(".lzs") << "field.lzs" << storedOf(pcFile) << false << pcFile;
+        QTest::newRow(".DAT") << "FIELD.DAT" << storedOf(datFile) << true << datFile;
+        QTest::newRow(".dat") << "field.dat" << storedOf(datFile) << true << datFile;
+        QTest::newRow("other name") << "field.bin" << pcFile << false << pcFile;
+    }
+    void importKinds()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, dat);
+        QFETCH(QByteArray, imported);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(fileName);
+        QVERIFY(writeFile(path, file));
+
+        const QByteArray container = dat ? datContainer() : pcContainer();
+        const QByteArray stored = storedOf(container);
+        Field field(dat ? 0 : 100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        int parts = 0x7F;
+        QCOMPARE(field.importer(path, parts), qint8(0));
+        QCOMPARE(parts, 0x7F);
+        QCOMPARE(field.grpScripts.size(), 1);
+        QCOMPARE(field.grpScripts.at(0)->getName(), QString("other"));
+        QCOMPARE(field.getScale(), quint16(77));
+        QCOMPARE(field.getNbTexts(), 1);
+        QVERIFY(field.getEncounter()->isModified());
+        QVERIFY(field.getTut()->isModified());
+        QVERIFY(field.getInfo()->isModified());
+        QVERIFY(field.getWalkmesh()->isCameraModified());
+        QVERIFY(field.getWalkmesh()->isWalkmeshModified());
+        QCOMPARE(field.getModelLoader()->isModified(), !dat);
+
+        // The saved field holds the imported sections.
+        if (dat) {
+            const QByteArray saved = field.saveDat(stored.mid(4), false);
+            for (int k : {2, 4, 5, 6})
+                QCOMPARE(datSection(saved, k), datSection(imported, k));
+            QCOMPARE(datSection(saved, 3), datSection(container, 3));
+        } else {
+            const QByteArray saved = field.save(stored.mid(4), false);
+            for (int k : {3, 5, 7, 8})
+                QCOMPARE(pcContent(saved, k), pcContent(imported, k));
+            QCOMPARE(pcContent(saved, 2), pcContent(imported, 2).left(38));
+            QCOMPARE(pcContent(saved, 9), pcContent(container, 9));
+        }
+    }
+
+    void importIntoReadWalkmesh()
+    {
+        // The field had read its own walkmesh and camera: the import still replaces them.
+        const QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"),
+                                                     QByteArray(), walkmesh(5), QByteArray(), encounters(3), info(3),
+                                                     QByteArray()});
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QVERIFY(field.getWalkmesh()->open(container, true));
+        int parts = Field::ImportCamera;
+        QCOMPARE(field.importer(dir.filePath("other.dec"), parts), qint8(0));
+        QVERIFY(field.getWalkmesh()->isCameraModified());
+        QVERIFY(!field.getWalkmesh()->isWalkmeshModified());
+        QByteArray saved = field.save(stored.mid(4), false);
+        QCOMPARE(pcContent(saved, 2), QByteArray(38, '\x44'));
+        QCOMPARE(pcContent(saved, 5), pcContent(container, 5));
+
+        parts = Field::ImportWalkmesh;
+        QCOMPARE(field.importer(dir.filePath("other.dec"), parts), qint8(0));
+        saved = field.save(stored.mid(4), false);
+        QCOMPARE(pcContent(saved, 5), walkmesh(5));
+        QCOMPARE(field.getWalkmesh()->triangles.size(), 5);
+    }
+
+    void importModelListOnlyIntoLgpFields()
+    {
+        QTemporaryDir dir;
+        const QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), camera(), modelList("BBBB"), QByteArray(),
+                                                           walkmesh(1), QByteArray(), encounters(3), info(3),
+                                                           QByteArray()});
+        QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
+        Field ps("testfld");
+        QCOMPARE(ps.openDat(storedOf(datContainer())), qint8(0));
+        int parts = Field::ImportModels;
+        QCOMPARE(ps.importer(dir.filePath("other.dec"), parts), qint8(0));
+        QVERIFY(!ps.getModelLoader()->isOpen());
+
+        Field pcField(100, "testfld");
+        QCOMPARE(pcField.open(storedOf(pcContainer())), qint8(0));
+        QCOMPARE(pcField.importer(dir.filePath("other.dec"), parts), qint8(0));
+        QCOMPARE(pcField.getHrcName(0), QString("BBBB"));
+        const QByteArray saved = pcField.save(storedOf(pcContainer()).mid(4), false);
+        QCOMPARE(pcContent(saved, 3), modelList("BBBB"));
+    }
+
+    void importFailures_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing file") << "" << QByteArray() << 0x01 << 1;
+        QByteArray shortLength = storedOf(pcContainer());
+        setU32(shortLength, 0, u32(shortLength, 0) - 1);
+        QTest::newRow("lzs length one less") << "f.lzs" << shortLength << 0x01 << 2;
+        QTest::newRow("dat shorter than its length") << "F.DAT" << QByteArray("\x01\x02", 2) << 0x01 << 2;
+        const QByteArray badEncounters = FieldFileBuilder::pc({section1({{"x", {ret() + ret()}}}, {}), camera(),
+                                                               QByteArray(), QByteArray(), walkmesh(1), QByteArray(),
+                                                               encounters(1).left(40), info(1), QByteArray()});
+        QTest::newRow("encounters unreadable after scripts") << "f.dec" << badEncounters << 0x21 << 3;
+        QTest::newRow("walkmesh unreadable")
+            << "f.dec" << FieldFileBuilder::pc({section1({}, {}), camera(), QByteArray(), QByteArray(), walkmesh(1)})
+            << 0x4C << 3;
+        QTest::newRow("scripts unreadable") << "f.dec" << QByteArray(100, '\x01') << 0x23 << 3;
+        QTest::newRow("camera too short") << "f.dec"
+                                          << FieldFileBuilder::pc({section1({}, {}), camera().left(30), QByteArray(),
+                                                                   QByteArray(), walkmesh(1), QByteArray(),
+                                                                   encounters(1), info(1)})
+                                          << 0x24 << 3;
+    }
+    void importFailures()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, file);
+        QFETCH(int, parts);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QString path = dir.filePath("missing.dec");
+        if (!fileName.isEmpty()) {
+            path = dir.filePath(fileName);
+            QVERIFY(writeFile(path, file));
+        }
+        const QByteArray container = pcContainer();
+        Field field(100, "testfld");
+        QCOMPARE(field.open(storedOf(container)), qint8(0));
+        QVERIFY(field.getEncounter()->open(container));
+        const QByteArray before = snapshot(field);
+        const QByteArray encounterBefore = field.getEncounter()->save();
+        QCOMPARE(field.importer(path, parts), qint8(code));
+        QCOMPARE(snapshot(field), before);
+        QVERIFY(field.isOpen());
+        QCOMPARE(field.getEncounter()->save(), encounterBefore);
+        QVERIFY(!field.getEncounter()->isModified());
+        QVERIFY(!field.getTut()->isModified());
+        QVERIFY(!field.getWalkmesh()->isCameraModified() && !field.getWalkmesh()->isWalkmeshModified());
+        QVERIFY(!field.getInfo()->isModified());
+        QVERIFY(field.save(storedOf(container).mid(4), false) == container);
+    }
+
+    void importTooLarge()
+    {
+        QTemporaryDir dir;
+        QFile big(dir.filePath("big.dec"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(10000001));
+        big.close();
+        Field field(100, "testfld");
+        QCOMPARE(field.open(storedOf(pcContainer())), qint8(0));
+        int parts = 0x01;
+        QCOMPARE(field.importer(big.fileName(), parts), qint8(1));
+        QCOMPARE(field.grpScripts.size(), 3);
+    }
+
+    void exportKinds_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 .dec, 1 .lzs, 2 .DAT
+        QTest::newRow(".dec") << 0;
+        QTest::newRow(".lzs") << 1;
+        QTest::newRow(".DAT") << 2;
+    }
+    void exportKinds()
+    {
+        QFETCH(int, kind);
+        const QByteArray container = kind == 2 ? datContainer() : pcContainer();
+        const QByteArray stored = storedOf(container);
+        Field field(kind == 2 ? 0 : 100, "testfld");
+        QCOMPARE(kind == 2 ? field.openDat(stored) : field.open(stored), qint8(0));
+        field.getText(0)->setText("Exported");
+        field.setModified(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out");
+        QVERIFY(writeFile(path, "old content"));
+        const qint8 code = kind == 2 ? field.exporterDat(path, stored) : field.exporter(path, stored, kind == 1);
+        QCOMPARE(code, qint8(0));
+        const QByteArray written = readFile(path);
+        QCOMPARE(written, kind == 2 ? field.saveDat(stored.mid(4), true) : field.save(stored.mid(4), kind == 1));
+        QVERIFY(!field.isModified());
+        // What was written opens with the edit.
+        Field back(kind == 2 ? 0 : 100, "testfld");
+        const QByteArray backStored = kind == 0 ? storedOf(written) : written;
+        QCOMPARE(kind == 2 ? back.openDat(backStored) : back.open(backStored), qint8(0));
+        QCOMPARE(back.getText(0)->getData(), field.getText(0)->getData());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out"});
+    }
+
+    void exportFailures()
+    {
+        QTemporaryDir dir;
+        const QByteArray stored = storedOf(pcContainer());
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+
+        const QString empty = dir.filePath("empty.lzs");
+        QCOMPARE(field.exporter(empty, QByteArray(), true), qint8(1));
+        QCOMPARE(field.exporterDat(empty, QByteArray()), qint8(1));
+        QVERIFY(!QFile::exists(empty));
+
+        // Beneath a regular file, and onto a folder: nothing can be written.
+        QVERIFY(writeFile(dir.filePath("plain"), "x"));
+        QCOMPARE(field.exporter(dir.filePath("plain/out.lzs"), stored, true), qint8(3));
+        QVERIFY(QDir().mkdir(dir.filePath("folder")));
+        QCOMPARE(field.exporter(dir.filePath("folder"), stored, false), qint8(3));
+        QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+        QVERIFY(!field.errorString().isEmpty());
+
+        // A stored file that cannot be rebuilt leaves the target as it was.
+        const QString target = dir.filePath("target.lzs");
+        QVERIFY(writeFile(target, "keep"));
+        QCOMPARE(field.exporter(target, storedOf(QByteArray(20, '\0')), true), qint8(2));
+        QCOMPARE(readFile(target), QByteArray("keep"));
+        QCOMPARE(field.exporterDat(target, storedOf(QByteArray(10, '\0'))), qint8(2));
+        QCOMPARE(readFile(target), QByteArray("keep"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Field)
+#include "tst_Field.moc"
