@@ -119,10 +119,14 @@ QString Commande::windowNumDisplayName(quint8 type)
 {
     using Description::tr;
     switch (type) {
-    case 0: return tr("(vide)");
-    case 1: return tr("Horloge");
-    case 2: return tr("Affichage numérique");
-    default: return QStringLiteral("%1?").arg(int(type));
+    case 0:
+        return tr("(vide)");
+    case 1:
+        return tr("Horloge");
+    case 2:
+        return tr("Affichage numérique");
+    default:
+        return QStringLiteral("%1?").arg(int(type));
     }
 }
 

@@ -102,27 +102,45 @@ QString Commande::menuName(quint8 menu, const QString &param)
 {
     using Description::tr;
     switch (menu) {
-    case 1: return tr("Fermer le programme (paramètre %1)").arg(param);
-    case 2: return tr("Encount Error (paramètre %1)").arg(param);
-    case 5: return tr("Crédits de ff7 (paramètre %1)").arg(param);
-    case 6: return tr("Changer nom de %1").arg(characterParam(param));
-    case 7: return tr("Changer l'équipe (paramètre %1)").arg(param);
-    case 8: return tr("magasin n°%1").arg(param);
-    case 9: return tr("principal (paramètre %1)").arg(param);
-    case 12: return tr("course de moto (paramètre %1)").arg(param);
-    case 14: return tr("Sauvegarde (paramètre %1)").arg(param);
-    case 15: return tr("Effacer toutes les matérias (paramètre %1)").arg(param);
-    case 16: return tr("Rétablir toutes les matérias (paramètre %1)").arg(param);
-    case 17: return tr("Effacer la Matéria de %1").arg(characterParam(param));
-    case 18: return tr("Effacer les matérias de Clad (paramètre %1)").arg(param);
-    case 19: return tr("Rétablir les matérias de Clad (paramètre %1)").arg(param);
+    case 1:
+        return tr("Fermer le programme (paramètre %1)").arg(param);
+    case 2:
+        return tr("Encount Error (paramètre %1)").arg(param);
+    case 5:
+        return tr("Crédits de ff7 (paramètre %1)").arg(param);
+    case 6:
+        return tr("Changer nom de %1").arg(characterParam(param));
+    case 7:
+        return tr("Changer l'équipe (paramètre %1)").arg(param);
+    case 8:
+        return tr("magasin n°%1").arg(param);
+    case 9:
+        return tr("principal (paramètre %1)").arg(param);
+    case 12:
+        return tr("course de moto (paramètre %1)").arg(param);
+    case 14:
+        return tr("Sauvegarde (paramètre %1)").arg(param);
+    case 15:
+        return tr("Effacer toutes les matérias (paramètre %1)").arg(param);
+    case 16:
+        return tr("Rétablir toutes les matérias (paramètre %1)").arg(param);
+    case 17:
+        return tr("Effacer la Matéria de %1").arg(characterParam(param));
+    case 18:
+        return tr("Effacer les matérias de Clad (paramètre %1)").arg(param);
+    case 19:
+        return tr("Rétablir les matérias de Clad (paramètre %1)").arg(param);
     case 20:
     case 22:
     case 24:
-    case 25: return tr("? (paramètre %1)").arg(param);
-    case 21: return tr("HPs à 1 (paramètre %1)").arg(param);
-    case 23: return tr("maitre ? (paramètre %1)").arg(param);
-    default: return tr("%1? (paramètre %2)").arg(int(menu)).arg(param);
+    case 25:
+        return tr("? (paramètre %1)").arg(param);
+    case 21:
+        return tr("HPs à 1 (paramètre %1)").arg(param);
+    case 23:
+        return tr("maitre ? (paramètre %1)").arg(param);
+    default:
+        return tr("%1? (paramètre %2)").arg(int(menu)).arg(param);
     }
 }
 

@@ -141,15 +141,33 @@ QString Commande::battleModeNames(quint32 mask)
         if (!text.isEmpty())
             text.append(QStringLiteral(", "));
         switch (bit) {
-        case 1: text.append(tr("Compte à rebours")); break;
-        case 2: text.append(tr("Attaque préventive")); break;
-        case 3: text.append(tr("Impossible de fuir")); break;
-        case 5: text.append(tr("Ne pas jouer Fanfare")); break;
-        case 6: text.append(tr("Active la battle arena")); break;
-        case 7: text.append(tr("Ne pas afficher d'écran de récompense")); break;
-        case 8: text.append(tr("Les personnages ne font pas leur animation de victoire")); break;
-        case 23: text.append(tr("Désactiver Game Over")); break;
-        default: text.append(QStringLiteral("%1?").arg(bit)); break;
+        case 1:
+            text.append(tr("Compte à rebours"));
+            break;
+        case 2:
+            text.append(tr("Attaque préventive"));
+            break;
+        case 3:
+            text.append(tr("Impossible de fuir"));
+            break;
+        case 5:
+            text.append(tr("Ne pas jouer Fanfare"));
+            break;
+        case 6:
+            text.append(tr("Active la battle arena"));
+            break;
+        case 7:
+            text.append(tr("Ne pas afficher d'écran de récompense"));
+            break;
+        case 8:
+            text.append(tr("Les personnages ne font pas leur animation de victoire"));
+            break;
+        case 23:
+            text.append(tr("Désactiver Game Over"));
+            break;
+        default:
+            text.append(QStringLiteral("%1?").arg(bit));
+            break;
         }
     }
     return text;
@@ -162,18 +180,25 @@ QString Commande::kawaiName(const QByteArray &params)
         return tr("Err.");
     const quint8 sub = quint8(params.at(1));
     switch (sub) {
-    case 0: return QStringLiteral("EYETX");
+    case 0:
+        return QStringLiteral("EYETX");
     case 1: {
         // Without an argument byte the filter is switched on.
         const bool on = params.size() == 2 || quint8(params.at(2)) != 0;
         return tr("%1 transparence").arg(on ? tr("Activer") : tr("Désactiver"));
     }
-    case 2: return QStringLiteral("AMBNT");
-    case 6: return QStringLiteral("LIGHT");
-    case 10: return QStringLiteral("SBOBJ");
-    case 13: return QStringLiteral("SHINE");
-    case 255: return QStringLiteral("RESET");
-    default: return QStringLiteral("%1?").arg(int(sub), 0, 16);
+    case 2:
+        return QStringLiteral("AMBNT");
+    case 6:
+        return QStringLiteral("LIGHT");
+    case 10:
+        return QStringLiteral("SBOBJ");
+    case 13:
+        return QStringLiteral("SHINE");
+    case 255:
+        return QStringLiteral("RESET");
+    default:
+        return QStringLiteral("%1?").arg(int(sub), 0, 16);
     }
 }
 

@@ -20,10 +20,7 @@ int scriptNumber(quint8 request)
 
 QString groupRequest(const Commande &c, const char *text)
 {
-    return tr(text)
-        .arg(Commande::groupName(u8(c, 0)))
-        .arg(priority(u8(c, 1)))
-        .arg(scriptNumber(u8(c, 1)));
+    return tr(text).arg(Commande::groupName(u8(c, 0))).arg(priority(u8(c, 1))).arg(scriptNumber(u8(c, 1)));
 }
 
 QString partyRequest(const Commande &c, const char *text)
@@ -134,22 +131,29 @@ QString Commande::specialName(const Commande &c)
     switch (sub) {
     case 0xF5:
         return tr("%1 le curseur main").arg(onOff(c.param(1) != 0, "Ne pas afficher", "Afficher"));
-    case 0xF6: return tr("PNAME - Désactiver le menu de droite (%1)").arg(int(c.param(1)));
-    case 0xF7: return tr("GMSPD | %1 |").arg(int(c.param(1)));
-    case 0xF8: return tr("Modifier la vitesse des messages (%2) | %1 |").arg(int(c.param(1))).arg(int(c.param(2)));
-    case 0xF9: return tr("Remplir le menu matéria de toutes les matérias en quantité maximum");
-    case 0xFA: return tr("Remplir l'inventaire par tous les objets en quantité maximum");
-    case 0xFB: return tr("%1 les combats").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
-    case 0xFC: return tr("%1 les cinématiques").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
+    case 0xF6:
+        return tr("PNAME - Désactiver le menu de droite (%1)").arg(int(c.param(1)));
+    case 0xF7:
+        return tr("GMSPD | %1 |").arg(int(c.param(1)));
+    case 0xF8:
+        return tr("Modifier la vitesse des messages (%2) | %1 |").arg(int(c.param(1))).arg(int(c.param(2)));
+    case 0xF9:
+        return tr("Remplir le menu matéria de toutes les matérias en quantité maximum");
+    case 0xFA:
+        return tr("Remplir l'inventaire par tous les objets en quantité maximum");
+    case 0xFB:
+        return tr("%1 les combats").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
+    case 0xFC:
+        return tr("%1 les cinématiques").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
     case 0xFD:
-        return tr("Changer le nom de %1 par le texte %2")
-            .arg(characterName(c.param(1)))
-            .arg(textName(c.param(2)));
+        return tr("Changer le nom de %1 par le texte %2").arg(characterName(c.param(1))).arg(textName(c.param(2)));
     case 0xFE:
         return tr("Met le temps à 0, débloque le menu \"PHS\" et \"Sauvegarder\". Nouvelle équipe : Clad | (Vide) | "
                   "(Vide)");
-    case 0xFF: return tr("Supprimer tous les objets de l'inventaire");
-    default: return QStringLiteral("%1?").arg(int(sub), 0, 16);
+    case 0xFF:
+        return tr("Supprimer tous les objets de l'inventaire");
+    default:
+        return QStringLiteral("%1?").arg(int(sub), 0, 16);
     }
 }
 

@@ -72,10 +72,14 @@ QString Commande::windowModeName(quint8 mode)
 {
     using Description::tr;
     switch (mode) {
-    case 0: return tr("Normale");
-    case 1: return tr("Pas de fond, ni de bordure");
-    case 2: return tr("Fond semi-transparent");
-    default: return QStringLiteral("%1?").arg(int(mode));
+    case 0:
+        return tr("Normale");
+    case 1:
+        return tr("Pas de fond, ni de bordure");
+    case 2:
+        return tr("Fond semi-transparent");
+    default:
+        return QStringLiteral("%1?").arg(int(mode));
     }
 }
 
@@ -85,11 +89,16 @@ QString Commande::windowCornerName(quint8 corner, quint8 bank)
     if (bank != 0)
         return varName(corner, bank);
     switch (corner) {
-    case 0: return tr("haut gauche");
-    case 1: return tr("bas gauche");
-    case 2: return tr("haut droit");
-    case 3: return tr("bas droit");
-    default: return QStringLiteral("%1?").arg(int(corner));
+    case 0:
+        return tr("haut gauche");
+    case 1:
+        return tr("bas gauche");
+    case 2:
+        return tr("haut droit");
+    case 3:
+        return tr("bas droit");
+    default:
+        return QStringLiteral("%1?").arg(int(corner));
     }
 }
 

@@ -21,8 +21,8 @@ private slots:
     }
     void cleanupTestCase()
     {
-        for (QStringList *names : {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames,
-                                   &Data::materiaNames})
+        for (QStringList *names :
+             {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames, &Data::materiaNames})
             names->clear();
     }
 
@@ -31,14 +31,17 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("STITM") << hex("5800050002") << "Ajouter 2 objet(s) item5 dans l'inventaire";
-        QTest::newRow("STITM, item variable") << hex("5820100102") << "Ajouter 2 objet(s) n°Var[2][16] dans l'inventaire";
-        QTest::newRow("STITM, count variable") << hex("5803800009") << "Ajouter Var[3][9] objet(s) weapon0 dans l'inventaire";
+        QTest::newRow("STITM, item variable")
+            << hex("5820100102") << "Ajouter 2 objet(s) n°Var[2][16] dans l'inventaire";
+        QTest::newRow("STITM, count variable")
+            << hex("5803800009") << "Ajouter Var[3][9] objet(s) weapon0 dans l'inventaire";
         QTest::newRow("DLITM") << hex("5900200163") << "Supprimer 99 objet(s) accessory0 dans l'inventaire";
         QTest::newRow("CKITM") << hex("5A01FF0007") << "Var[1][7] = quantité d'objets weapon127 dans l'inventaire";
         QTest::newRow("CKITM, bank 0") << hex("5A00000107") << "? = quantité d'objets armor0 dans l'inventaire";
         QTest::newRow("SMTRA") << hex("5B0000051027 00") << "Ajouter la matéria materia5 dans l'inventaire (AP=10000)";
         QTest::newRow("SMTRA, AP variables")
-            << hex("5B0112050102 03") << "Ajouter la matéria materia5 dans l'inventaire (AP=Var[1][1] et Var[1][2] et Var[2][3])";
+            << hex("5B0112050102 03")
+            << "Ajouter la matéria materia5 dans l'inventaire (AP=Var[1][1] et Var[1][2] et Var[2][3])";
         QTest::newRow("SMTRA, materia variable")
             << hex("5B1000050102 03") << "Ajouter la matéria n°Var[1][5] dans l'inventaire (AP=197121)";
         QTest::newRow("DMTRA") << hex("5C0000 5B FFFFFF 03")
@@ -49,18 +52,22 @@ private slots:
         QTest::newRow("CMTRA") << hex("5D000000 07 102700 09 0A")
                                << "? = quantité de matéria materia7 dans l'inventaire (AP=10000, ?\?\?=9)";
         QTest::newRow("CMTRA, destination bank")
-            << hex("5D0000F2 07 102700 09 0A") << "Var[2][10] = quantité de matéria materia7 dans l'inventaire (AP=10000, ?\?\?=9)";
+            << hex("5D0000F2 07 102700 09 0A")
+            << "Var[2][10] = quantité de matéria materia7 dans l'inventaire (AP=10000, ?\?\?=9)";
         QTest::newRow("CMTRA, high nibble of the destination byte unused")
-            << hex("5D0000F0 07 102700 09 0A") << "? = quantité de matéria materia7 dans l'inventaire (AP=10000, ?\?\?=9)";
-        QTest::newRow("SHAKE") << hex("5E00000300000408") << "Secouer l'écran (nbOscillations=3, Amplitude=4, vitesse=8)";
+            << hex("5D0000F0 07 102700 09 0A")
+            << "? = quantité de matéria materia7 dans l'inventaire (AP=10000, ?\?\?=9)";
+        QTest::newRow("SHAKE") << hex("5E00000300000408")
+                               << "Secouer l'écran (nbOscillations=3, Amplitude=4, vitesse=8)";
         QTest::newRow("SHAKE, unused bytes")
             << hex("5EFFFF03FFFF0408") << "Secouer l'écran (nbOscillations=3, Amplitude=4, vitesse=8)";
         QTest::newRow("NOP") << hex("5F") << "Ne rien faire...";
 
         // The last opcode of a script may be cut: its missing bytes read as 0.
         QTest::newRow("cut STITM") << hex("580080") << "Ajouter 0 objet(s) weapon0 dans l'inventaire";
-        QTest::newRow("cut SMTRA") << hex("5B0112") << "Ajouter la matéria materia0 dans l'inventaire (AP=Var[1][0] et "
-                                                       "Var[1][0] et Var[2][0])";
+        QTest::newRow("cut SMTRA") << hex("5B0112")
+                                   << "Ajouter la matéria materia0 dans l'inventaire (AP=Var[1][0] et "
+                                      "Var[1][0] et Var[2][0])";
         QTest::newRow("cut CMTRA") << hex("5D") << "? = quantité de matéria materia0 dans l'inventaire (AP=0, ?\?\?=0)";
         QTest::newRow("cut SHAKE") << hex("5E000002") << "Secouer l'écran (nbOscillations=2, Amplitude=0, vitesse=0)";
     }
@@ -108,11 +115,12 @@ private slots:
         QCOMPARE(Commande::materiaName(hex("5A"), 0), QString("materia90"));
 
         // No kernel2.bin read: every id is a number.
-        for (QStringList *names : {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames,
-                                   &Data::materiaNames})
+        for (QStringList *names :
+             {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames, &Data::materiaNames})
             names->clear();
         QCOMPARE(Commande(hex("5800050002"), 0).toString(), QString("Ajouter 2 objet(s) n°5 dans l'inventaire"));
-        QCOMPARE(Commande(hex("5B000000000000"), 0).toString(), QString("Ajouter la matéria n°0 dans l'inventaire (AP=0)"));
+        QCOMPARE(Commande(hex("5B000000000000"), 0).toString(),
+                 QString("Ajouter la matéria n°0 dans l'inventaire (AP=0)"));
         QCOMPARE(Commande::itemName(QByteArray(), 0), QString("n°0"));
         QCOMPARE(Commande::materiaName(QByteArray(), 3), QString("n°Var[3][0]"));
     }
@@ -120,7 +128,8 @@ private slots:
     void nicknames()
     {
         Var::set(2, 16, QStringLiteral("objet choisi"));
-        QCOMPARE(Commande(hex("5820100102"), 0).toString(), QString("Ajouter 2 objet(s) n°objet choisi dans l'inventaire"));
+        QCOMPARE(Commande(hex("5820100102"), 0).toString(),
+                 QString("Ajouter 2 objet(s) n°objet choisi dans l'inventaire"));
     }
 
     void translation()

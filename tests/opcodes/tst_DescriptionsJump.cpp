@@ -87,7 +87,8 @@ private slots:
     void nicknames()
     {
         Var::set(1, 200, QStringLiteral("clé"));
-        QCOMPARE(Commande(hex("1410C8070100"), 0).toString(), QString("Si clé != 7 (aller à l'octet 5 du script sinon)"));
+        QCOMPARE(Commande(hex("1410C8070100"), 0).toString(),
+                 QString("Si clé != 7 (aller à l'octet 5 du script sinon)"));
     }
 
     // A jump's description names the byte where the script lands, before and after an edit moves it.
@@ -101,12 +102,24 @@ private slots:
         QTest::newRow("JMPFL beyond 32767") << hex("110180") << 0x7FFF << false;
         QTest::newRow("JMPB") << hex("1203") << 3 << true;
         QTest::newRow("JMPBL beyond 32767") << hex("130180") << 0x8001 << true;
-        QTest::newRow("IFUB") << hex("1400000000" "02") << 1 << false;
-        QTest::newRow("IFUBL beyond 32767") << hex("1500000000" "0180") << 0x7FFF << false;
-        QTest::newRow("IFSW") << hex("16000000000000" "02") << 1 << false;
-        QTest::newRow("IFSWL") << hex("17000000000000" "0300") << 1 << false;
-        QTest::newRow("IFUW") << hex("18000000000000" "02") << 1 << false;
-        QTest::newRow("IFUWL beyond 32767") << hex("19000000000000" "0180") << 0x7FFF << false;
+        QTest::newRow("IFUB") << hex("1400000000"
+                                     "02")
+                              << 1 << false;
+        QTest::newRow("IFUBL beyond 32767") << hex("1500000000"
+                                                   "0180")
+                                            << 0x7FFF << false;
+        QTest::newRow("IFSW") << hex("16000000000000"
+                                     "02")
+                              << 1 << false;
+        QTest::newRow("IFSWL") << hex("17000000000000"
+                                      "0300")
+                               << 1 << false;
+        QTest::newRow("IFUW") << hex("18000000000000"
+                                     "02")
+                              << 1 << false;
+        QTest::newRow("IFUWL beyond 32767") << hex("19000000000000"
+                                                   "0180")
+                                            << 0x7FFF << false;
         QTest::newRow("IFKEY") << hex("30000002") << 1 << false;
         QTest::newRow("IFKEYON") << hex("31000002") << 1 << false;
         QTest::newRow("IFKEYOFF") << hex("32000002") << 1 << false;

@@ -18,8 +18,9 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("pos");
         QTest::addColumn<QString>("text");
-        QTest::newRow("IFKEY") << hex("30210005") << 10
-                               << "Si appuie sur la touche [CAMERA|L2] ou [OK|ROND] (aller à l'octet 18 du script sinon)";
+        QTest::newRow("IFKEY")
+            << hex("30210005") << 10
+            << "Si appuie sur la touche [CAMERA|L2] ou [OK|ROND] (aller à l'octet 18 du script sinon)";
         QTest::newRow("IFKEY, no key") << hex("30000000") << 10
                                        << "Si appuie sur la touche  (aller à l'octet 13 du script sinon)";
         QTest::newRow("IFKEY, every key")
@@ -38,8 +39,9 @@ private slots:
         QTest::newRow("UC FF") << hex("33FF") << 0 << "Désactiver les déplacements du personnage jouable";
         QTest::newRow("PDIRA") << hex("3402") << 0
                                << "Tourner instantanément l'objet 3D vers le membre de l'équipe n°2";
-        QTest::newRow("PTURA") << hex("35011002") << 0
-                               << "Tourner l'objet 3D vers le membre de l'équipe n°1 (Vitesse=16, SensRotation=inverse)";
+        QTest::newRow("PTURA")
+            << hex("35011002") << 0
+            << "Tourner l'objet 3D vers le membre de l'équipe n°1 (Vitesse=16, SensRotation=inverse)";
         QTest::newRow("PTURA, sense 3") << hex("35011003") << 0
                                         << "Tourner l'objet 3D vers le membre de l'équipe n°1 (Vitesse=16, "
                                            "SensRotation=normal)";
@@ -52,16 +54,15 @@ private slots:
         QTest::newRow("WNUMB, variables")
             << hex("3712030A000B0008") << 0
             << "Affecter Var[1][10] + Var[2][11] * 65536  dans la fenêtre n°3 et afficher 8 chiffres";
-        QTest::newRow("STTIM") << hex("380000010203") << 0
-                               << "Affecter une valeur au compte à rebours (H=1, M=2, S=3)";
+        QTest::newRow("STTIM") << hex("380000010203") << 0 << "Affecter une valeur au compte à rebours (H=1, M=2, S=3)";
         QTest::newRow("STTIM, variables")
             << hex("38123F010203") << 0
             << "Affecter une valeur au compte à rebours (H=Var[1][1], M=Var[2][2], S=Var[3][3])";
         QTest::newRow("GOLDu") << hex("390010270000") << 0 << "Ajouter 10000 gils à l'équipe";
         QTest::newRow("GOLDu, 32 bits") << hex("3900FFFFFFFF") << 0 << "Ajouter 4294967295 gils à l'équipe";
         QTest::newRow("GOLDd") << hex("3A1005000000") << 0 << "Retirer Var[1][5] + 0 * 65536  gils à l'équipe";
-        QTest::newRow("GOLDd, high half") << hex("3A0105000700") << 0
-                                          << "Retirer 5 + Var[1][7] * 65536  gils à l'équipe";
+        QTest::newRow("GOLDd, high half")
+            << hex("3A0105000700") << 0 << "Retirer 5 + Var[1][7] * 65536  gils à l'équipe";
         QTest::newRow("CHGLD") << hex("3B120708") << 0 << "Copier le nombre de Gils dans Var[1][7] et Var[2][8]";
         QTest::newRow("CHGLD, bank 0") << hex("3B000708") << 0 << "Copier le nombre de Gils dans ? et ?";
         QTest::newRow("HMPMAX1") << hex("3C") << 0 << "Redonne les HP/MP aux membres de l'équipe";
@@ -70,13 +71,14 @@ private slots:
         QTest::newRow("HMPMAX3") << hex("3F") << 0 << "Redonne les HP/MP aux membres de l'équipe";
 
         // The last opcode of a script may be cut: its missing bytes read as 0.
-        QTest::newRow("cut IFKEY") << hex("3020") << 4 << "Si appuie sur la touche [OK|ROND] (aller à l'octet 7 du "
-                                                         "script sinon)";
+        QTest::newRow("cut IFKEY") << hex("3020") << 4
+                                   << "Si appuie sur la touche [OK|ROND] (aller à l'octet 7 du "
+                                      "script sinon)";
         QTest::newRow("cut WNUMB") << hex("370103FF") << 0
                                    << "Affecter 255 + Var[1][0] * 65536  dans la fenêtre n°3 et afficher 0 chiffres";
         QTest::newRow("cut GOLDu") << hex("3900E8") << 0 << "Ajouter 232 gils à l'équipe";
-        QTest::newRow("cut PTURA") << hex("35") << 0
-                                   << "Tourner l'objet 3D vers le membre de l'équipe n°0 (Vitesse=0, SensRotation=normal)";
+        QTest::newRow("cut PTURA")
+            << hex("35") << 0 << "Tourner l'objet 3D vers le membre de l'équipe n°0 (Vitesse=0, SensRotation=normal)";
     }
     void descriptions()
     {
@@ -116,7 +118,8 @@ private slots:
                  mark("Si appuie sur la touche %1 (aller à l'octet %2 du script sinon)")
                      .arg("[CAMERA|L2]" + mark(" ou ") + "[CIBLE|R2]")
                      .arg(3));
-        QCOMPARE(Commande(hex("3300"), 0).toString(), mark("%1 les déplacements du personnage jouable").arg(mark("Activer")));
+        QCOMPARE(Commande(hex("3300"), 0).toString(),
+                 mark("%1 les déplacements du personnage jouable").arg(mark("Activer")));
         QCOMPARE(Commande(hex("3309"), 0).toString(),
                  mark("%1 les déplacements du personnage jouable").arg(mark("Désactiver")));
         QCOMPARE(Commande(hex("3600010000"), 0).toString(),

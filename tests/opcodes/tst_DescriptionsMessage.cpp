@@ -40,11 +40,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("MESSAGE") << hex("400204") << "Afficher message \"Quatre\" dans la fenêtre n°2";
-        QTest::newRow("MESSAGE, past the texts") << hex("400205") << "Afficher message (Pas de texte) dans la fenêtre n°2";
+        QTest::newRow("MESSAGE, past the texts")
+            << hex("400205") << "Afficher message (Pas de texte) dans la fenêtre n°2";
         QTest::newRow("MPARA") << hex("410001027B") << "Affecter 123 à la variable n°2 dans la fenêtre n°1";
-        QTest::newRow("MPARA, variable") << hex("4132010207") << "Affecter Var[2][7] à la variable n°2 dans la fenêtre n°1";
+        QTest::newRow("MPARA, variable") << hex("4132010207")
+                                         << "Affecter Var[2][7] à la variable n°2 dans la fenêtre n°1";
         QTest::newRow("MPRA2") << hex("42000102393000") << "Affecter 12345 à la variable n°2 dans la fenêtre n°1";
-        QTest::newRow("MPRA2, variable") << hex("4204010239FF") << "Affecter Var[4][57] à la variable n°2 dans la fenêtre n°1";
+        QTest::newRow("MPRA2, variable") << hex("4204010239FF")
+                                         << "Affecter Var[4][57] à la variable n°2 dans la fenêtre n°1";
         QTest::newRow("MPNAM") << hex("4301") << "Afficher \"Un\" dans le menu";
         QTest::newRow("MPu") << hex("450002E803") << "Augmenter de 1000 MPs le membre n°2 de l'équipe";
         QTest::newRow("MPd") << hex("4700010A00") << "Diminuer de 10 MPs le membre n°1 de l'équipe";
@@ -74,8 +77,9 @@ private slots:
         // The last opcode of a script may be cut: its missing bytes read as 0.
         QTest::newRow("cut MESSAGE") << hex("4003") << "Afficher message \"Zéro\" dans la fenêtre n°3";
         QTest::newRow("cut MPRA2") << hex("4200010239") << "Affecter 57 à la variable n°2 dans la fenêtre n°1";
-        QTest::newRow("cut ASK") << hex("4801") << "Poser question \"Zéro\" dans la fenêtre n°0 (et mettre la réponse "
-                                                  "sélectionnée dans Var[1][0]) première ligne=0, dernière ligne=0";
+        QTest::newRow("cut ASK") << hex("4801")
+                                 << "Poser question \"Zéro\" dans la fenêtre n°0 (et mettre la réponse "
+                                    "sélectionnée dans Var[1][0]) première ligne=0, dernière ligne=0";
         QTest::newRow("cut MENU") << hex("4900") << "Afficher menu 0? (paramètre 0)";
         QTest::newRow("cut MENU rename") << hex("490006") << "Afficher menu Changer nom de Clad";
     }

@@ -23,17 +23,33 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        const QString minigame = "Lancer un mini-jeu : %1 (Après le jeu aller à l'écran %2 (X=%3, Y=%4, polygone id=%5))";
-        QTest::newRow("MINIGAME")
-            << hex("20""0100""F6FF""0A00""FFFF""00""03")
-            << minigame.arg("Fort Condor (paramètre 0)", "md1stin (n°1)", "-10", "10", "65535");
-        QTest::newRow("MINIGAME, unknown type and field")
-            << hex("20""0500""0100""0200""0300""02""09")
-            << minigame.arg("9? (paramètre 2)", "n°5", "1", "2", "3");
-        QTest::newRow("MINIGAME, snowboard")
-            << hex("20""0000""0000""0000""0000""FF""06")
-            << minigame.arg("Descente en snowboard -mode Gold Saucer- (paramètre 255)", "startmap (n°0)", "0", "0",
-                            "0");
+        const QString minigame =
+            "Lancer un mini-jeu : %1 (Après le jeu aller à l'écran %2 (X=%3, Y=%4, polygone id=%5))";
+        QTest::newRow("MINIGAME") << hex("20"
+                                         "0100"
+                                         "F6FF"
+                                         "0A00"
+                                         "FFFF"
+                                         "00"
+                                         "03")
+                                  << minigame.arg("Fort Condor (paramètre 0)", "md1stin (n°1)", "-10", "10", "65535");
+        QTest::newRow("MINIGAME, unknown type and field") << hex("20"
+                                                                 "0500"
+                                                                 "0100"
+                                                                 "0200"
+                                                                 "0300"
+                                                                 "02"
+                                                                 "09")
+                                                          << minigame.arg("9? (paramètre 2)", "n°5", "1", "2", "3");
+        QTest::newRow("MINIGAME, snowboard") << hex("20"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000"
+                                                    "FF"
+                                                    "06")
+                                             << minigame.arg("Descente en snowboard -mode Gold Saucer- (paramètre 255)",
+                                                             "startmap (n°0)", "0", "0", "0");
         QTest::newRow("TUTOR") << hex("2107") << "Lancer le tutoriel n°7";
         QTest::newRow("BTMD2, no mode") << hex("2200000000") << "Mode de combat : ";
         QTest::newRow("BTMD2") << hex("2206008000")
@@ -81,7 +97,8 @@ private slots:
         QTest::newRow("BGSCR") << hex("2D0002FFFF0001")
                                << "Animer la couche 2 du décor (horizontalement=-1, verticalement=256)";
         QTest::newRow("BGSCR variables")
-            << hex("2D5602FFFF0001") << "Animer la couche 2 du décor (horizontalement=Var[5][255], verticalement=Var[6][0])";
+            << hex("2D5602FFFF0001")
+            << "Animer la couche 2 du décor (horizontalement=Var[5][255], verticalement=Var[6][0])";
         QTest::newRow("WCLS") << hex("2E03") << "WCLS (fenêtre n°3)";
         QTest::newRow("WSIZW") << hex("2F01FFFF10004001E800")
                                << "Redimensionner fenêtre n°1 (X=65535, Y=16, largeur=320, hauteur=232)";
@@ -91,8 +108,9 @@ private slots:
                                       << minigame.arg("Course de moto (paramètre 0)", "md1stin (n°1)", "246", "0", "0");
         QTest::newRow("cut BTMD2") << hex("2202") << "Mode de combat : Compte à rebours";
         QTest::newRow("cut WSIZW") << hex("2F0102") << "Redimensionner fenêtre n°1 (X=2, Y=0, largeur=0, hauteur=0)";
-        QTest::newRow("cut BGSCR") << hex("2D11") << "Animer la couche 0 du décor (horizontalement=Var[1][0], "
-                                                     "verticalement=Var[1][0])";
+        QTest::newRow("cut BGSCR") << hex("2D11")
+                                   << "Animer la couche 0 du décor (horizontalement=Var[1][0], "
+                                      "verticalement=Var[1][0])";
     }
     void descriptions()
     {
@@ -125,8 +143,9 @@ private slots:
     void translation()
     {
         MarkingTranslator translator;
-        QCOMPARE(Commande(hex("2206000001"), 0).toString(),
-                 mark("Mode de combat : %1").arg(mark("Compte à rebours") + ", " + mark("Attaque préventive") + ", 24?"));
+        QCOMPARE(
+            Commande(hex("2206000001"), 0).toString(),
+            mark("Mode de combat : %1").arg(mark("Compte à rebours") + ", " + mark("Attaque préventive") + ", 24?"));
         QCOMPARE(Commande(hex("2600"), 0).toString(), mark("L'objet 3D cligne des yeux : %1").arg(mark("ON")));
         QCOMPARE(Commande(hex("2B02"), 0).toString(), mark("SLIP : %1").arg(mark("OFF")));
         const QString kawai = mark("Filtre graphique sur l'objet 3D - ");

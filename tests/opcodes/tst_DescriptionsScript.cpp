@@ -50,21 +50,35 @@ private slots:
         QTest::newRow("PREQ") << hex("040321")
                               << "Exécuter le script n°1 du groupe lié au personnage n°3 de l'équipe (priorité 1/6)" +
                                      onlyIfIdle;
-        QTest::newRow("PRQSW")
-            << hex("05FFE0") << "Exécuter le script n°0 du groupe lié au personnage n°255 de l'équipe (priorité 7/6)";
+        QTest::newRow("PRQSW") << hex("05FFE0")
+                               << "Exécuter le script n°0 du groupe lié au personnage n°255 de l'équipe (priorité 7/6)";
         QTest::newRow("PRQEW") << hex("06001F")
                                << "Exécuter le script n°31 du groupe lié au personnage n°0 de l'équipe (priorité 0/6)" +
                                       waits;
         QTest::newRow("RETTO") << hex("0745") << "Return et exécuter le script n°5 du groupe appelant (priorité 2/6)";
-        QTest::newRow("RETTO, all bits")
-            << hex("07FF") << "Return et exécuter le script n°31 du groupe appelant (priorité 7/6)";
+        QTest::newRow("RETTO, all bits") << hex("07FF")
+                                         << "Return et exécuter le script n°31 du groupe appelant (priorité 7/6)";
         QTest::newRow("JOIN") << hex("08FA")
                               << "Rassembler les membres de l'équipe dans le personnage jouable (vitesse=250)";
-        QTest::newRow("SPLIT") << hex("09000000""9CFF""2C01""40""6400""C800""80""05")
+        QTest::newRow("SPLIT") << hex("09000000"
+                                      "9CFF"
+                                      "2C01"
+                                      "40"
+                                      "6400"
+                                      "C800"
+                                      "80"
+                                      "05")
                                << "Faire sortir les membres de l'équipe à partir du personnage jouable (perso 1 : "
                                   "X=-100, Y=300, dir=64 ; perso 2 : X=100, Y=200, dir=128) (vitesse 5)";
         QTest::newRow("SPLIT, six variables")
-            << hex("09F12345""0A0B""0C0D""0E""0F10""1112""13""14")
+            << hex("09F12345"
+                   "0A0B"
+                   "0C0D"
+                   "0E"
+                   "0F10"
+                   "1112"
+                   "13"
+                   "14")
             << "Faire sortir les membres de l'équipe à partir du personnage jouable (perso 1 : X=Var[15][10], "
                "Y=Var[1][12], dir=Var[2][14] ; perso 2 : X=Var[3][15], Y=Var[4][17], dir=Var[5][19]) (vitesse 20)";
         QTest::newRow("SPTYE") << hex("0A0000010203") << "Sauvegarder les membres de l'équipe : 1 | 2 | 3";
@@ -79,10 +93,10 @@ private slots:
         QTest::newRow("SPECIAL F6") << hex("0FF603") << "SPECIAL - PNAME - Désactiver le menu de droite (3)";
         QTest::newRow("SPECIAL F7") << hex("0FF7C8") << "SPECIAL - GMSPD | 200 |";
         QTest::newRow("SPECIAL F8") << hex("0FF80105") << "SPECIAL - Modifier la vitesse des messages (5) | 1 |";
-        QTest::newRow("SPECIAL F9")
-            << hex("0FF9") << "SPECIAL - Remplir le menu matéria de toutes les matérias en quantité maximum";
-        QTest::newRow("SPECIAL FA")
-            << hex("0FFA") << "SPECIAL - Remplir l'inventaire par tous les objets en quantité maximum";
+        QTest::newRow("SPECIAL F9") << hex("0FF9")
+                                    << "SPECIAL - Remplir le menu matéria de toutes les matérias en quantité maximum";
+        QTest::newRow("SPECIAL FA") << hex("0FFA")
+                                    << "SPECIAL - Remplir l'inventaire par tous les objets en quantité maximum";
         QTest::newRow("SPECIAL FB 00") << hex("0FFB00") << "SPECIAL - Activer les combats";
         QTest::newRow("SPECIAL FB 01") << hex("0FFB01") << "SPECIAL - Désactiver les combats";
         QTest::newRow("SPECIAL FB FF") << hex("0FFBFF") << "SPECIAL - Désactiver les combats";
@@ -133,23 +147,23 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("RET") << hex("00") << "Return";
         QTest::newRow("REQSW") << hex("020145")
-                             << mark("Exécuter le script n°%3 du groupe %1 (priorité %2/6)")
-                                    .arg("cloud" + mark(" (n°%1)").arg(1))
-                                    .arg(2)
-                                    .arg(5);
+                               << mark("Exécuter le script n°%3 du groupe %1 (priorité %2/6)")
+                                      .arg("cloud" + mark(" (n°%1)").arg(1))
+                                      .arg(2)
+                                      .arg(5);
         QTest::newRow("SPTYE") << hex("0A1000010203")
                                << mark("Sauvegarder les membres de l'équipe : %1 | %2 | %3").arg("Var[1][1]", "2", "3");
-        QTest::newRow("SPECIAL F5")
-            << hex("0FF501") << mark("SPECIAL - ") + mark("%1 le curseur main").arg(mark("Ne pas afficher"));
-        QTest::newRow("SPECIAL FB")
-            << hex("0FFB00") << mark("SPECIAL - ") + mark("%1 les combats").arg(mark("Activer"));
-        QTest::newRow("SPECIAL FC")
-            << hex("0FFC01") << mark("SPECIAL - ") + mark("%1 les cinématiques").arg(mark("Désactiver"));
+        QTest::newRow("SPECIAL F5") << hex("0FF501")
+                                    << mark("SPECIAL - ") + mark("%1 le curseur main").arg(mark("Ne pas afficher"));
+        QTest::newRow("SPECIAL FB") << hex("0FFB00")
+                                    << mark("SPECIAL - ") + mark("%1 les combats").arg(mark("Activer"));
+        QTest::newRow("SPECIAL FC") << hex("0FFC01")
+                                    << mark("SPECIAL - ") + mark("%1 les cinématiques").arg(mark("Désactiver"));
         QTest::newRow("SPECIAL FD") << hex("0FFDFF05")
                                     << mark("SPECIAL - ") + mark("Changer le nom de %1 par le texte %2")
-                                                               .arg(mark("(Vide)"), mark("(Pas de texte)"));
-        QTest::newRow("SPECIAL FF")
-            << hex("0FFF") << mark("SPECIAL - ") + mark("Supprimer tous les objets de l'inventaire");
+                                                                .arg(mark("(Vide)"), mark("(Pas de texte)"));
+        QTest::newRow("SPECIAL FF") << hex("0FFF")
+                                    << mark("SPECIAL - ") + mark("Supprimer tous les objets de l'inventaire");
         QTest::newRow("SPECIAL unnamed") << hex("0F10") << mark("SPECIAL - ") + "10?";
     }
     void translation()

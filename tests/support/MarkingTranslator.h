@@ -10,8 +10,7 @@ public:
     MarkingTranslator();
     ~MarkingTranslator() override;
 
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-                      int n) const override;
+    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override;
     bool isEmpty() const override { return false; }
 
     // `text` as this translation gives it.
