@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
 #include <QList>
+#include <QRgb>
 #include <QSet>
 #include <QString>
 
@@ -90,6 +92,23 @@ public:
     QList<int> searchAllVars() const;
     void getBgParamAndBgMove(QHash<quint8, quint8> &paramStates, qint16 *z = nullptr, qint16 *x = nullptr,
                              qint16 *y = nullptr) const;
+
+    // Backgrounds (FieldBackground.cpp). `data` is the decompressed PC field file, `mim` and `dat`
+    // the decompressed PlayStation files; a null image means there is no picture. The short forms
+    // draw the background as the scripts leave it; the PC one also opens the model list and makes
+    // its names the current ones. `layerZ` holds the Z of layers 3 and 4 (-1: as stored), never
+    // null; `layers` the switches of layers 1 to 4, or null for all.
+    QImage openBackgroundPC(const QByteArray &data);
+    static QImage openBackgroundPC(const QByteArray &data, const QHash<quint8, quint8> &paramStates,
+                                   const qint16 *layerZ, const bool *layers = nullptr);
+    QImage openBackgroundPS(const QByteArray &mim, const QByteArray &dat) const;
+    static QImage openBackgroundPS(const QByteArray &mim, const QByteArray &dat,
+                                   const QHash<quint8, quint8> &paramStates, const qint16 *layerZ,
+                                   const bool *layers = nullptr);
+    // The states the tiles use, per parameter, and whether layers 2, 3 and 4 exist.
+    static bool getUsedParamsPC(const QByteArray &data, QHash<quint8, quint8> &paramStates, bool *layerExists);
+    static bool getUsedParamsPS(const QByteArray &dat, QHash<quint8, quint8> &paramStates, bool *layerExists);
+    static QRgb blendColor(quint8 type, QRgb dst, QRgb src);
 
     bool searchText(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID);
     bool searchTextP(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID);

@@ -137,6 +137,9 @@ QByteArray PcBackgroundBuilder::build() const
     }
 
     QByteArray sections[9];
+    for (int i = 0; i < 9; ++i) {
+        sections[i] = others[i];
+    }
     sections[3] = section4;
     sections[8] = section9;
     QByteArray data;

@@ -32,6 +32,8 @@ public:
     // `layer` 1 to 4; layers 2 to 4 become present.
     void addTile(int layer, const Tile &tile);
     void setLayerPresent(int layer, bool present) { this->present[layer - 1] = present; }
+    // Content of another section (1 to 3 or 5 to 8), empty by default.
+    void setSection(int section, const QByteArray &content) { others[section - 1] = content; }
 
     QByteArray build() const;
 
@@ -50,4 +52,5 @@ private:
     QMap<int, Texture> textures;
     QVector<Tile> tiles[4];
     bool present[4] = {true, false, false, false};
+    QByteArray others[9];
 };
