@@ -898,6 +898,22 @@ private slots:
             QCOMPARE(bytes, data.mid(qint64(location - 21) * 2048, expected));
     }
 
+    void sectorsOfAnyForm()
+    {
+        // Whatever a sector's mode and subheader say (Mode 1, Form 2), its data is read at byte 24.
+        SmallVolume v;
+        QByteArray raw = v.builder.raw();
+        for (int s = 21; s <= 23; ++s) {
+            raw[s * 2352 + 15] = char(s == 22 ? 1 : 2);
+            raw[s * 2352 + 18] = raw[s * 2352 + 22] = char(0x20);
+        }
+        const QString path = newPath();
+        QVERIFY(writeFile(path, raw));
+        DiscImage image(path);
+        QCOMPARE(int(image.open(QIODevice::ReadOnly)), 0);
+        QCOMPARE(image.file("FIELD/MD1STIN.DAT"), v.dat);
+    }
+
     void lookupsBeforeOpen()
     {
         SmallVolume v;
