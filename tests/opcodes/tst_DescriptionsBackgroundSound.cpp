@@ -1,7 +1,7 @@
 #include "data/Data.h"
 #include "model/Commande.h"
-#include "model/Script.h"
 #include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(Commande::movieName(95), QString("n°95"));
         QCOMPARE(Commande::movieName(quint8(kept.size())), QString("n°%1").arg(kept.size()));
         {
-            MarkingTranslation translation;
+            MarkingTranslator translation;
             QCOMPARE(Commande::movieName(0), QString("fship2"));
             QCOMPARE(Commande::movieName(200), QString("⟨n°200⟩"));
         }
@@ -121,21 +121,15 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        MarkingTranslation translation;
+        MarkingTranslator translation;
         QCOMPARE(describe(bytes), text);
     }
 
     void truncated()
     {
         for (int op = 0xDF; op <= 0xFF; ++op) {
-            const QByteArray opcode(1, char(op));
-            const int length = Script::commandLength(opcode);
-            QByteArray full = opcode;
-            for (int i = 1; i < length; ++i)
-                full.append(char((i * 0x35 + 0x1B) & 0xFF));
-            QCOMPARE(firstBadPrefix(full), 0);
-            QVERIFY2(!hasPlaceholder(describe(full)), qPrintable(describe(full)));
-            QCOMPARE(firstBadPrefix(opcode + QByteArray(length - 1, '\xFF')), 0);
+            const QString problem = checkFullAndShortened(op);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }
 };

@@ -1,5 +1,5 @@
-#include "model/Script.h"
 #include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -51,15 +51,16 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        MarkingTranslation translation;
+        MarkingTranslator translation;
         QCOMPARE(describe(bytes), text);
     }
 
     void truncated()
     {
-        const QByteArray full = hex("9C 12 34 05 06 07");
-        QCOMPARE(Script::commandLength(full), int(full.size()));
-        QCOMPARE(firstBadPrefix(full), 0);
+        for (int op = 0x9C; op <= 0x9F; ++op) {
+            const QString problem = checkFullAndShortened(op);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        }
         QCOMPARE(describe(hex("9C 12")), QString("Var[1][0] = (Var[2][0] & 0xFF) | ((0 & 0xFF) << 8)"));
     }
 };

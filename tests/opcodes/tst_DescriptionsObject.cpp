@@ -1,5 +1,5 @@
-#include "model/Script.h"
 #include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        MarkingTranslation translation;
+        MarkingTranslator translation;
         QCOMPARE(describe(bytes), text);
     }
 
@@ -120,14 +120,8 @@ private slots:
             opcodes << op;
         opcodes << 0xBA << 0xBB << 0xBC;
         for (int op : opcodes) {
-            const QByteArray opcode(1, char(op));
-            const int length = Script::commandLength(opcode);
-            QByteArray full = opcode;
-            for (int i = 1; i < length; ++i)
-                full.append(char((i * 0x35 + 0x1B) & 0xFF));
-            QCOMPARE(firstBadPrefix(full), 0);
-            QVERIFY2(!hasPlaceholder(describe(full)), qPrintable(describe(full)));
-            QCOMPARE(firstBadPrefix(opcode + QByteArray(length - 1, '\xFF')), 0);
+            const QString problem = checkFullAndShortened(op);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }
 };

@@ -1,5 +1,6 @@
 #include "model/Script.h"
 #include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -118,21 +119,15 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        MarkingTranslation translation;
+        MarkingTranslator translation;
         QCOMPARE(describe(bytes), text);
     }
 
     void truncated()
     {
         for (int op = 0xC8; op <= 0xDE; ++op) {
-            const QByteArray opcode(1, char(op));
-            const int length = Script::commandLength(opcode);
-            QByteArray full = opcode;
-            for (int i = 1; i < length; ++i)
-                full.append(char((i * 0x35 + 0x1B) & 0xFF));
-            QCOMPARE(firstBadPrefix(full), 0);
-            QVERIFY2(!hasPlaceholder(describe(full)), qPrintable(describe(full)));
-            QCOMPARE(firstBadPrefix(opcode + QByteArray(length - 1, '\xFF')), 0);
+            const QString problem = checkFullAndShortened(op);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
         QCOMPARE(describe(hex("CB"), 10), QString("Si Clad est dans l'équipe actuelle (aller à l'octet 12 sinon)"));
     }

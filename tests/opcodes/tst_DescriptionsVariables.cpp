@@ -1,6 +1,6 @@
 #include "data/Var.h"
-#include "model/Script.h"
 #include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -117,21 +117,15 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        MarkingTranslation translation;
+        MarkingTranslator translation;
         QCOMPARE(describe(bytes), text);
     }
 
     void truncated()
     {
         for (int op = 0x78; op <= 0x9B; ++op) {
-            const QByteArray opcode(1, char(op));
-            const int length = Script::commandLength(opcode);
-            QByteArray full = opcode;
-            for (int i = 1; i < length; ++i)
-                full.append(char((i * 0x35 + 0x1B) & 0xFF));
-            QCOMPARE(firstBadPrefix(full), 0);
-            QVERIFY2(!hasPlaceholder(describe(full)), qPrintable(describe(full)));
-            QCOMPARE(firstBadPrefix(opcode + QByteArray(length - 1, '\xFF')), 0);
+            const QString problem = checkFullAndShortened(op);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
         }
     }
 };

@@ -5,7 +5,6 @@
 #include "model/Commande.h"
 #include "model/Script.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace DescriptionTest {
@@ -46,21 +45,23 @@ bool hasPlaceholder(const QString &text)
     return text.contains(placeholder);
 }
 
-MarkingTranslation::MarkingTranslation()
+QString checkFullAndShortened(int opcode)
 {
-    QCoreApplication::installTranslator(this);
-}
-
-MarkingTranslation::~MarkingTranslation()
-{
-    QCoreApplication::removeTranslator(this);
-}
-
-QString MarkingTranslation::translate(const char *context, const char *sourceText, const char *, int) const
-{
-    if (QByteArray(context) != "QObject")
-        return QString();
-    return QStringLiteral("⟨") + QString::fromUtf8(sourceText) + QStringLiteral("⟩");
+    const QByteArray op(1, char(opcode));
+    const int length = Script::commandLength(op);
+    QByteArray mixed = op;
+    for (int i = 1; i < length; ++i)
+        mixed.append(char((i * 0x35 + 0x1B) & 0xFF));
+    for (const QByteArray &full : {mixed, op + QByteArray(length - 1, '\xFF')}) {
+        if (const int n = firstBadPrefix(full))
+            return QStringLiteral("%1: the first %2 bytes read differently")
+                .arg(QString::fromLatin1(full.toHex(' ')))
+                .arg(n);
+        const QString text = describe(full);
+        if (hasPlaceholder(text))
+            return QStringLiteral("%1: %2").arg(QString::fromLatin1(full.toHex(' ')), text);
+    }
+    return QString();
 }
 
 } // namespace DescriptionTest

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QTranslator>
 
 // Helpers for the tests of opcode descriptions.
 namespace DescriptionTest {
@@ -26,15 +25,9 @@ int firstBadPrefix(const QByteArray &full);
 // True when a placeholder (% followed by a digit) is left in `text`.
 bool hasPlaceholder(const QString &text);
 
-// A translation that wraps every text of the context "QObject" in "⟨" and "⟩", so that a test
-// sees which pieces of a description went through translation. Installed while it lives.
-class MarkingTranslation : public QTranslator
-{
-public:
-    MarkingTranslation();
-    ~MarkingTranslation() override;
-    QString translate(const char *context, const char *sourceText, const char *disambiguation, int n) const override;
-    bool isEmpty() const override { return false; }
-};
+// Checks an opcode at its full length (as the script parser cuts it), filled with two patterns of
+// parameter bytes: every shorter prefix describes as the padded full opcode, and no placeholder is
+// left. Returns what went wrong, or an empty text.
+QString checkFullAndShortened(int opcode);
 
 } // namespace DescriptionTest
