@@ -301,13 +301,6 @@ const Row rows[256] = {
     {0xFF, Kind::Described, "Game Over"},
 };
 
-// The opcodes described in the sources of another family that may not be part of this build yet:
-// until they are, they read as their bare mnemonic.
-bool mayBePending(int opcode)
-{
-    return opcode >= 0x60;
-}
-
 // A command of `opcode` at its full length with zero parameters. KAWAI counts its own length.
 QByteArray zeroCommand(int opcode)
 {
@@ -373,8 +366,6 @@ private slots:
                      MarkingTranslator::marked(mnemonic));
             break;
         case Kind::Described:
-            if (mayBePending(opcode) && plain == mnemonic && asked.isEmpty())
-                QSKIP("The family of this opcode is not described in this build");
             QVERIFY2(plain != QLatin1String("?") && plain != mnemonic, qPrintable(plain));
             QVERIFY2(asked.contains(QString::fromUtf8(row.text)), qPrintable(asked.join(QLatin1String(" / "))));
             break;
