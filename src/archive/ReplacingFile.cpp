@@ -1,0 +1,163 @@
+#include "archive/ReplacingFile.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+constexpr qint64 CopyChunk = 1 << 20;
+
+// The data must be on the disk before the rename makes it the file: a crash right after the rename
+// would otherwise leave an empty or partial file in the target's place.
+bool syncToDisk(int handle)
+{
+    if (handle < 0)
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+} // namespace
+
+ReplacingFile::ReplacingFile(const QString &target, const QString &suffix)
+    : m_target(target), m_file(target + suffix)
+{
+}
+
+bool ReplacingFile::open()
+{
+    if (!m_file.open())
+        return false;
+    // Materialise the name now: the rename needs a file that has one.
+    if (m_file.fileName().isEmpty()) {
+        m_file.remove();
+        return false;
+    }
+    const QFileInfo old(m_target);
+    if (old.exists())
+        m_file.setPermissions(old.permissions());
+    else
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return true;
+}
+
+bool ReplacingFile::write(const char *data, qint64 size)
+{
+    if (m_writeFailed || m_done || !m_file.isOpen()) {
+        m_writeFailed = true;
+        return false;
+    }
+    if (size <= 0)
+        return true;
+    const qint64 n = m_file.write(data, size);
+    if (n != size) {
+        m_writeFailed = true;
+        return false;
+    }
+    m_written += n;
+    return true;
+}
+
+bool ReplacingFile::copyFrom(QIODevice *source, qint64 from, qint64 size)
+{
+    if (size < 0 || !source || !source->seek(from)) {
+        m_readFailed = true;
+        return false;
+    }
+    QByteArray buffer(int(std::min(size, CopyChunk)), Qt::Uninitialized);
+    qint64 left = size;
+    while (left > 0) {
+        const qint64 chunk = std::min(left, CopyChunk);
+        if (source->read(buffer.data(), chunk) != chunk) {
+            m_readFailed = true;
+            return false;
+        }
+        if (!write(buffer.constData(), chunk))
+            return false;
+        left -= chunk;
+    }
+    return true;
+}
+
+ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
+{
+    if (m_done || !m_file.isOpen())
+        return WriteFailed;
+    // A write cut short (full disk, size limit) may only show when the buffer is flushed, and not
+    // always even then: the size on disk is what counts.
+    const bool complete = !m_writeFailed && m_written == expectedSize && m_file.flush()
+                          && m_file.size() == expectedSize && syncToDisk(m_file.handle());
+    m_file.close();
+    if (!complete || m_file.error() != QFileDevice::NoError || QFileInfo(m_file.fileName()).size() != expectedSize) {
+        cancel();
+        return WriteFailed;
+    }
+    if (!isReplaceable(m_target)) {
+        cancel();
+        return ReplaceFailed;
+    }
+    std::error_code error;
+    std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
+                            QFileInfo(m_target).filesystemAbsoluteFilePath(), error);
+    if (error) {
+        cancel();
+        return ReplaceFailed;
+    }
+    m_file.setAutoRemove(false);
+    m_done = true;
+    return Committed;
+}
+
+void ReplacingFile::cancel()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_file.close();
+    m_file.remove();
+}
+
+bool ReplacingFile::sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#else
+    struct stat sa;
+    struct stat sb;
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
+QString ReplacingFile::resolve(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && info.exists())
+        return info.canonicalFilePath();
+    return path;
+}
+
+bool ReplacingFile::isReplaceable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return info.isFile();
+}

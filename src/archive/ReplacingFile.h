@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryFile>
+
+class QIODevice;
+
+// A new version of a file, written whole into a temporary file in the target's own folder and then
+// renamed over the target in one step, so that the old version stays as it was until the new one is
+// complete and checked. Every write is checked; the first failure sticks, and commit() then refuses.
+// The temporary file is removed by the destructor unless it was committed.
+class ReplacingFile
+{
+public:
+    enum Result { Committed, WriteFailed, ReplaceFailed };
+
+    // The temporary file is named after `target` followed by `suffix` and a unique part.
+    explicit ReplacingFile(const QString &target, const QString &suffix = QStringLiteral(".corvanetemp"));
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    const QString &target() const { return m_target; }
+
+    // Creates and opens the temporary file; false when the target's folder can't take one.
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &data) { return write(data.constData(), data.size()); }
+    // Appends `size` bytes of `source` from `from`; false when they can't all be read or written
+    // (readFailed() tells which).
+    bool copyFrom(QIODevice *source, qint64 from, qint64 size);
+
+    bool writeFailed() const { return m_writeFailed; }
+    bool readFailed() const { return m_readFailed; }
+    qint64 written() const { return m_written; }
+
+    // Flushes the data to disk, checks that the file holds exactly `expectedSize` bytes, and renames
+    // it over the target. On any failure the target is untouched and the temporary file is removed.
+    Result commit(qint64 expectedSize);
+    // Drops the temporary file.
+    void cancel();
+
+    // True when both paths name one existing file (the same file on disk, not the same text).
+    static bool sameFile(const QString &a, const QString &b);
+    // The file that a save to `path` replaces: the end of its symbolic links when it is one, so that
+    // a link keeps pointing at the saved file; otherwise `path` itself.
+    static QString resolve(const QString &path);
+    // A target can be replaced when it is missing or a regular file: a device, a folder or any other
+    // special file is never swapped for a plain file.
+    static bool isReplaceable(const QString &path);
+
+private:
+    QString m_target;
+    QTemporaryFile m_file;
+    qint64 m_written = 0;
+    bool m_writeFailed = false;
+    bool m_readFailed = false;
+    bool m_done = false;
+};

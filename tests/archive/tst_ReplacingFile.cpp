@@ -1,0 +1,232 @@
+#include "archive/ReplacingFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QStringList entries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+} // namespace
+
+class tst_ReplacingFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+    void cleanup()
+    {
+        for (const QString &name : entries(m_dir.path()))
+            QFileInfo(m_dir.filePath(name)).isDir() ? QDir(m_dir.filePath(name)).removeRecursively()
+                                                    : QFile::remove(m_dir.filePath(name));
+    }
+
+    void replacesExistingFile()
+    {
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old contents"));
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        const QFileDevice::Permissions before = QFileInfo(target).permissions();
+
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write("new"));
+        QBuffer source;
+        source.setData("..tail..");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QVERIFY(out.copyFrom(&source, 2, 4));
+        // Nothing is replaced before the commit.
+        QCOMPARE(readFile(target), QByteArray("old contents"));
+        QCOMPARE(out.commit(7), ReplacingFile::Committed);
+
+        QCOMPARE(readFile(target), QByteArray("newtail"));
+        QCOMPARE(QFileInfo(target).permissions(), before);
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+    void createsMissingFile()
+    {
+        const QString target = m_dir.filePath("new.lgp");
+        {
+            ReplacingFile out(target);
+            QVERIFY(out.open());
+            QVERIFY(out.write(QByteArray(100000, 'z')));
+            QCOMPARE(out.commit(100000), ReplacingFile::Committed);
+        }
+        QCOMPARE(readFile(target), QByteArray(100000, 'z'));
+        QCOMPARE(entries(m_dir.path()), QStringList{"new.lgp"});
+    }
+
+    void temporaryNamedAfterTarget()
+    {
+        const QString target = m_dir.filePath("field.lgp");
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        const QStringList names = entries(m_dir.path());
+        QCOMPARE(names.size(), 1);
+        QVERIFY2(names.first().startsWith("field.lgp.corvanetemp"), qPrintable(names.first()));
+    }
+
+    void wrongSizeKeepsTarget()
+    {
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write("abcdef"));
+        QCOMPARE(out.commit(7), ReplacingFile::WriteFailed);
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+    void droppedWithoutCommit()
+    {
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+        {
+            ReplacingFile out(target);
+            QVERIFY(out.open());
+            QVERIFY(out.write("never put in place"));
+        }
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+    void failedReadIsTold()
+    {
+        ReplacingFile out(m_dir.filePath("x"));
+        QVERIFY(out.open());
+        QBuffer source;
+        source.setData("short");
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QVERIFY(!out.copyFrom(&source, 2, 10));
+        QVERIFY(out.readFailed());
+        QVERIFY(!out.writeFailed());
+    }
+
+    void noTemporaryFile_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing folder") << "missing/field.lgp";
+        QTest::newRow("parent is a file") << "plain/field.lgp";
+    }
+    void noTemporaryFile()
+    {
+        QFETCH(QString, relative);
+        QVERIFY(writeFile(m_dir.filePath("plain"), "a regular file"));
+        ReplacingFile out(m_dir.filePath(relative));
+        QVERIFY(!out.open());
+        QVERIFY(!out.write("x"));
+        QCOMPARE(out.commit(1), ReplacingFile::WriteFailed);
+        QCOMPARE(entries(m_dir.path()), QStringList{"plain"});
+        QCOMPARE(readFile(m_dir.filePath("plain")), QByteArray("a regular file"));
+    }
+
+    void specialTargets()
+    {
+        QVERIFY(ReplacingFile::isReplaceable(m_dir.filePath("missing")));
+        QVERIFY(writeFile(m_dir.filePath("plain"), "x"));
+        QVERIFY(ReplacingFile::isReplaceable(m_dir.filePath("plain")));
+        QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+        QVERIFY(!ReplacingFile::isReplaceable(m_dir.filePath("folder")));
+#ifdef Q_OS_UNIX
+        QVERIFY(!ReplacingFile::isReplaceable("/dev/full"));
+#endif
+    }
+
+    void folderTargetIsNotReplaced()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("field.lgp"));
+        QVERIFY(writeFile(m_dir.filePath("field.lgp/inside"), "kept"));
+        ReplacingFile out(m_dir.filePath("field.lgp"));
+        QVERIFY(out.open());
+        QVERIFY(out.write("abc"));
+        QCOMPARE(out.commit(3), ReplacingFile::ReplaceFailed);
+        QCOMPARE(readFile(m_dir.filePath("field.lgp/inside")), QByteArray("kept"));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+#ifdef Q_OS_LINUX
+    // A write cut short by the file-size limit must not reach the target, whether the write itself
+    // or only the flush notices.
+    void writeCutShort_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small") << 5000;
+        QTest::newRow("beyond buffer") << 300000;
+    }
+    void writeCutShort()
+    {
+        QFETCH(int, size);
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        ReplacingFile::Result result;
+        {
+            ReplacingFile out(target);
+            const bool opened = out.open();
+            out.write(QByteArray(size, 'n'));
+            result = out.commit(size);
+            setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
+            QVERIFY(opened);
+        }
+        QCOMPARE(result, ReplacingFile::WriteFailed);
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+#endif
+
+    void sameFile()
+    {
+        const QString a = m_dir.filePath("a.lgp");
+        QVERIFY(writeFile(a, "a"));
+        QVERIFY(writeFile(m_dir.filePath("b.lgp"), "a"));
+        QVERIFY(ReplacingFile::sameFile(a, a));
+        QVERIFY(ReplacingFile::sameFile(a, m_dir.path() + "/./a.lgp"));
+        QVERIFY(QDir(m_dir.path()).mkdir("sub"));
+        QVERIFY(ReplacingFile::sameFile(a, m_dir.path() + "/sub/../a.lgp"));
+        QVERIFY(!ReplacingFile::sameFile(a, m_dir.filePath("b.lgp")));
+        QVERIFY(!ReplacingFile::sameFile(a, m_dir.filePath("missing.lgp")));
+        QVERIFY(!ReplacingFile::sameFile(QString(), a));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(a, m_dir.filePath("link.lgp")));
+        QVERIFY(ReplacingFile::sameFile(a, m_dir.filePath("link.lgp")));
+        QCOMPARE(ReplacingFile::resolve(m_dir.filePath("link.lgp")), QFileInfo(a).canonicalFilePath());
+        QCOMPARE(ReplacingFile::resolve(a), a);
+#endif
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_ReplacingFile)
+#include "tst_ReplacingFile.moc"
