@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A synthetic PC field archive for the benchmarks: an LGP archive of `fields` field entries named
+// "synthNNNN", each a PC field file of nine sections (a script and text section with entities and
+// dialog texts, then camera, models, palettes, walkmesh, background and the other sections filled with
+// field-like data), LZS-compressed; plus a "maplist" entry and a few ".tut" entries. The same seed
+// gives the same bytes.
+namespace SyntheticArchive {
+
+struct Options
+{
+    int fields = 800;
+    int entities = 12;      // script groups per field
+    int texts = 24;         // dialog texts per field
+    int backgroundKiB = 24; // size of the background section before compression
+    quint32 seed = 1;
+};
+
+// The decompressed PC field file of field `index`.
+QByteArray fieldFile(int index, const Options &options = Options());
+// The whole archive.
+QByteArray build(const Options &options = Options());
+// Writes build(options) to `path`; false when it can't be written whole.
+bool write(const QString &path, const Options &options = Options());
+// The entry name of field `index`.
+QByteArray fieldName(int index);
+
+} // namespace SyntheticArchive

@@ -1,0 +1,704 @@
+#include "archive/FieldArchive.h"
+
+#include "archive/LgpRewriter.h"
+#include "archive/LgpToc.h"
+#include "archive/ReplacingFile.h"
+#include "data/AppPath.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/LZS.h"
+#include "model/TutData.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// Progress values are offsets or counts; the bar takes an int.
+int progressValue(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
+}
+
+// The stored form of a compressed file: a u32 size, then exactly that many bytes.
+bool isStoredForm(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
+}
+
+// The text after the last '/' and before the last '.' of a path (all of it when there is no '.').
+QString baseName(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+// Reads a whole file in stored form from an open device; the size word is checked against the
+// device's size before the rest is read.
+QByteArray readStoredFrom(QIODevice *device)
+{
+    const qint64 size = device->size();
+    if (size < 4 || size > std::numeric_limits<int>::max() - 16)
+        return QByteArray();
+    char word[4];
+    if (!device->seek(0) || device->read(word, 4) != 4 || qint64(qFromLittleEndian<quint32>(word)) + 4 != size)
+        return QByteArray();
+    if (!device->seek(0))
+        return QByteArray();
+    QByteArray bytes = device->read(size);
+    return bytes.size() == size ? bytes : QByteArray();
+}
+} // namespace
+
+// What one listing gathers before it replaces the archive's state: events run while it is built.
+struct FieldArchive::Listing
+{
+    QList<Field *> fields;
+    QList<FieldListRow> rows;
+    QHash<const Field *, QString> fileNames;
+    QMap<QString, quint32> tutorialOffsets;
+    QList<QByteArray> maplists;
+
+    ~Listing() { qDeleteAll(fields); }
+};
+
+class FieldArchive::BusyGuard
+{
+public:
+    explicit BusyGuard(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+FieldArchive::FieldArchive() : QObject(nullptr) {}
+
+FieldArchive::FieldArchive(const QString &path, bool isDirectory) : QObject(nullptr)
+{
+    if (isDirectory) {
+        fieldDir = new QDir(path);
+        return;
+    }
+    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    if (extension == QLatin1String("iso") || extension == QLatin1String("bin")) {
+        // Disc images are read once the disc reader is in: until then such a path has no source.
+        return;
+    }
+    isDat = extension == QLatin1String("dat");
+    archiveFile = new QFile(path);
+}
+
+FieldArchive::~FieldArchive()
+{
+    clearFields();
+    delete archiveFile;
+    delete fieldDir;
+}
+
+void FieldArchive::clearFields()
+{
+    // Whatever the main window published about a field of this archive goes with it.
+    Data::resetCurrentField();
+    for (Field *field : std::as_const(fileList))
+        delete field;
+    for (TutData *tut : std::as_const(loadedTutorials))
+        delete tut;
+    fileList.clear();
+    loadedTutorials.clear();
+    tutorialOffsets.clear();
+    indexByName.clear();
+    indexByIdText.clear();
+    datFileNames.clear();
+}
+
+bool FieldArchive::isAllOpened() const
+{
+    return std::all_of(fileList.cbegin(), fileList.cend(), [](const Field *field) { return field->isOpen(); });
+}
+
+QString FieldArchive::path() const
+{
+    if (fieldDir)
+        return fieldDir->path();
+    if (archiveFile)
+        return archiveFile->fileName();
+    return QString();
+}
+
+QString FieldArchive::name() const
+{
+    if (!archiveFile)
+        return QString();
+    const QString fileName = archiveFile->fileName();
+    return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString FieldArchive::chemin() const
+{
+    if (fieldDir)
+        return fieldDir->path() + QLatin1Char('/');
+    if (archiveFile) {
+        const QString fileName = archiveFile->fileName();
+        return fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    }
+    return QString();
+}
+
+void FieldArchive::close()
+{
+    if (!busy && archiveFile)
+        archiveFile->close();
+}
+
+// ---- Listing ----
+
+quint8 FieldArchive::open(QList<FieldListRow> &items)
+{
+    if (busy)
+        return 1;
+    BusyGuard guard(busy);
+
+    clearFields();
+    Data::fieldNames = QStringList();
+
+    Listing listing;
+    quint8 code = 0;
+    if (fieldDir)
+        listFolder(listing);
+    else if (archiveFile && isDat)
+        listDatFile(listing);
+    else if (discImage)
+        listDisc(listing, code);
+    else if (archiveFile)
+        code = listLgp(listing);
+
+    tutorialOffsets = listing.tutorialOffsets;
+    for (const QByteArray &maplist : std::as_const(listing.maplists))
+        Data::openMaplist(maplist);
+    if (code != 0)
+        return code;
+    if (listing.rows.isEmpty())
+        return 3;
+    if (Data::fieldNames.isEmpty())
+        Data::fillFieldNames(isLgp());
+
+    for (FieldListRow &row : listing.rows) {
+        const int id = Data::fieldNames.indexOf(row.name);
+        row.idText = id < 0 ? QStringLiteral("~") : QStringLiteral("%1").arg(id, 3, 10, QLatin1Char(' '));
+        indexByName.insert(row.name, row.index);
+        indexByIdText.insert(row.idText, row.index);
+    }
+    fileList = listing.fields;
+    listing.fields.clear();
+    datFileNames = listing.fileNames;
+    items += listing.rows;
+    return 0;
+}
+
+void FieldArchive::addDAT(const QString &name, QList<FieldListRow> &items)
+{
+    FieldListRow row;
+    row.name = name.toLower();
+    row.index = int(fileList.size());
+    items.append(row);
+    fileList.append(new Field(name));
+}
+
+void FieldArchive::addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName)
+{
+    FieldListRow row;
+    row.name = shownName;
+    row.index = int(listing.fields.size());
+    listing.rows.append(row);
+    listing.fields.append(field);
+    if (!fileName.isEmpty())
+        listing.fileNames.insert(field, fileName);
+}
+
+void FieldArchive::listFolder(Listing &listing)
+{
+    const QStringList names =
+        fieldDir->entryList(QStringList(QStringLiteral("*.DAT")), QDir::Files | QDir::NoSymLinks, QDir::NoSort);
+    emit lastPos(int(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        QCoreApplication::processEvents();
+        emit progress(i);
+        const QString base = baseName(names.at(i));
+        addField(listing, new Field(base), base.toLower(), names.at(i));
+    }
+}
+
+void FieldArchive::listDatFile(Listing &listing)
+{
+    const QString base = baseName(archiveFile->fileName());
+    addField(listing, new Field(base), base.toLower(), QString());
+}
+
+void FieldArchive::listDisc(Listing &listing, quint8 &code)
+{
+    Q_UNUSED(listing);
+    code = 3;
+}
+
+quint8 FieldArchive::listLgp(Listing &listing)
+{
+    if (!archiveFile->open(QIODevice::ReadOnly))
+        return 1;
+    LgpToc toc;
+    if (!toc.read(archiveFile) || !toc.isComplete())
+        return 2;
+    const qint64 fileSize = archiveFile->size();
+
+    QList<quint32> candidates;
+    for (const LgpToc::Record &record : toc.records()) {
+        if (record.name.contains(QLatin1Char('.'))) {
+            if (record.name.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive))
+                listing.tutorialOffsets.insert(record.name.chopped(4), record.offset);
+        } else {
+            candidates.append(record.offset);
+        }
+    }
+    if (candidates.isEmpty())
+        return 3;
+    std::sort(candidates.begin(), candidates.end());
+    emit lastPos(progressValue(candidates.last()));
+
+    const int step = candidates.size() > 50 ? int(candidates.size() / 50) : 1;
+    int listed = 0;
+    for (quint32 offset : std::as_const(candidates)) {
+        if (listed % step == 0) {
+            QCoreApplication::processEvents();
+            emit progress(progressValue(offset));
+        }
+        // An entry whose header or data would run past the end of the file is damaged: passed over.
+        if (qint64(offset) + LgpToc::EntryHeaderSize > fileSize)
+            continue;
+        if (!archiveFile->seek(offset))
+            break;
+        char header[LgpToc::EntryHeaderSize];
+        if (archiveFile->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
+            continue;
+        const QString name = LgpToc::decodeName(header);
+        const quint32 length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
+        if (qint64(offset) + LgpToc::EntryHeaderSize + length > fileSize)
+            continue;
+
+        if (name.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
+            QByteArray maplist = archiveFile->read(length);
+            if (maplist.size() == qint64(length))
+                listing.maplists.append(maplist);
+            continue;
+        }
+        char size[4];
+        if (length < 4 || archiveFile->read(size, 4) != 4)
+            continue;
+        if (qint64(qFromLittleEndian<quint32>(size)) + 4 != qint64(length))
+            continue;
+        addField(listing, new Field(offset, name), name, QString());
+        ++listed;
+    }
+    return 0;
+}
+
+// ---- Field data ----
+
+int FieldArchive::indexOfField(const QString &name) const
+{
+    for (int i = 0; i < fileList.size(); ++i) {
+        if (fileList.at(i)->getName() == name)
+            return i;
+    }
+    return -1;
+}
+
+Field *FieldArchive::field(int id, bool open)
+{
+    if (id < 0 || id >= fileList.size())
+        return nullptr;
+    Field *field = fileList.at(id);
+    if (!field || !open)
+        return field;
+    return openField(field) == 0 ? field : nullptr;
+}
+
+qint8 FieldArchive::openField(Field *field)
+{
+    if (field->isOpen())
+        return 0;
+    const QByteArray bytes = getFieldData(field, false);
+    return isLgp() ? field->open(bytes) : field->openDat(bytes);
+}
+
+QByteArray FieldArchive::getLgpData(quint32 position)
+{
+    if (!archiveFile || !archiveFile->open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray data;
+    const qint64 size = archiveFile->size();
+    char length[4];
+    if (qint64(position) + LgpToc::EntryHeaderSize <= size && archiveFile->seek(qint64(position) + LgpToc::NameSize)
+        && archiveFile->read(length, 4) == 4) {
+        const quint32 n = qFromLittleEndian<quint32>(length);
+        // A length that runs past the file marks a damaged entry: it reads as nothing.
+        if (qint64(position) + LgpToc::EntryHeaderSize + n <= size) {
+            data = archiveFile->read(n);
+            if (data.size() != qint64(n))
+                data.clear();
+        }
+    }
+    archiveFile->close();
+    return data;
+}
+
+QByteArray FieldArchive::readStored(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return readStoredFrom(&file);
+}
+
+QByteArray FieldArchive::checkedStored(const QByteArray &bytes, bool unlzs)
+{
+    if (!isStoredForm(bytes))
+        return QByteArray();
+    if (!unlzs)
+        return bytes;
+    // A copy of our own: the decoder's buffer is reused by the next call.
+    return QByteArray(LZS::decompress(bytes.mid(4), LZS::WHOLE_FILE));
+}
+
+QString FieldArchive::datPath(Field *field) const
+{
+    QString fileName = datFileNames.value(field);
+    if (fileName.isEmpty() || !QFileInfo::exists(fieldDir->filePath(fileName))) {
+        const QString wanted = field->getName().toUpper() + QLatin1String(".DAT");
+        fileName = AppPath::findNoCase(*fieldDir, wanted);
+        if (fileName.isEmpty())
+            fileName = wanted;
+    }
+    return chemin() + fileName;
+}
+
+QString FieldArchive::companionPath(Field *field, const QString &extension) const
+{
+    const QString folder = chemin();
+    const QString wanted = field->getName().toUpper() + extension;
+    const QString found = AppPath::findNoCase(QDir(folder.isEmpty() ? QStringLiteral(".") : folder), wanted);
+    return folder + (found.isEmpty() ? wanted : found);
+}
+
+QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
+{
+    QByteArray bytes;
+    if (archiveFile) {
+        if (isDat) {
+            if (!archiveFile->open(QIODevice::ReadOnly))
+                return QByteArray();
+            bytes = readStoredFrom(archiveFile);
+            archiveFile->close();
+        } else {
+            bytes = getLgpData(field->getPosition());
+        }
+    } else if (fieldDir) {
+        bytes = readStored(datPath(field));
+    } else {
+        return QByteArray();
+    }
+    return checkedStored(bytes, unlzs);
+}
+
+QByteArray FieldArchive::getFileMim(Field *field, bool unlzs)
+{
+    if (isLgp() || (!archiveFile && !fieldDir))
+        return QByteArray();
+    return checkedStored(readStored(companionPath(field, QStringLiteral(".MIM"))), unlzs);
+}
+
+QByteArray FieldArchive::getFileBsx(Field *field, bool unlzs)
+{
+    if (isLgp() || (!archiveFile && !fieldDir))
+        return QByteArray();
+    return checkedStored(readStored(companionPath(field, QStringLiteral(".BSX"))), unlzs);
+}
+
+// ---- Tutorials ----
+
+TutData *FieldArchive::getTut(const QString &fieldName)
+{
+    if (!isLgp())
+        return nullptr;
+    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it) {
+        if (!fieldName.startsWith(it.key(), Qt::CaseInsensitive))
+            continue;
+        if (TutData *loaded = loadedTutorials.value(it.key()))
+            return loaded;
+        const QByteArray data = getLgpData(it.value());
+        if (data.isEmpty())
+            continue;
+        TutData *tut = new TutData(data, true);
+        loadedTutorials.insert(it.key(), tut);
+        return tut;
+    }
+    return nullptr;
+}
+
+void FieldArchive::setSaved()
+{
+    for (Field *field : std::as_const(fileList))
+        field->setSaved();
+    for (TutData *tut : std::as_const(loadedTutorials))
+        tut->setModified(false);
+}
+
+// ---- Saving ----
+
+quint8 FieldArchive::save(QString path)
+{
+    if (busy)
+        return 1;
+    if (discImage)
+        return 6;
+    if (fieldDir || (archiveFile && isDat)) {
+        BusyGuard guard(busy);
+        return savePs(path);
+    }
+    if (!archiveFile)
+        return 6;
+    BusyGuard guard(busy);
+    return saveLgp(path);
+}
+
+quint8 FieldArchive::saveLgp(const QString &path)
+{
+    const QString own = archiveFile->fileName();
+    // Saving onto the archive's own file under any other spelling of its path is a save in place.
+    const bool inPlace = path.isNull() || ReplacingFile::sameFile(path, own);
+    const QString target = ReplacingFile::resolve(inPlace ? own : path);
+
+    if (!archiveFile->open(QIODevice::ReadOnly))
+        return 1;
+    struct Closer
+    {
+        QFile *file;
+        ~Closer() { file->close(); }
+    } closer{archiveFile};
+
+    LgpRewriter rewriter(archiveFile);
+    if (const quint8 code = rewriter.readLayout())
+        return code;
+    const quint32 n = rewriter.recordCount();
+    emit nbFilesChanged(int(n) + 2);
+
+    // Fields and tutorials are matched to entries by the offset they were read from, so that names
+    // (repeated, or differing between table and header) never decide where an edit goes.
+    QHash<quint32, QList<int>> fieldsAt;
+    for (int i = 0; i < fileList.size(); ++i)
+        fieldsAt[fileList.at(i)->getPosition()].append(i);
+    QHash<quint32, QStringList> tutorialsAt;
+    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it)
+        tutorialsAt[it.value()].append(it.key());
+
+    // An edit whose entry is gone (the file changed on disk since it was listed) is never dropped.
+    for (Field *field : std::as_const(fileList)) {
+        if (field->isOpen() && field->isModified() && rewriter.indexOf(field->getPosition()) < 0)
+            return 3;
+    }
+    for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
+        if (it.value()->isModified() && rewriter.indexOf(tutorialOffsets.value(it.key())) < 0)
+            return 3;
+    }
+
+    for (int i = 0; i < rewriter.entries().size(); ++i) {
+        const LgpRewriter::Entry &entry = rewriter.entries().at(i);
+        const QList<int> fields = fieldsAt.value(entry.offset);
+        const QStringList tutorials = tutorialsAt.value(entry.offset);
+
+        Field *modifiedField = nullptr;
+        TutData *modifiedTut = nullptr;
+        QString modifiedTutName;
+        int modifiedCount = 0;
+        for (int k : fields) {
+            Field *field = fileList.at(k);
+            if (field->isOpen() && field->isModified()) {
+                modifiedField = field;
+                ++modifiedCount;
+            }
+        }
+        for (const QString &name : tutorials) {
+            TutData *tut = loadedTutorials.value(name);
+            if (tut && tut->isModified()) {
+                modifiedTut = tut;
+                modifiedTutName = name;
+                ++modifiedCount;
+            }
+        }
+        // Two edits of one entry (records sharing it) can't both be kept: refuse rather than lose one.
+        if (modifiedCount > 1)
+            return 5;
+
+        if (!fields.isEmpty() && !modifiedTut) {
+            const int k = modifiedField ? int(fileList.indexOf(modifiedField)) : fields.first();
+            qDebug() << "[FIELD]" << k << fileList.at(k)->getName();
+            if (!modifiedField) {
+                qDebug() << "unmodified";
+                continue;
+            }
+            qDebug() << "======== modified";
+            QCoreApplication::processEvents();
+            const QByteArray old = rewriter.readData(i);
+            if (!isStoredForm(old))
+                return 3;
+            const QByteArray fresh = modifiedField->save(old.mid(4), true);
+            // A field that does not fit its format is refused; anything written must list again.
+            if (!isStoredForm(fresh))
+                return 5;
+            rewriter.replaceData(i, fresh);
+        } else if (!tutorials.isEmpty() && (modifiedTut || loadedTutorials.contains(tutorials.first()))) {
+            const QString name = modifiedTut ? modifiedTutName : tutorials.first();
+            qDebug() << "[TUT]" << name;
+            if (!modifiedTut) {
+                qDebug() << "unmodified";
+                continue;
+            }
+            qDebug() << "======== modified";
+            QByteArray toc;
+            const QByteArray body = modifiedTut->save(toc, 0);
+            rewriter.replaceData(i, toc + body);
+        } else {
+            qDebug() << "[NOTHING] unmodified" << entry.name;
+        }
+    }
+
+    if (const quint8 code = rewriter.layOut())
+        return code;
+    if (!ReplacingFile::isReplaceable(target))
+        return 4;
+    ReplacingFile out(target);
+    if (!out.open())
+        return 2;
+    const quint8 written = rewriter.write(out, [this](int i) {
+        emit progress(i);
+        QCoreApplication::processEvents();
+    });
+    if (written != 0)
+        return written;
+    emit progress(int(n));
+
+    archiveFile->close();
+    switch (out.commit(rewriter.newSize())) {
+    case ReplacingFile::Committed:
+        break;
+    case ReplacingFile::WriteFailed:
+        return 2;
+    case ReplacingFile::ReplaceFailed:
+        return 4;
+    }
+    emit progress(int(n) + 2);
+
+    // Only now that the new file is in place do the positions follow it.
+    if (inPlace) {
+        for (Field *field : std::as_const(fileList)) {
+            const int entry = rewriter.indexOf(field->getPosition());
+            if (entry >= 0)
+                field->setPosition(rewriter.newOffset(entry));
+        }
+        for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
+            const int entry = rewriter.indexOf(it.value());
+            if (entry >= 0)
+                it.value() = rewriter.newOffset(entry);
+        }
+    }
+    setSaved();
+    return 0;
+}
+
+quint8 FieldArchive::savePs(const QString &path)
+{
+    if (archiveFile && !path.isNull() && !ReplacingFile::sameFile(path, archiveFile->fileName()))
+        return saveDatAs(path);
+
+    const int n = int(fileList.size());
+    emit nbFilesChanged(n);
+    for (int j = 0; j < n; ++j) {
+        Field *field = fileList.at(j);
+        if (field->isOpen() && field->isModified()) {
+            const QString target = ReplacingFile::resolve(archiveFile ? archiveFile->fileName() : datPath(field));
+            QFile dat(target);
+            if (!dat.open(QIODevice::ReadOnly))
+                return 1;
+            const QByteArray old = readStoredFrom(&dat);
+            dat.close();
+            if (old.isEmpty())
+                return 3;
+            const QByteArray fresh = field->saveDat(old.mid(4), true);
+            if (!isStoredForm(fresh))
+                return 5;
+            if (!ReplacingFile::isReplaceable(target))
+                return 4;
+            ReplacingFile out(target);
+            if (!out.open())
+                return 2;
+            out.write(fresh);
+            switch (out.commit(fresh.size())) {
+            case ReplacingFile::Committed:
+                break;
+            case ReplacingFile::WriteFailed:
+                return 2;
+            case ReplacingFile::ReplaceFailed:
+                return 4;
+            }
+        }
+        emit progress(j);
+    }
+    setSaved();
+    return 0;
+}
+
+quint8 FieldArchive::saveDatAs(const QString &path)
+{
+    emit nbFilesChanged(int(fileList.size()));
+    if (!archiveFile->open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray old = readStoredFrom(archiveFile);
+    archiveFile->close();
+    if (old.isEmpty())
+        return 3;
+
+    QByteArray fresh = old;
+    Field *field = fileList.value(0);
+    if (field && field->isOpen() && field->isModified()) {
+        fresh = field->saveDat(old.mid(4), true);
+        if (!isStoredForm(fresh))
+            return 5;
+    }
+    const QString target = ReplacingFile::resolve(path);
+    if (!ReplacingFile::isReplaceable(target))
+        return 4;
+    ReplacingFile out(target);
+    if (!out.open())
+        return 2;
+    out.write(fresh);
+    switch (out.commit(fresh.size())) {
+    case ReplacingFile::Committed:
+        break;
+    case ReplacingFile::WriteFailed:
+        return 2;
+    case ReplacingFile::ReplaceFailed:
+        return 4;
+    }
+    for (int j = 0; j < fileList.size(); ++j)
+        emit progress(j);
+    setSaved();
+    return 0;
+}

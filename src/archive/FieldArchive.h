@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class DiscImage;
+class Field;
+class QDir;
+class QFile;
+class TutData;
+
+// One line of the field list: what the main window shows for a field and the field's id.
+struct FieldListRow
+{
+    QString name;   // column 0: the name as listed (an LGP entry's own name, a PlayStation base name in lower case)
+    QString idText; // column 1: the field's id in the field-name list, right-aligned in three places, or "~"
+    int index = -1; // the field's id in the archive (its place in the field list)
+};
+
+// The fields of the source the user opened: an LGP field archive (PC), a folder of DAT files, one DAT
+// file or a disc image (PlayStation). Lists them, hands out their stored bytes and their Field objects
+// (read on first use) and the tutorial entries of an LGP archive, and writes modified ones back; a disc
+// image is only read. Saving never damages what is on disk: the new file is written whole beside the
+// old one and renamed over it, and a failure leaves the old file, every position and every modified
+// mark as they were.
+//
+// Open, save and close let pending events run; while one of them runs the others are refused
+// (isBusy()), and the owner must not delete the archive meanwhile.
+class FieldArchive : public QObject
+{
+    Q_OBJECT
+public:
+    FieldArchive();
+    FieldArchive(const QString &path, bool isDirectory);
+    ~FieldArchive() override;
+
+    // Lists the fields of the source and appends one row per field to `items`.
+    // 0 success, 1 file inaccessible, 2 file invalid, 3 nothing found, 4 no "FIELD" folder on the disc.
+    quint8 open(QList<FieldListRow> &items);
+    // Adds one PlayStation field named `name` and its row (its id text is set by open()).
+    void addDAT(const QString &name, QList<FieldListRow> &items);
+
+    // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
+    // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
+    // written whole, 3 source damaged, 4 the target could not be replaced, 5 table refused, 6 read-only
+    // source or none.
+    quint8 save(QString path = QString());
+    // Closes the archive file (LGP archive or single DAT file); refused while busy.
+    void close();
+    bool isBusy() const { return busy; }
+
+    int size() const { return int(fileList.size()); }
+    bool isDirectory() const { return fieldDir != nullptr; }
+    bool isLgp() const { return archiveFile != nullptr && !isDat; }
+    bool isDatFile() const { return archiveFile != nullptr && isDat; }
+    bool isIso() const { return discImage != nullptr; }
+    bool isAllOpened() const;
+
+    QString path() const;
+    QString name() const;
+    QString chemin() const;
+
+    int indexOfField(const QString &name) const;
+    // The field of id `id`, read first when `open` is true (null when that fails).
+    Field *field(int id, bool open = true);
+    qint8 openField(Field *field);
+    // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure.
+    QByteArray getFieldData(Field *field, bool unlzs = true);
+    // The data of the LGP entry whose header is at `position`; empty when it can't be read whole.
+    QByteArray getLgpData(quint32 position);
+    QByteArray getFileMim(Field *field, bool unlzs = true);
+    QByteArray getFileBsx(Field *field, bool unlzs = true);
+
+    // The tutorial entry serving the field named `fieldName`, loaded on first use; null when none.
+    TutData *getTut(const QString &fieldName);
+    // Marks every field and every loaded tutorial saved.
+    void setSaved();
+
+signals:
+    void progress(int value);
+    void nbFilesChanged(int maximum);
+    void lastPos(int maximum);
+    void fileChanged(const QString &path);
+    void directoryChanged(const QString &path);
+
+private:
+    struct Listing;
+    class BusyGuard;
+
+    void clearFields();
+    void listFolder(Listing &listing);
+    void listDatFile(Listing &listing);
+    void listDisc(Listing &listing, quint8 &code);
+    quint8 listLgp(Listing &listing);
+    void addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName);
+
+    quint8 saveLgp(const QString &path);
+    quint8 savePs(const QString &path);
+    quint8 saveDatAs(const QString &target);
+
+    QString datPath(Field *field) const;
+    QString companionPath(Field *field, const QString &extension) const;
+    static QByteArray readStored(const QString &path);
+    static QByteArray checkedStored(const QByteArray &bytes, bool unlzs);
+
+    QList<Field *> fileList;
+    QMultiMap<QString, int> indexByName;
+    QMultiMap<QString, int> indexByIdText;
+    QFile *archiveFile = nullptr;
+    QDir *fieldDir = nullptr;
+    DiscImage *discImage = nullptr;
+    QMap<QString, quint32> tutorialOffsets;
+    QMap<QString, TutData *> loadedTutorials;
+    bool isDat = false;
+
+    // The real name on disk of each field's DAT file in a folder, as listed.
+    QHash<const Field *, QString> datFileNames;
+    bool busy = false;
+};

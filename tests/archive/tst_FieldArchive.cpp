@@ -1,0 +1,620 @@
+#include "archive/FieldArchive.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/LZS.h"
+#include "model/TutData.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ArchiveFixture;
+
+namespace {
+QByteArray maplist(const QStringList &names)
+{
+    QByteArray out = FieldFileBuilder::le16(quint16(names.size()));
+    for (const QString &name : names)
+        out += name.toLatin1().leftJustified(32, '\0', true);
+    return out;
+}
+
+QStringList rowNames(const QList<FieldListRow> &rows)
+{
+    QStringList names;
+    for (const FieldListRow &row : rows)
+        names << row.name;
+    return names;
+}
+} // namespace
+
+class tst_FieldArchive : public QObject
+{
+    Q_OBJECT
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,
+                                         quint8 expected = 0)
+    {
+        auto archive = std::make_unique<FieldArchive>(source, isDirectory);
+        const quint8 code = archive->open(rows);
+        archive->close();
+        if (code != expected) {
+            qWarning("open gave %d", int(code));
+            return nullptr;
+        }
+        return archive;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        m_dir.reset();
+        Data::fieldNames.clear();
+    }
+
+    void kinds_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("isDirectory");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("chemin");
+        QTest::newRow("lgp") << "D:/jeu/champs.lgp" << false << "lgp" << "champs.lgp" << "D:/jeu/";
+        QTest::newRow("DAT") << "D:/psx/MD1STIN.DAT" << false << "dat" << "MD1STIN.DAT" << "D:/psx/";
+        QTest::newRow("dat") << "md1stin.dat" << false << "dat" << "md1stin.dat" << "";
+        QTest::newRow("no dot") << "D:/jeu/champs" << false << "lgp" << "champs" << "D:/jeu/";
+        QTest::newRow("dot at end") << "D:/jeu/champs." << false << "lgp" << "champs." << "D:/jeu/";
+        QTest::newRow("dot in folder") << "D:/jeux.pc/champs" << false << "lgp" << "champs" << "D:/jeux.pc/";
+        QTest::newRow("backslashes") << "D:\\jeu\\a.lgp" << false << "lgp" << "D:\\jeu\\a.lgp" << "";
+        QTest::newRow("folder") << "D:/psx/FIELD" << true << "dir" << "" << "D:/psx/FIELD/";
+        QTest::newRow("folder named .iso") << "D:/psx/disc.iso" << true << "dir" << "" << "D:/psx/disc.iso/";
+        QTest::newRow("missing iso") << "D:/nothing/disc.ISO" << false << "none" << "" << "";
+        QTest::newRow("missing bin") << "D:/nothing/disc.Bin" << false << "none" << "" << "";
+    }
+    void kinds()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, isDirectory);
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, chemin);
+        FieldArchive archive(source, isDirectory);
+        QCOMPARE(archive.isLgp(), kind == "lgp");
+        QCOMPARE(archive.isDatFile(), kind == "dat");
+        QCOMPARE(archive.isDirectory(), kind == "dir");
+        QCOMPARE(archive.isIso(), false);
+        QCOMPARE(archive.path(), kind == "none" ? QString() : source);
+        QCOMPARE(archive.name(), name);
+        QCOMPARE(archive.chemin(), chemin);
+        QCOMPARE(archive.size(), 0);
+        QVERIFY(archive.isAllOpened());
+        QList<FieldListRow> rows;
+        if (kind == "none") {
+            QCOMPARE(archive.open(rows), quint8(3));
+            QCOMPARE(archive.save(), quint8(6));
+        }
+        FieldArchive empty;
+        QVERIFY(!empty.isLgp() && !empty.isDirectory() && !empty.isDatFile() && !empty.isIso());
+        QCOMPARE(empty.open(rows), quint8(3));
+        QCOMPARE(empty.save(), quint8(6));
+        QVERIFY(rows.isEmpty());
+    }
+
+    void listLgp()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("zz_first", pcField(2));
+        lgp.addEntry("maplist", maplist({"dummy", "a", "b", "c", "d", "md1stin"}));
+        lgp.addEntry("md1stin.tut", tutFile({"x"}));
+        lgp.addEntry("mapdata", "MAPLIST2", pcField(1));       // header name is what lists
+        lgp.addEntry("broken", QByteArray("\x09\0\0\0abc", 7)); // length is not its size + 4
+        lgp.addEntry("noted.dat", pcField(1));                  // dotted, not a tutorial: ignored
+        lgp.addAlias("again", 0);                               // one entry, listed per record
+        lgp.setEntryOrder({1, 0, 2, 3, 4, 5, 6});
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        // In ascending offset: zz_first was laid out first.
+        QCOMPARE(rowNames(rows), QStringList({"zz_first", "md1stin", "md1stin", "MAPLIST2"}));
+        QCOMPARE(archive->size(), 4);
+        QCOMPARE(Data::fieldNames.size(), 6);
+        QCOMPARE(rows.at(1).idText, QString("  5"));
+        QCOMPARE(rows.at(0).idText, QString("~"));
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows.at(i).index, i);
+            QCOMPARE(archive->field(i, false)->getName(), rows.at(i).name);
+            QVERIFY(!archive->field(i, false)->isOpen());
+        }
+        QCOMPARE(archive->field(0, false)->getPosition(), lgp.offsetOf(1));
+        QCOMPARE(archive->field(1, false)->getPosition(), lgp.offsetOf(0));
+        QCOMPARE(archive->field(2, false)->getPosition(), lgp.offsetOf(0));
+        QCOMPARE(archive->field(3, false)->getPosition(), lgp.offsetOf(4));
+        QCOMPARE(archive->indexOfField("md1stin"), 1);
+        QCOMPARE(archive->indexOfField("MD1STIN"), -1);
+        QVERIFY(archive->getTut("md1stin"));
+    }
+
+    void builtInNamesWithoutMaplist()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("qa", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        QVERIFY(listed(path("field.lgp"), false, rows));
+        QCOMPARE(Data::fieldNames.size(), 787);
+        QCOMPARE(rows.at(1).idText, QString(" 88")); // the PC name of field 88
+        const int id = int(Data::fieldNames.indexOf("md1stin"));
+        QCOMPARE(rows.at(0).idText, QString("%1").arg(id, 3));
+    }
+
+    void lgpCodes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("fields");
+        QTest::newRow("shorter than 16 bytes") << QByteArray("\0\0SQUARE", 8) << 2 << 0;
+        QTest::newRow("count 0") << QByteArray("\0\0SQUARESOFT\0\0\0\0", 16) << 2 << 0;
+        QTest::newRow("count 1, 16 bytes") << QByteArray("\0\0SQUARESOFT\1\0\0\0", 16) << 2 << 0;
+        {
+            LgpBuilder lgp;
+            lgp.addEntry("a", pcField(1));
+            lgp.setStoredCount(1000);
+            QTest::newRow("table past the end") << lgp.build() << 2 << 0;
+        }
+        {
+            LgpBuilder lgp;
+            lgp.addEntry("a.tut", tutFile({"x"}));
+            lgp.addEntry("b.hrc", "skeleton");
+            QTest::newRow("all dotted") << lgp.build() << 3 << 0;
+        }
+        {
+            LgpBuilder lgp;
+            lgp.addEntry("a", "not a field");
+            QTest::newRow("no field entry") << lgp.build() << 3 << 0;
+        }
+        {
+            // A header past the end of the file, and an entry whose data runs past it.
+            auto make = [](quint32 cut) {
+                LgpBuilder lgp;
+                lgp.addEntry("a", pcField(1));
+                lgp.addRawRecord("past", 1u << 30);
+                lgp.addRawRecord("cut", cut);
+                return lgp.build();
+            };
+            const quint32 cut = quint32(make(0).size());
+            QTest::newRow("damaged entries passed over")
+                << make(cut) + LgpBuilder::nameField("cut") + FieldFileBuilder::le32(100) + FieldFileBuilder::le32(96)
+                << 0 << 1;
+        }
+    }
+    void lgpCodes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        QFETCH(int, fields);
+        QVERIFY(writeFile(path("field.lgp"), bytes));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows, quint8(code));
+        QVERIFY(archive);
+        QCOMPARE(int(rows.size()), fields);
+        QCOMPARE(archive->size(), fields);
+    }
+
+    void missingLgp()
+    {
+        QList<FieldListRow> rows;
+        QVERIFY(listed(path("missing.lgp"), false, rows, 1));
+        QVERIFY(listed(path("missing"), true, rows, 3));
+        QVERIFY(rows.isEmpty());
+    }
+
+    void tutorialsStayAfterNothingFound()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("town.tut", tutFile({"x"}));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        FieldArchive archive(path("field.lgp"), false);
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(3));
+        archive.close();
+        QVERIFY(archive.getTut("town1"));
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<int>("emitted");
+        QTest::newRow("50") << 50 << 50;
+        QTest::newRow("100") << 100 << 50;
+        QTest::newRow("149") << 149 << 75;
+    }
+    void progress()
+    {
+        QFETCH(int, fields);
+        QFETCH(int, emitted);
+        LgpBuilder lgp;
+        const QByteArray data = pcField(1);
+        for (int i = 0; i < fields; ++i)
+            lgp.addEntry("f" + QByteArray::number(i), data);
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        FieldArchive archive(path("field.lgp"), false);
+        QSignalSpy last(&archive, &FieldArchive::lastPos);
+        QSignalSpy progress(&archive, &FieldArchive::progress);
+        QSignalSpy saving(&archive, &FieldArchive::nbFilesChanged);
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(0));
+        QCOMPARE(last.size(), 1);
+        QCOMPARE(last.at(0).at(0).toUInt(), lgp.offsetOf(fields - 1));
+        QCOMPARE(int(progress.size()), emitted);
+        QCOMPARE(progress.at(0).at(0).toUInt(), lgp.offsetOf(0));
+        QCOMPARE(saving.size(), 0);
+    }
+
+    void listFolder()
+    {
+        QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
+        QVERIFY(writeFile(path("WM0.DAT"), datField(1)));
+        QVERIFY(writeFile(path("Other.Dat"), datField(2)));
+        QVERIFY(writeFile(path("notes.txt"), "x"));
+        QVERIFY(QDir(m_dir->path()).mkdir("sub.DAT"));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(path("md1stin.dat"), path("link.DAT")));
+#endif
+        FieldArchive archive(m_dir->path(), true);
+        QSignalSpy last(&archive, &FieldArchive::lastPos);
+        QSignalSpy progress(&archive, &FieldArchive::progress);
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(0));
+        QStringList names = rowNames(rows);
+        names.sort();
+        QCOMPARE(names, QStringList({"md1stin", "other", "wm0"}));
+        QCOMPARE(last.size(), 1);
+        QCOMPARE(last.at(0).at(0).toInt(), 3);
+        QCOMPARE(progress.size(), 3);
+        QCOMPARE(Data::fieldNames.size(), 787);
+        QCOMPARE(Data::fieldNames.at(88), QString("q_1"));
+        for (int i = 0; i < rows.size(); ++i) {
+            Field *field = archive.field(i, false);
+            QCOMPARE(field->getName().toLower(), rows.at(i).name);
+            QCOMPARE(field->getPosition(), 0u);
+            // Each field reads the file it was listed from, whatever its case.
+            QVERIFY(archive.field(i));
+            QVERIFY(field->isOpen());
+        }
+        const int other = archive.indexOfField("Other");
+        QVERIFY(other >= 0);
+        QCOMPARE(archive.getFieldData(archive.field(other, false), false), datField(2));
+        QCOMPARE(archive.getLgpData(0), QByteArray());
+    }
+
+#ifdef Q_OS_LINUX
+    // Two files whose names differ only in case are two fields, each read from its own file.
+    void folderCaseTwins()
+    {
+        QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
+        QVERIFY(writeFile(path("MD1STIN.DAT"), datField(3)));
+        QList<FieldListRow> rows;
+        auto archive = listed(m_dir->path(), true, rows);
+        QVERIFY(archive);
+        QCOMPARE(rowNames(rows), QStringList({"md1stin", "md1stin"}));
+        const int lower = archive->indexOfField("md1stin");
+        const int upper = archive->indexOfField("MD1STIN");
+        QVERIFY(lower >= 0 && upper >= 0 && lower != upper);
+        QCOMPARE(archive->getFieldData(archive->field(lower, false), false), datField(1));
+        QCOMPARE(archive->getFieldData(archive->field(upper, false), false), datField(3));
+    }
+#endif
+
+    void companions()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("psx"));
+        const QByteArray mim = FieldFileBuilder::stored(QByteArray(300, 'm'));
+        const QByteArray bsx = FieldFileBuilder::stored(QByteArray(30, 'b'));
+        QVERIFY(writeFile(path("psx/md1stin.dat"), datField(1)));
+        QVERIFY(writeFile(path("psx/Md1Stin.mim"), mim));
+        QVERIFY(writeFile(path("psx/MD1STIN.BSX"), bsx));
+
+        QList<FieldListRow> rows;
+        auto folder = listed(path("psx"), true, rows);
+        QVERIFY(folder);
+        Field *field = folder->field(0, false);
+        QCOMPARE(folder->getFileMim(field, false), mim);
+        QCOMPARE(folder->getFileMim(field), QByteArray(300, 'm'));
+        QCOMPARE(folder->getFileBsx(field), QByteArray(30, 'b'));
+
+        rows.clear();
+        auto single = listed(path("psx/md1stin.dat"), false, rows);
+        QVERIFY(single);
+        QCOMPARE(rowNames(rows), QStringList{"md1stin"});
+        QCOMPARE(single->getFileMim(single->field(0, false)), QByteArray(300, 'm'));
+
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        rows.clear();
+        auto pc = listed(path("field.lgp"), false, rows);
+        QVERIFY(pc);
+        QCOMPARE(pc->getFileMim(pc->field(0, false)), QByteArray());
+        QCOMPARE(pc->getFileBsx(pc->field(0, false)), QByteArray());
+    }
+
+    void singleDatIsTheField()
+    {
+        QVERIFY(writeFile(path("any.dat"), datField(2)));
+        QList<FieldListRow> rows;
+        FieldArchive archive(path("any.dat"), false);
+        QSignalSpy progress(&archive, &FieldArchive::progress);
+        QCOMPARE(archive.open(rows), quint8(0));
+        archive.close();
+        QCOMPARE(progress.size(), 0);
+        Field *field = archive.field(0, false);
+        QCOMPARE(field->getName(), QString("any"));
+        QCOMPARE(archive.getFieldData(field, false), datField(2));
+        QVERIFY(archive.field(0));
+        // A missing single DAT file still lists its field; reading it fails.
+        rows.clear();
+        FieldArchive missing(path("gone.DAT"), false);
+        QCOMPARE(missing.open(rows), quint8(0));
+        QCOMPARE(rowNames(rows), QStringList{"gone"});
+        QVERIFY(!missing.field(0));
+    }
+
+    void storedLengthCheck_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        const QByteArray good = FieldFileBuilder::stored("field bytes");
+        QTest::newRow("exact") << good << true;
+        QTest::newRow("one byte short") << good.left(good.size() - 1) << false;
+        QTest::newRow("one byte more") << good + "x" << false;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("three bytes") << QByteArray("\0\0\0", 3) << false;
+        QTest::newRow("size 0") << QByteArray(4, '\0') << true;
+        QTest::newRow("huge size") << QByteArray("\xff\xff\xff\xff", 4) << false;
+    }
+    void storedLengthCheck()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QVERIFY(writeFile(path("MD1STIN.DAT"), bytes));
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", bytes);
+        lgp.addEntry("ok", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+
+        QList<FieldListRow> rows;
+        auto folder = listed(m_dir->path(), true, rows);
+        QVERIFY(folder);
+        Field *field = folder->field(0, false);
+        QCOMPARE(folder->getFieldData(field, false), valid ? bytes : QByteArray());
+        const QByteArray decoded = valid ? QByteArray(LZS::decompress(bytes.mid(4), LZS::WHOLE_FILE)) : QByteArray();
+        QCOMPARE(folder->getFieldData(field, true), decoded);
+        QCOMPARE(folder->getFileMim(field), QByteArray());
+        if (!valid) {
+            QVERIFY(!folder->field(0));
+            QVERIFY(!field->isOpen());
+        }
+
+        rows.clear();
+        auto pc = listed(path("field.lgp"), false, rows);
+        QVERIFY(pc);
+        // A bad entry is not even listed; a good one reads back as stored.
+        QCOMPARE(pc->indexOfField("md1stin") >= 0, valid);
+        QCOMPARE(pc->getFieldData(pc->field(pc->indexOfField("ok"), false), false), pcField(1));
+    }
+
+    void decompressedResultsAreOwnCopies()
+    {
+        const QByteArray a = FieldFileBuilder::stored(QByteArray(500, 'a'));
+        const QByteArray b = FieldFileBuilder::stored(QByteArray(700, 'b'));
+        LgpBuilder lgp;
+        lgp.addEntry("a", a);
+        lgp.addEntry("b", b);
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        const QByteArray first = archive->getFieldData(archive->field(0, false));
+        const QByteArray second = archive->getFieldData(archive->field(1, false));
+        QCOMPARE(first, QByteArray(500, 'a'));
+        QCOMPARE(second, QByteArray(700, 'b'));
+    }
+
+    void fieldLookup()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("good", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        QVERIFY(!archive->field(-1));
+        QVERIFY(!archive->field(1));
+        QVERIFY(!archive->isAllOpened());
+        Field *good = archive->field(0);
+        QVERIFY(good && good->isOpen());
+        QVERIFY(archive->isAllOpened());
+        // Already open: nothing is read again, even with the file gone.
+        QVERIFY(QFile::remove(path("field.lgp")));
+        QCOMPARE(archive->openField(good), qint8(0));
+        QCOMPARE(archive->getLgpData(good->getPosition()), QByteArray());
+    }
+
+    void failedOpenIsRetried()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("f", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        // While the file is away, reading fails and nothing is kept.
+        QVERIFY(QFile::rename(path("field.lgp"), path("moved.lgp")));
+        QVERIFY(!archive->field(0));
+        QVERIFY(!archive->field(0, false)->isOpen());
+        QVERIFY(QFile::rename(path("moved.lgp"), path("field.lgp")));
+        QVERIFY(archive->field(0));
+    }
+
+    void lgpDataBounds()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("a", "abc");
+        lgp.addEntry("b", "");
+        QByteArray bytes = lgp.build();
+        QVERIFY(writeFile(path("field.lgp"), bytes));
+        FieldArchive archive(path("field.lgp"), false);
+        QCOMPARE(archive.getLgpData(lgp.offsetOf(0)), QByteArray("abc"));
+        QCOMPARE(archive.getLgpData(lgp.offsetOf(1)), QByteArray());
+        QCOMPARE(archive.getLgpData(quint32(bytes.size()) - 10), QByteArray());
+        QCOMPARE(archive.getLgpData(0xFFFFFFF0u), QByteArray());
+        // A length that runs past the end reads as nothing.
+        FieldFileBuilder::setU32(bytes, int(lgp.offsetOf(0)) + 20, 1000);
+        QVERIFY(writeFile(path("field.lgp"), bytes));
+        QCOMPARE(archive.getLgpData(lgp.offsetOf(0)), QByteArray());
+        // An archive file left open makes every read fail.
+        QList<FieldListRow> rows;
+        archive.open(rows);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("already open"));
+        QCOMPARE(archive.getLgpData(lgp.offsetOf(1)), QByteArray());
+        archive.close();
+    }
+
+    void tutorials()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("town1", pcField(1));
+        lgp.addEntry("town2", pcField(1));
+        lgp.addEntry("TOWN2B", pcField(1));
+        lgp.addEntry("town.tut", tutFile({"shared"}));
+        lgp.addEntry("ab.tut", "");
+        lgp.addEntry("abc.tut", tutFile({"abc"}));
+        lgp.addEntry("Ab.TUT", "short");
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+
+        TutData *town = archive->getTut("town1");
+        QVERIFY(town);
+        QCOMPARE(archive->getTut("town2"), town);
+        QCOMPARE(archive->getTut("TOWN2B"), town);
+        QCOMPARE(archive->getTut("town1"), town);
+        QCOMPARE(town->size(), 1);
+        QCOMPARE(town->data(0), QByteArray("shared"));
+        QVERIFY(!archive->getTut("other"));
+
+        // "Ab" sorts before "ab" and "abc": its 5 bytes make a tutorial file with no entries.
+        TutData *ab = archive->getTut("abcd");
+        QVERIFY(ab);
+        QCOMPARE(ab->size(), 0);
+        QCOMPARE(archive->getTut("ABX"), ab);
+
+        // Listing again drops the loaded tutorials.
+        rows.clear();
+        QCOMPARE(archive->open(rows), quint8(0));
+        archive->close();
+        QVERIFY(archive->getTut("town1"));
+
+        rows.clear();
+        QVERIFY(writeFile(path("MD1STIN.DAT"), datField(1)));
+        auto folder = listed(m_dir->path(), true, rows);
+        QVERIFY(folder);
+        QVERIFY(!folder->getTut("town1"));
+    }
+
+    void tutorialPrefixFallsBack()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("abcd", pcField(1));
+        lgp.addEntry("ab.tut", "");
+        lgp.addEntry("abc.tut", tutFile({"abc"}));
+        lgp.addEntry(".tut", "");
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("abcd");
+        QVERIFY(tut);
+        QCOMPARE(tut->data(0), QByteArray("abc"));
+    }
+
+    void sharedPointersAreReset()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("f", pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("field.lgp"), false, rows);
+        QVERIFY(archive);
+        Field *field = archive->field(0);
+        QVERIFY(field);
+        Data::currentTexts = field->getTexts();
+        Data::currentGrpScriptNames = QStringList{"group"};
+        Data::currentModelID = 2;
+        rows.clear();
+        QCOMPARE(archive->open(rows), quint8(0));
+        archive->close();
+        QVERIFY(!Data::currentTexts);
+        QVERIFY(Data::currentGrpScriptNames.isEmpty());
+        QCOMPARE(Data::currentModelID, -1);
+
+        Data::currentTexts = archive->field(0)->getTexts();
+        archive.reset();
+        QVERIFY(!Data::currentTexts);
+    }
+
+    // Listing lets events run; an open, save or close asked for meanwhile is refused.
+    void busyRefusesReentry()
+    {
+        LgpBuilder lgp;
+        for (int i = 0; i < 3; ++i)
+            lgp.addEntry("f" + QByteArray::number(i), pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        FieldArchive archive(path("field.lgp"), false);
+        int nestedOpen = -1;
+        int nestedSave = -1;
+        bool sawBusy = false;
+        QTimer::singleShot(0, &archive, [&]() {
+            sawBusy = archive.isBusy();
+            QList<FieldListRow> nested;
+            nestedOpen = archive.open(nested);
+            nestedSave = archive.save();
+            archive.close();
+        });
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(0));
+        QVERIFY(sawBusy);
+        QCOMPARE(nestedOpen, 1);
+        QCOMPARE(nestedSave, 1);
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(archive.size(), 3);
+        QVERIFY(!archive.isBusy());
+        archive.close();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_FieldArchive)
+#include "tst_FieldArchive.moc"

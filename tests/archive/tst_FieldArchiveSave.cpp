@@ -1,0 +1,712 @@
+#include "archive/FieldArchive.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/TutData.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace ArchiveFixture;
+
+namespace {
+quint32 tocOffset(const QByteArray &lgp, int record)
+{
+    return FieldFileBuilder::u32(lgp, 16 + 27 * record + 20);
+}
+
+QByteArray entryData(const QByteArray &lgp, int record)
+{
+    const quint32 offset = tocOffset(lgp, record);
+    return lgp.mid(offset + 24, FieldFileBuilder::u32(lgp, int(offset) + 20));
+}
+
+// The field entry of record 1 grows or shrinks by being saved; the others stay as they are.
+enum Record { First, Edited, Later, LaterTut, Maplist };
+
+LgpBuilder sampleLgp(const QByteArray &edited)
+{
+    LgpBuilder lgp;
+    lgp.addEntry("first", pcField(2));
+    lgp.addEntry("edited", edited);
+    lgp.addEntry("later", pcField(3));
+    lgp.addEntry("lat.tut", tutFile({"tutorial one", "tutorial two"}));
+    lgp.addEntry("maplist", FieldFileBuilder::le16(0));
+    lgp.setExtra(Later, "\x0e\x01\x02");
+    lgp.setBetweenTables(QByteArray(40, '\x07'));
+    lgp.setTrailer("FINAL FANTASY7");
+    return lgp;
+}
+} // namespace
+
+class tst_FieldArchiveSave : public QObject
+{
+    Q_OBJECT
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory = false)
+    {
+        auto archive = std::make_unique<FieldArchive>(source, isDirectory);
+        QList<FieldListRow> rows;
+        const quint8 code = archive->open(rows);
+        archive->close();
+        return code == 0 ? std::move(archive) : nullptr;
+    }
+
+    quint8 save(FieldArchive &archive, const QString &target = QString())
+    {
+        const quint8 code = archive.save(target);
+        archive.close();
+        return code;
+    }
+
+    // Opens the field named `name` of `archive` and marks it modified (inserting texts when asked).
+    Field *edit(FieldArchive &archive, const QString &name, int newTexts = 0)
+    {
+        Field *field = archive.field(archive.indexOfField(name));
+        if (!field)
+            return nullptr;
+        for (int i = 0; i < newTexts; ++i)
+            field->insertText(0);
+        field->setModified(true);
+        return field;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            // The save's markers, one line per entry, are not wanted in the test log.
+            if (type != QtDebugMsg)
+                qt_message_output(type, context, message);
+        });
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        m_dir.reset();
+    }
+
+    void unchangedIsIdentical_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<bool>("inPlace");
+        QList<QPair<QString, QByteArray>> sources;
+        sources << qMakePair(QString("sample"), sampleLgp(pcField(1)).build());
+        {
+            LgpBuilder lgp;
+            lgp.addEntry("b", pcField(1));
+            lgp.addEntry("a", pcField(2));
+            lgp.addEntry("a.tut", tutFile({"t"}));
+            lgp.setEntryOrder({2, 1, 0});
+            sources << qMakePair(QString("entries out of table order"), lgp.build());
+        }
+        {
+            LgpBuilder lgp;
+            lgp.addEntry("same", pcField(1));
+            lgp.addEntry("same", pcField(2));
+            lgp.addAlias("alias", 0);
+            lgp.addEntry("table", "header", pcField(3));
+            sources << qMakePair(QString("repeated names and shared offsets"), lgp.build());
+        }
+        for (const auto &source : std::as_const(sources)) {
+            QTest::newRow(qPrintable(source.first + ", in place")) << source.second << true;
+            QTest::newRow(qPrintable(source.first + ", other name")) << source.second << false;
+        }
+    }
+    void unchangedIsIdentical()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(bool, inPlace);
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        // Fields read and tutorials loaded, but nothing changed.
+        for (int i = 0; i < archive->size(); ++i)
+            QVERIFY(archive->field(i));
+        archive->getTut("a");
+        archive->getTut("lat");
+        QCOMPARE(save(*archive, inPlace ? QString() : path("copy.lgp")), quint8(0));
+        QCOMPARE(readFile(path(inPlace ? "field.lgp" : "copy.lgp")), source);
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QCOMPARE(entries(m_dir->path()), inPlace ? QStringList{"field.lgp"} : QStringList({"copy.lgp", "field.lgp"}));
+    }
+
+    void gapsAreDropped()
+    {
+        LgpBuilder lgp = sampleLgp(pcField(1));
+        lgp.setGapAfter(First, QByteArray(100, 'g'));
+        const QByteArray source = lgp.build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QCOMPARE(save(*archive), quint8(0));
+
+        const QByteArray result = readFile(path("field.lgp"));
+        QCOMPARE(result.size(), source.size() - 100);
+        QCOMPARE(tocOffset(result, First), tocOffset(source, First));
+        for (int record : {Edited, Later, LaterTut, Maplist}) {
+            QCOMPARE(tocOffset(result, record), tocOffset(source, record) - 100);
+            QCOMPARE(entryData(result, record), entryData(source, record));
+        }
+        QVERIFY(result.endsWith("FINAL FANTASY7"));
+        // Fields and tutorials not read before the save are found where they now lie.
+        QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
+        QVERIFY(archive->field(2));
+        TutData *tut = archive->getTut("later");
+        QVERIFY(tut);
+        QCOMPARE(tut->data(1), QByteArray("tutorial two"));
+    }
+
+    void modifiedField_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("newTexts");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("direction");
+        // Packed tight by the program's encoder, then given more texts: it grows.
+        QTest::newRow("grows, in place") << packedPcField(1, QByteArray(64, 'x')) << 20 << true << 1;
+        QTest::newRow("grows, other name") << packedPcField(1, QByteArray(64, 'x')) << 20 << false << 1;
+        // Stored as plain literals, packed by the save: it shrinks.
+        QTest::newRow("shrinks, in place") << pcField(1, QByteArray(4000, '\0')) << 0 << true << -1;
+        QTest::newRow("shrinks, other name") << pcField(1, QByteArray(4000, '\0')) << 0 << false << -1;
+    }
+    void modifiedField()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, newTexts);
+        QFETCH(bool, inPlace);
+        QFETCH(int, direction);
+        const QByteArray source = sampleLgp(stored).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", newTexts));
+        TutData *tut = archive->getTut("lat");
+        QVERIFY(tut && !tut->isModified());
+        const quint32 laterPosition = archive->field(2, false)->getPosition();
+
+        const QString target = inPlace ? path("field.lgp") : path("saved.lgp");
+        QCOMPARE(save(*archive, inPlace ? QString() : target), quint8(0));
+        const QByteArray result = readFile(target);
+        const qint64 delta = qint64(entryData(result, Edited).size()) - stored.size();
+        QVERIFY2(direction > 0 ? delta > 0 : delta < 0, qPrintable(QString::number(delta)));
+        QCOMPARE(result.size(), source.size() + delta);
+        QCOMPARE(result.left(tocOffset(source, Edited)).mid(16 + 5 * 27),
+                 source.left(tocOffset(source, Edited)).mid(16 + 5 * 27));
+        for (int record : {Later, LaterTut, Maplist}) {
+            QCOMPARE(qint64(tocOffset(result, record)), tocOffset(source, record) + delta);
+            QCOMPARE(entryData(result, record), entryData(source, record));
+        }
+        QCOMPARE(result.mid(16 + 27 * Later + 24, 3), QByteArray("\x0e\x01\x02"));
+        QVERIFY(result.endsWith("FINAL FANTASY7"));
+
+        // The saved field reads back with its change.
+        auto reread = listed(target);
+        QVERIFY(reread);
+        QCOMPARE(reread->size(), 3);
+        Field *edited = reread->field(1);
+        QVERIFY(edited);
+        QCOMPARE(edited->getNbTexts(), newTexts);
+
+        if (inPlace) {
+            QCOMPARE(qint64(archive->field(2, false)->getPosition()), laterPosition + delta);
+            QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
+        } else {
+            QCOMPARE(readFile(path("field.lgp")), source);
+            QCOMPARE(archive->field(2, false)->getPosition(), laterPosition);
+            QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
+        }
+    }
+
+    void modifiedTutorial()
+    {
+        // The tutorial entry is last in the archive, right before the trailing bytes.
+        LgpBuilder lgp = sampleLgp(pcField(1));
+        lgp.setEntryOrder({First, Later, Maplist, Edited, LaterTut});
+        const QByteArray source = lgp.build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("later");
+        QVERIFY(tut);
+        tut->setData(0, "changed");
+        QVERIFY(tut->isModified());
+        QVERIFY(edit(*archive, "edited", 3));
+
+        QCOMPARE(save(*archive), quint8(0));
+        const QByteArray result = readFile(path("field.lgp"));
+        const QByteArray expected = tutFile({"changed", "tutorial two"});
+        QCOMPARE(entryData(result, LaterTut), expected);
+        QVERIFY(result.endsWith(expected + "FINAL FANTASY7"));
+        QVERIFY(!result.contains("tutorial one"));
+        QVERIFY(!tut->isModified());
+        // Loaded before the save: kept in memory with its change.
+        QCOMPARE(archive->getTut("later"), tut);
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->getTut("lat")->data(0), QByteArray("changed"));
+    }
+
+    void tutorialsNotLoadedFollowTheSave()
+    {
+        const QByteArray source = sampleLgp(packedPcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", 10));
+        QCOMPARE(save(*archive), quint8(0));
+        QVERIFY(tocOffset(readFile(path("field.lgp")), LaterTut) != tocOffset(source, LaterTut));
+        TutData *tut = archive->getTut("lat");
+        QVERIFY(tut);
+        QCOMPARE(tut->data(0), QByteArray("tutorial one"));
+    }
+
+    // Two records name one entry: the edit of either field is written once, and both records get
+    // the entry's new offset.
+    void sharedOffsets()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("a", packedPcField(1));
+        lgp.addEntry("b", pcField(2));
+        lgp.addAlias("a", 0);
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QCOMPARE(archive->size(), 3);
+        Field *second = archive->field(1);
+        QVERIFY(second && second->getName() == "a");
+        second->insertText(0);
+        second->setModified(true);
+        QCOMPARE(save(*archive), quint8(0));
+
+        const QByteArray result = readFile(path("field.lgp"));
+        QCOMPARE(tocOffset(result, 0), tocOffset(result, 2));
+        QVERIFY(tocOffset(result, 0) != 0);
+        QCOMPARE(archive->field(0, false)->getPosition(), archive->field(1, false)->getPosition());
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(0)->getNbTexts(), 1);
+        QCOMPARE(reread->field(1)->getNbTexts(), 1);
+        QCOMPARE(reread->getFieldData(reread->field(2, false), false), pcField(2));
+
+        // Both records' fields edited: one edit would be lost, so nothing is written.
+        Field *first = archive->field(0);
+        QVERIFY(first);
+        first->setModified(true);
+        second->insertText(0);
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(readFile(path("field.lgp")), result);
+    }
+
+    // Entries are told apart by offset, not by name: the second of two fields with one name keeps
+    // its edit, and a header name that differs from its table name changes nothing.
+    void repeatedNames()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("same", pcField(1));
+        lgp.addEntry("same", packedPcField(2));
+        lgp.addEntry("table", "header", packedPcField(3));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        const QByteArray source = readFile(path("field.lgp"));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        Field *second = archive->field(1);
+        Field *third = archive->field(2);
+        QVERIFY(second && third);
+        QCOMPARE(third->getName(), QString("header"));
+        second->insertText(0);
+        second->setModified(true);
+        third->insertText(0);
+        third->insertText(0);
+        third->setModified(true);
+        QCOMPARE(save(*archive), quint8(0));
+
+        const QByteArray result = readFile(path("field.lgp"));
+        QCOMPARE(entryData(result, 0), pcField(1));
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(0)->getNbTexts(), 0);
+        QCOMPARE(reread->field(1)->getNbTexts(), 1);
+        QCOMPARE(reread->field(2)->getNbTexts(), 2);
+        QVERIFY(source != result);
+    }
+
+    void refusedAndUntouched_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("signalled");
+        {
+            LgpBuilder lgp;
+            for (int i = 0; i < 1001; ++i)
+                lgp.addEntry("f" + QByteArray::number(i), i < 3 ? pcField(1) : QByteArray());
+            QTest::newRow("1001 records") << lgp.build() << 5 << false;
+        }
+        {
+            LgpBuilder lgp = sampleLgp(pcField(1));
+            lgp.addRawRecord("inside", 30);
+            QTest::newRow("offset inside the table") << lgp.build() << 5 << false;
+        }
+        {
+            LgpBuilder lgp = sampleLgp(pcField(1));
+            lgp.setEntryOrder({First, Edited, Later, Maplist, LaterTut});
+            QByteArray bytes = lgp.build();
+            // The last entry claims more data than the file holds.
+            FieldFileBuilder::setU32(bytes, int(lgp.offsetOf(LaterTut)) + 20, 5000);
+            QTest::newRow("entry past the end") << bytes << 3 << false;
+        }
+    }
+    void refusedAndUntouched()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(int, code);
+        QFETCH(bool, signalled);
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        Field *field = archive->field(1);
+        QVERIFY(field);
+        field->insertText(0);
+        field->setModified(true);
+        const quint32 position = archive->field(2, false)->getPosition();
+        QSignalSpy maximum(archive.get(), &FieldArchive::nbFilesChanged);
+        QCOMPARE(int(save(*archive)), code);
+        QCOMPARE(maximum.isEmpty(), !signalled);
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QCOMPARE(archive->field(2, false)->getPosition(), position);
+        QVERIFY(field->isModified());
+    }
+
+    // The file changed on disk after the field was read: its entry no longer holds a field file.
+    void changedOnDisk()
+    {
+        LgpBuilder lgp = sampleLgp(pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", 1));
+        QByteArray changed = lgp.build();
+        FieldFileBuilder::setU32(changed, int(lgp.dataOffsetOf(Edited)), 1);
+        QVERIFY(writeFile(path("field.lgp"), changed));
+        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(readFile(path("field.lgp")), changed);
+
+        // Its entry gone altogether: the edit has nowhere to go and is not dropped.
+        LgpBuilder moved = sampleLgp(pcField(1));
+        moved.setBetweenTables(QByteArray(41, '\x07'));
+        QVERIFY(moved.writeTo(path("field.lgp")));
+        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(readFile(path("field.lgp")), moved.build());
+    }
+
+    void progress()
+    {
+        const QByteArray source = sampleLgp(pcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited"));
+        QSignalSpy maximum(archive.get(), &FieldArchive::nbFilesChanged);
+        QSignalSpy values(archive.get(), &FieldArchive::progress);
+        QCOMPARE(save(*archive), quint8(0));
+        QCOMPARE(maximum.size(), 1);
+        QCOMPARE(maximum.at(0).at(0).toInt(), 7);
+        QList<int> got;
+        for (const QList<QVariant> &args : std::as_const(values))
+            got << args.at(0).toInt();
+        QCOMPARE(got, QList<int>({0, 1, 2, 3, 4, 5, 7}));
+    }
+
+    void failureLeavesEverything_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing folder") << "missing/saved.lgp" << 2;
+        QTest::newRow("parent is a file") << "plain/saved.lgp" << 2;
+        QTest::newRow("folder as target") << "folder" << 4;
+#ifdef Q_OS_UNIX
+        QTest::newRow("device as target") << "/dev/full" << 4;
+#endif
+    }
+    void failureLeavesEverything()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, code);
+        QVERIFY(writeFile(path("plain"), "a regular file"));
+        QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+        const QByteArray source = sampleLgp(packedPcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        Field *field = edit(*archive, "edited", 5);
+        QVERIFY(field);
+        TutData *tut = archive->getTut("lat");
+        tut->setData(1, "changed");
+        const quint32 position = archive->field(2, false)->getPosition();
+
+        QCOMPARE(int(save(*archive, target.startsWith('/') ? target : path(target))), code);
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QCOMPARE(entries(m_dir->path()), QStringList({"field.lgp", "folder", "plain"}));
+        QVERIFY(entries(path("folder")).isEmpty());
+        QCOMPARE(readFile(path("plain")), QByteArray("a regular file"));
+        QVERIFY(tut->isModified());
+        QVERIFY(field->isModified());
+        QCOMPARE(archive->field(2, false)->getPosition(), position);
+        // Nothing was lost: the same save succeeds once the target is fine.
+        QCOMPARE(save(*archive), quint8(0));
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(1)->getNbTexts(), 5);
+        QCOMPARE(reread->getTut("lat")->data(1), QByteArray("changed"));
+    }
+
+#ifdef Q_OS_LINUX
+    // A write cut short (here by the file-size limit) leaves the archive as it was.
+    void writeCutShort()
+    {
+        QByteArray noise(6000, Qt::Uninitialized);
+        QRandomGenerator random(42);
+        for (char &byte : noise)
+            byte = char(random.bounded(256));
+        const QByteArray source = sampleLgp(packedPcField(1, noise)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        Field *field = edit(*archive, "edited", 2);
+        QVERIFY(field);
+        const quint32 position = archive->field(2, false)->getPosition();
+
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = rlim_t(source.size() / 2);
+        QVERIFY(source.size() > 6000);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const quint8 code = archive->save();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        archive->close();
+
+        QCOMPARE(code, quint8(2));
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QCOMPARE(archive->field(2, false)->getPosition(), position);
+    }
+#endif
+
+    void replacesExistingTarget()
+    {
+        const QByteArray source = sampleLgp(pcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        QVERIFY(writeFile(path("saved.lgp"), "an older file"));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", 1));
+        QCOMPARE(save(*archive, path("saved.lgp")), quint8(0));
+        QCOMPARE(readFile(path("field.lgp")), source);
+        auto reread = listed(path("saved.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(1)->getNbTexts(), 1);
+    }
+
+    // The archive's own file under another spelling (or through a link) is a save in place: the
+    // positions follow the new layout.
+    void inPlaceByIdentity_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("dot segment") << "./field.lgp";
+        QTest::newRow("parent segment") << "sub/../field.lgp";
+#ifdef Q_OS_UNIX
+        QTest::newRow("symbolic link") << "link.lgp";
+#endif
+    }
+    void inPlaceByIdentity()
+    {
+        QFETCH(QString, spelling);
+        QVERIFY(QDir(m_dir->path()).mkdir("sub"));
+        const QByteArray source = sampleLgp(packedPcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFile::link(path("field.lgp"), path("link.lgp")));
+#endif
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", 8));
+        const quint32 position = archive->field(2, false)->getPosition();
+        QCOMPARE(save(*archive, m_dir->path() + "/" + spelling), quint8(0));
+        const QByteArray result = readFile(path("field.lgp"));
+        QVERIFY(result != source);
+        QCOMPARE(archive->field(2, false)->getPosition(), tocOffset(result, Later));
+        QVERIFY(archive->field(2, false)->getPosition() != position);
+        QVERIFY(archive->field(2));
+#ifdef Q_OS_UNIX
+        QVERIFY(QFileInfo(path("link.lgp")).isSymLink());
+#endif
+    }
+
+    void busyRefusesReentry()
+    {
+        QVERIFY(writeFile(path("field.lgp"), sampleLgp(pcField(1)).build()));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited"));
+        int nestedSave = -1;
+        int nestedOpen = -1;
+        QTimer::singleShot(0, archive.get(), [&]() {
+            QList<FieldListRow> rows;
+            nestedOpen = archive->open(rows);
+            nestedSave = archive->save();
+            archive->close();
+        });
+        QCOMPARE(save(*archive), quint8(0));
+        QCOMPARE(nestedSave, 1);
+        QCOMPARE(nestedOpen, 1);
+        QCOMPARE(archive->size(), 3);
+    }
+
+    void discOrNothing()
+    {
+        FieldArchive none;
+        QCOMPARE(none.save(), quint8(6));
+        FieldArchive disc(path("missing.iso"), false);
+        QCOMPARE(disc.save(), quint8(6));
+    }
+
+    // ---- PlayStation ----
+
+    void folderNothingModified()
+    {
+        QVERIFY(writeFile(path("A.DAT"), datField(1)));
+        QVERIFY(writeFile(path("b.dat"), datField(2)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QVERIFY(archive->field(0) && archive->field(1));
+        const QDateTime before = QFileInfo(path("A.DAT")).lastModified();
+        QSignalSpy maximum(archive.get(), &FieldArchive::nbFilesChanged);
+        QSignalSpy values(archive.get(), &FieldArchive::progress);
+        QCOMPARE(save(*archive), quint8(0));
+        QCOMPARE(maximum.size(), 1);
+        QCOMPARE(maximum.at(0).at(0).toInt(), 2);
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values.at(1).at(0).toInt(), 1);
+        QCOMPARE(readFile(path("A.DAT")), datField(1));
+        QCOMPARE(readFile(path("b.dat")), datField(2));
+        QCOMPARE(QFileInfo(path("A.DAT")).lastModified(), before);
+    }
+
+    void folderModified()
+    {
+        QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
+        QVERIFY(writeFile(path("OTHER.DAT"), datField(2)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "md1stin", 2));
+        QCOMPARE(save(*archive), quint8(0));
+        // Rewritten under its own name, whatever its case; the other file is left alone.
+        QCOMPARE(entries(m_dir->path()), QStringList({"OTHER.DAT", "md1stin.dat"}));
+        QVERIFY(readFile(path("md1stin.dat")) != datField(1));
+        QCOMPARE(readFile(path("OTHER.DAT")), datField(2));
+        auto reread = listed(m_dir->path(), true);
+        QVERIFY(reread);
+        QCOMPARE(reread->field(reread->indexOfField("md1stin"))->getNbTexts(), 2);
+    }
+
+    void folderFailures()
+    {
+        QVERIFY(writeFile(path("A.DAT"), datField(1)));
+        QVERIFY(writeFile(path("B.DAT"), datField(2)));
+        QVERIFY(writeFile(path("C.DAT"), datField(3)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QList<Field *> fields;
+        for (const char *name : {"A", "B", "C"})
+            fields << edit(*archive, name, 1);
+        QVERIFY(!fields.contains(nullptr));
+
+        // A DAT file damaged since it was read is not decoded nor replaced.
+        QVERIFY(writeFile(path("B.DAT"), datField(2) + "x"));
+        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(readFile(path("B.DAT")), datField(2) + "x");
+        QVERIFY(writeFile(path("B.DAT"), datField(2)));
+
+        // One that is gone can't be read: nothing is marked saved.
+        QVERIFY(QFile::remove(path("C.DAT")));
+        TutData *tut = fields.at(2)->getTut();
+        tut->setModified(true);
+        QCOMPARE(save(*archive), quint8(1));
+        QVERIFY(tut->isModified());
+        QCOMPARE(entries(m_dir->path()), QStringList({"A.DAT", "B.DAT"}));
+    }
+
+    void singleDat_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("in place") << QString() << true;
+        QTest::newRow("other name") << "other.dat" << true;
+        QTest::newRow("other name, unmodified") << "other.dat" << false;
+        QTest::newRow("own file, other spelling") << "./md1stin.dat" << true;
+    }
+    void singleDat()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, modified);
+        const QByteArray source = datField(1);
+        QVERIFY(writeFile(path("md1stin.dat"), source));
+        auto archive = listed(path("md1stin.dat"));
+        QVERIFY(archive);
+        if (modified)
+            QVERIFY(edit(*archive, "md1stin", 3));
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(0));
+        const bool elsewhere = !target.isNull() && !target.contains("md1stin");
+        const QString written = elsewhere ? path(target) : path("md1stin.dat");
+        QCOMPARE(readFile(path("md1stin.dat")) == source, elsewhere);
+        if (!modified)
+            QCOMPARE(readFile(written), source);
+        auto reread = listed(written);
+        QVERIFY(reread);
+        QCOMPARE(reread->field(0)->getNbTexts(), modified ? 3 : 0);
+        QCOMPARE(entries(m_dir->path()).size(), elsewhere ? 2 : 1);
+    }
+
+    void singleDatFailure()
+    {
+        const QByteArray source = datField(1);
+        QVERIFY(writeFile(path("md1stin.dat"), source));
+        auto archive = listed(path("md1stin.dat"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "md1stin", 1));
+        QCOMPARE(save(*archive, path("missing/out.dat")), quint8(2));
+#ifdef Q_OS_UNIX
+        QCOMPARE(save(*archive, "/dev/full"), quint8(4));
+#endif
+        QCOMPARE(readFile(path("md1stin.dat")), source);
+        QCOMPARE(entries(m_dir->path()), QStringList{"md1stin.dat"});
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_FieldArchiveSave)
+#include "tst_FieldArchiveSave.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Small field archives' parts for the archive tests: stored field files (u32 length + LZS data) that
+// the field model opens, tutorial files, and file helpers.
+namespace ArchiveFixture {
+
+// A stored PC field file with `entities` empty script groups and `background` as its last section.
+// Plain literals: the field model's encoder packs it tighter when the field is saved.
+QByteArray pcField(int entities = 1, const QByteArray &background = QByteArray());
+// The same packed by the program's own encoder: a saved field with more in it comes out larger.
+QByteArray packedPcField(int entities = 1, const QByteArray &background = QByteArray());
+// A stored PlayStation DAT file with `entities` empty script groups.
+QByteArray datField(int entities = 1, const QByteArray &walkmesh = QByteArray());
+// A tutorial file: nine u16 offsets (0xFFFF for the slots past the entries) and the entries.
+QByteArray tutFile(const QList<QByteArray> &entries);
+
+bool writeFile(const QString &path, const QByteArray &bytes);
+// The file's bytes, or "<missing>" when it can't be read.
+QByteArray readFile(const QString &path);
+// Every entry of a folder (hidden ones included), by name.
+QStringList entries(const QString &dir);
+
+} // namespace ArchiveFixture
