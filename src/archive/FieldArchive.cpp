@@ -1,5 +1,7 @@
 #include "archive/FieldArchive.h"
 
+#include "archive/DirectoryRecord.h"
+#include "archive/DiscImage.h"
 #include "archive/LgpRewriter.h"
 #include "archive/LgpToc.h"
 #include "archive/ReplacingFile.h"
@@ -91,7 +93,13 @@ FieldArchive::FieldArchive(const QString &path, bool isDirectory) : QObject(null
     }
     const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
     if (extension == QLatin1String("iso") || extension == QLatin1String("bin")) {
-        // Disc images are read once the disc reader is in: until then such a path has no source.
+        // A disc image stays open, read-only, for the archive's whole life; one that does not open
+        // leaves the archive without a source.
+        discImage = new DiscImage(path);
+        if (discImage->open(QIODevice::ReadOnly) != 0) {
+            delete discImage;
+            discImage = nullptr;
+        }
         return;
     }
     isDat = extension == QLatin1String("dat");
@@ -103,6 +111,7 @@ FieldArchive::~FieldArchive()
     clearFields();
     delete archiveFile;
     delete fieldDir;
+    delete discImage;
 }
 
 void FieldArchive::clearFields()
@@ -132,14 +141,16 @@ QString FieldArchive::path() const
         return fieldDir->path();
     if (archiveFile)
         return archiveFile->fileName();
+    if (discImage)
+        return discImage->fileName();
     return QString();
 }
 
 QString FieldArchive::name() const
 {
-    if (!archiveFile)
+    if (!archiveFile && !discImage)
         return QString();
-    const QString fileName = archiveFile->fileName();
+    const QString fileName = archiveFile ? archiveFile->fileName() : discImage->fileName();
     return fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
@@ -147,8 +158,8 @@ QString FieldArchive::chemin() const
 {
     if (fieldDir)
         return fieldDir->path() + QLatin1Char('/');
-    if (archiveFile) {
-        const QString fileName = archiveFile->fileName();
+    if (archiveFile || discImage) {
+        const QString fileName = archiveFile ? archiveFile->fileName() : discImage->fileName();
         return fileName.left(fileName.lastIndexOf(QLatin1Char('/')) + 1);
     }
     return QString();
@@ -246,8 +257,23 @@ void FieldArchive::listDatFile(Listing &listing)
 
 void FieldArchive::listDisc(Listing &listing, quint8 &code)
 {
-    Q_UNUSED(listing);
-    code = 3;
+    DirectoryRecord fieldRecord;
+    if (!discImage->searchFile(QStringLiteral("FIELD"), fieldRecord)) {
+        code = 4;
+        return;
+    }
+    const QList<DirectoryRecord> &children = fieldRecord.children;
+    emit lastPos(int(children.size()));
+    for (int i = 0; i < children.size(); ++i) {
+        QCoreApplication::processEvents();
+        emit progress(i);
+        const DirectoryRecord &child = children.at(i);
+        const QString &name = child.name;
+        if (!child.isDirectory() && name.endsWith(QLatin1String(".DAT")) && !name.startsWith(QLatin1String("WM"))) {
+            const QString base = name.left(name.lastIndexOf(QLatin1Char('.')));
+            addField(listing, new Field(base), base.toLower(), QString());
+        }
+    }
 }
 
 quint8 FieldArchive::listLgp(Listing &listing)
@@ -410,6 +436,8 @@ QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
         } else {
             bytes = getLgpData(field->getPosition());
         }
+    } else if (discImage) {
+        bytes = discImage->file(QStringLiteral("FIELD/") + field->getName().toUpper() + QLatin1String(".DAT"));
     } else if (fieldDir) {
         bytes = readStored(datPath(field));
     } else {
@@ -418,18 +446,26 @@ QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
     return checkedStored(bytes, unlzs);
 }
 
+QByteArray FieldArchive::companion(Field *field, const QString &extension, bool unlzs)
+{
+    QByteArray bytes;
+    if (isLgp())
+        return QByteArray();
+    if (discImage)
+        bytes = discImage->file(QStringLiteral("FIELD/") + field->getName().toUpper() + extension);
+    else if (archiveFile || fieldDir)
+        bytes = readStored(companionPath(field, extension));
+    return checkedStored(bytes, unlzs);
+}
+
 QByteArray FieldArchive::getFileMim(Field *field, bool unlzs)
 {
-    if (isLgp() || (!archiveFile && !fieldDir))
-        return QByteArray();
-    return checkedStored(readStored(companionPath(field, QStringLiteral(".MIM"))), unlzs);
+    return companion(field, QStringLiteral(".MIM"), unlzs);
 }
 
 QByteArray FieldArchive::getFileBsx(Field *field, bool unlzs)
 {
-    if (isLgp() || (!archiveFile && !fieldDir))
-        return QByteArray();
-    return checkedStored(readStored(companionPath(field, QStringLiteral(".BSX"))), unlzs);
+    return companion(field, QStringLiteral(".BSX"), unlzs);
 }
 
 // ---- Tutorials ----

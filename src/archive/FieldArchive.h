@@ -104,6 +104,7 @@ private:
 
     QString datPath(Field *field) const;
     QString companionPath(Field *field, const QString &extension) const;
+    QByteArray companion(Field *field, const QString &extension, bool unlzs);
     static QByteArray readStored(const QString &path);
     static QByteArray checkedStored(const QByteArray &bytes, bool unlzs);
 

@@ -4,6 +4,7 @@
 #include "model/LZS.h"
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
+#include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 
@@ -355,6 +356,94 @@ private slots:
         QVERIFY(pc);
         QCOMPARE(pc->getFileMim(pc->field(0, false)), QByteArray());
         QCOMPARE(pc->getFileBsx(pc->field(0, false)), QByteArray());
+    }
+
+    void discImage()
+    {
+        const QByteArray mim = FieldFileBuilder::stored(QByteArray(3000, 'm'));
+        QVERIFY(writeFile(path("disc.bin"), ArchiveFixture::discImage({{"WM0.DAT;1", datField(1)},
+                                                                        {"md1stin.dat;1", datField(2)},
+                                                                        {"MD1STIN.DAT;1", datField(3)},
+                                                                        {"MD1STIN.MIM;1", mim},
+                                                                        {"SUB.DAT/", QByteArray()}})));
+        FieldArchive archive(path("disc.bin"), false);
+        QVERIFY(archive.isIso());
+        QVERIFY(!archive.isLgp() && !archive.isDirectory() && !archive.isDatFile());
+        QCOMPARE(archive.path(), path("disc.bin"));
+        QCOMPARE(archive.name(), QString("disc.bin"));
+        QCOMPARE(archive.chemin(), m_dir->path() + "/");
+        QSignalSpy last(&archive, &FieldArchive::lastPos);
+        QSignalSpy progress(&archive, &FieldArchive::progress);
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(0));
+        archive.close();
+        // Only upper-case DAT files other than the world map's; every child counts in the progress.
+        QCOMPARE(rowNames(rows), QStringList{"md1stin"});
+        QCOMPARE(last.size(), 1);
+        QCOMPARE(last.at(0).at(0).toInt(), 7);
+        QCOMPARE(progress.size(), 7);
+        QCOMPARE(Data::fieldNames.at(88), QString("q_1"));
+        Field *field = archive.field(0, false);
+        QCOMPARE(field->getName(), QString("MD1STIN"));
+        QCOMPARE(archive.getFieldData(field, false), datField(3));
+        QCOMPARE(archive.getFileMim(field), QByteArray(3000, 'm'));
+        QCOMPARE(archive.getFileBsx(field), QByteArray());
+        QVERIFY(archive.field(0));
+        QVERIFY(!archive.getTut("md1stin"));
+        QCOMPARE(archive.getLgpData(0), QByteArray());
+        QCOMPARE(archive.save(), quint8(6));
+        QCOMPARE(archive.save(path("elsewhere.bin")), quint8(6));
+        QCOMPARE(entries(m_dir->path()), QStringList{"disc.bin"});
+        // The image stays open between operations.
+        rows.clear();
+        QCOMPARE(archive.open(rows), quint8(0));
+        QVERIFY(archive.field(0));
+    }
+
+    void discWithoutFieldFolder()
+    {
+        QVERIFY(writeFile(path("disc.iso"), ArchiveFixture::discImage({{"MD1STIN.DAT;1", datField(1)}}, false)));
+        FieldArchive archive(path("disc.iso"), false);
+        QVERIFY(archive.isIso());
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(4));
+        QVERIFY(rows.isEmpty());
+        QCOMPARE(archive.size(), 0);
+
+        QVERIFY(writeFile(path("empty.iso"), ArchiveFixture::discImage({{"WM0.DAT;1", datField(1)}})));
+        FieldArchive onlyWorldMap(path("empty.iso"), false);
+        QCOMPARE(onlyWorldMap.open(rows), quint8(3));
+
+        // Not an image: no source at all.
+        QVERIFY(writeFile(path("bad.iso"), QByteArray(2352 * 20, '\0')));
+        FieldArchive bad(path("bad.iso"), false);
+        QVERIFY(!bad.isIso() && !bad.isLgp());
+        QCOMPARE(bad.path(), QString());
+        QCOMPARE(bad.open(rows), quint8(3));
+    }
+
+    // An image mastered by a real tool from a folder, as the game's discs are.
+    void masteredDisc()
+    {
+        const QString tool = DiscImageBuilder::findTool("genisoimage");
+        if (tool.isEmpty())
+            QSKIP("genisoimage is not installed");
+        QVERIFY(QDir(m_dir->path()).mkpath("tree/FIELD"));
+        QVERIFY(writeFile(path("tree/FIELD/MD1STIN.DAT"), datField(2)));
+        QVERIFY(writeFile(path("tree/FIELD/NRTHMK.DAT"), datField(1)));
+        QVERIFY(writeFile(path("tree/FIELD/WM0.DAT"), datField(1)));
+        QString errors;
+        QVERIFY2(DiscImageBuilder::masterRaw("genisoimage", path("tree"), path("disc.bin"), {}, &errors),
+                 qPrintable(errors));
+        QList<FieldListRow> rows;
+        auto archive = listed(path("disc.bin"), false, rows);
+        QVERIFY(archive);
+        QStringList names = rowNames(rows);
+        names.sort();
+        QCOMPARE(names, QStringList({"md1stin", "nrthmk"}));
+        const int index = archive->indexOfField("MD1STIN");
+        QCOMPARE(archive->getFieldData(archive->field(index, false), false), datField(2));
+        QVERIFY(archive->field(index));
     }
 
     void singleDatIsTheField()

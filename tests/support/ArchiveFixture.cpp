@@ -1,6 +1,7 @@
 #include "support/ArchiveFixture.h"
 
 #include "model/LZS.h"
+#include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 
 #include <QDir>
@@ -47,6 +48,33 @@ QByteArray tutFile(const QList<QByteArray> &entries)
         }
     }
     return table + body;
+}
+
+QByteArray discImage(const QList<QPair<QByteArray, QByteArray>> &files, bool fieldFolder)
+{
+    using B = DiscImageBuilder;
+    constexpr quint32 Root = 18;
+    constexpr quint32 Folder = 19;
+    B builder;
+    QList<QByteArray> records{B::selfRecord(Folder, 2048), B::parentRecord(Root, 2048)};
+    quint32 sector = 20;
+    for (const auto &file : files) {
+        if (file.first.endsWith('/')) {
+            builder.writeSector(sector, B::directory({B::selfRecord(sector, 2048), B::parentRecord(Folder, 2048)}));
+            records << B::record(file.first.chopped(1), sector, 2048, 0x02);
+            ++sector;
+            continue;
+        }
+        records << B::record(file.first, sector, quint32(file.second.size()), 0);
+        builder.writeSector(sector, file.second);
+        sector += quint32(qMax<qsizetype>(1, (file.second.size() + B::UserSize - 1) / B::UserSize));
+    }
+    builder.writeSector(Folder, B::directory(records));
+    builder.writeSector(Root, B::directory({B::selfRecord(Root, 2048), B::parentRecord(Root, 2048),
+                                            B::record(fieldFolder ? "FIELD" : "OTHER", Folder, 2048, 0x02)}));
+    builder.ensureSectors(int(sector) + 1);
+    builder.setPrimaryDescriptor(Root, 2048);
+    return builder.raw();
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ QByteArray packedPcField(int entities = 1, const QByteArray &background = QByteA
 QByteArray datField(int entities = 1, const QByteArray &walkmesh = QByteArray());
 // A tutorial file: nine u16 offsets (0xFFFF for the slots past the entries) and the entries.
 QByteArray tutFile(const QList<QByteArray> &entries);
+
+// A raw-sector disc image whose root holds a "FIELD" folder (or, with `fieldFolder` false, a folder
+// "OTHER") with these files, given as ISO 9660 identifiers ("MD1STIN.DAT;1") and their bytes; an
+// identifier ending in "/" is an empty sub-folder.
+QByteArray discImage(const QList<QPair<QByteArray, QByteArray>> &files, bool fieldFolder = true);
 
 bool writeFile(const QString &path, const QByteArray &bytes);
 // The file's bytes, or "<missing>" when it can't be read.
