@@ -107,9 +107,8 @@ public:
 // The machine may be busy: the ratios are taken from the fastest of several repetitions.
 void repeat(benchmark::internal::Benchmark *b)
 {
-    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double> &v) {
-        return *std::min_element(v.begin(), v.end());
-    });
+    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 // The save writes a line per entry to the debug output; a benchmark has no use for it.
@@ -136,8 +135,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the synthetic archive\n");
         return 1;
     }
-    std::printf("synthetic archive: 800 fields, %lld bytes\n",
-                static_cast<long long>(QFileInfo(sourcePath()).size()));
+    std::printf("synthetic archive: 800 fields, %lld bytes\n", static_cast<long long>(QFileInfo(sourcePath()).size()));
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double copy = reporter.times["BM_PlainCopy"];

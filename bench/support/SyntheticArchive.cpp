@@ -130,14 +130,14 @@ QByteArray fieldFile(int index, const Options &options)
     QRandomGenerator random(options.seed * 7919u + quint32(index));
     QList<QByteArray> sections;
     sections << scriptSection(random, options);
-    sections << sectionBytes(random, 38);                            // camera
-    sections << sectionBytes(random, 200 + int(random.bounded(400))); // models
-    sections << sectionBytes(random, 512 + 12);                      // palettes
+    sections << sectionBytes(random, 38);                               // camera
+    sections << sectionBytes(random, 200 + int(random.bounded(400)));   // models
+    sections << sectionBytes(random, 512 + 12);                         // palettes
     sections << sectionBytes(random, 2000 + int(random.bounded(4000))); // walkmesh
     sections << sectionBytes(random, 0);
-    sections << sectionBytes(random, 200);                            // encounters
-    sections << sectionBytes(random, 180);                            // triggers and gateways
-    sections << sectionBytes(random, options.backgroundKiB * 1024);   // background
+    sections << sectionBytes(random, 200);                          // encounters
+    sections << sectionBytes(random, 180);                          // triggers and gateways
+    sections << sectionBytes(random, options.backgroundKiB * 1024); // background
     return pcFile(sections);
 }
 

@@ -189,7 +189,7 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
     else if (archiveFile && isDat)
         listDatFile(listing);
     else if (discImage)
-        listDisc(listing, code);
+        code = listDisc(listing);
     else if (archiveFile)
         code = listLgp(listing);
 
@@ -255,13 +255,11 @@ void FieldArchive::listDatFile(Listing &listing)
     addField(listing, new Field(base), base.toLower(), QString());
 }
 
-void FieldArchive::listDisc(Listing &listing, quint8 &code)
+quint8 FieldArchive::listDisc(Listing &listing)
 {
     DirectoryRecord fieldRecord;
-    if (!discImage->searchFile(QStringLiteral("FIELD"), fieldRecord)) {
-        code = 4;
-        return;
-    }
+    if (!discImage->searchFile(QStringLiteral("FIELD"), fieldRecord))
+        return 4;
     const QList<DirectoryRecord> &children = fieldRecord.children;
     emit lastPos(int(children.size()));
     for (int i = 0; i < children.size(); ++i) {
@@ -274,6 +272,7 @@ void FieldArchive::listDisc(Listing &listing, quint8 &code)
             addField(listing, new Field(base), base.toLower(), QString());
         }
     }
+    return 0;
 }
 
 quint8 FieldArchive::listLgp(Listing &listing)
@@ -372,8 +371,8 @@ QByteArray FieldArchive::getLgpData(quint32 position)
     QByteArray data;
     const qint64 size = archiveFile->size();
     char length[4];
-    if (qint64(position) + LgpToc::EntryHeaderSize <= size && archiveFile->seek(qint64(position) + LgpToc::NameSize)
-        && archiveFile->read(length, 4) == 4) {
+    if (qint64(position) + LgpToc::EntryHeaderSize <= size && archiveFile->seek(qint64(position) + LgpToc::NameSize) &&
+        archiveFile->read(length, 4) == 4) {
         const quint32 n = qFromLittleEndian<quint32>(length);
         // A length that runs past the file marks a damaged entry: it reads as nothing.
         if (qint64(position) + LgpToc::EntryHeaderSize + n <= size) {

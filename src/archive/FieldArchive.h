@@ -94,7 +94,7 @@ private:
     void clearFields();
     void listFolder(Listing &listing);
     void listDatFile(Listing &listing);
-    void listDisc(Listing &listing, quint8 &code);
+    quint8 listDisc(Listing &listing);
     quint8 listLgp(Listing &listing);
     void addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName);
 

@@ -65,8 +65,8 @@ quint8 LgpRewriter::readLayout()
         entry.offset = it.key();
         entry.records = it.value();
         char header[LgpToc::EntryHeaderSize];
-        if (qint64(entry.offset) + LgpToc::EntryHeaderSize > m_sourceSize || !m_source->seek(entry.offset)
-            || m_source->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
+        if (qint64(entry.offset) + LgpToc::EntryHeaderSize > m_sourceSize || !m_source->seek(entry.offset) ||
+            m_source->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
             return SourceDamaged;
         entry.nameField = QByteArray(header, LgpToc::NameSize);
         entry.name = LgpToc::decodeName(header);
@@ -120,8 +120,8 @@ quint8 LgpRewriter::layOut()
         }
         m_newOffsets.append(quint32(pos));
         const auto replaced = m_newData.constFind(i);
-        pos += LgpToc::EntryHeaderSize
-               + (replaced != m_newData.cend() ? qint64(replaced->size()) : qint64(m_entries.at(i).length));
+        pos += LgpToc::EntryHeaderSize +
+               (replaced != m_newData.cend() ? qint64(replaced->size()) : qint64(m_entries.at(i).length));
     }
     m_newSize = pos + (m_sourceSize - m_lastEnd);
     return Ok;
@@ -138,7 +138,8 @@ quint8 LgpRewriter::write(ReplacingFile &out, const std::function<void(int)> &af
         return failure();
     QByteArray table = m_table;
     for (int i = 0; i < m_entryOfRecord.size(); ++i)
-        qToLittleEndian(m_newOffsets.at(m_entryOfRecord.at(i)), table.data() + LgpToc::RecordSize * i + LgpToc::NameSize);
+        qToLittleEndian(m_newOffsets.at(m_entryOfRecord.at(i)),
+                        table.data() + LgpToc::RecordSize * i + LgpToc::NameSize);
     if (!out.write(table))
         return failure();
     const qint64 tableEnd = LgpToc::TablePos + table.size();

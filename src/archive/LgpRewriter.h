@@ -31,11 +31,11 @@ public:
 
     struct Entry
     {
-        quint32 offset = 0;  // of the entry's header in the source
-        quint32 length = 0;  // of its data in the source
-        QString name;        // the header's name, Latin-1 up to its first NUL
+        quint32 offset = 0;   // of the entry's header in the source
+        quint32 length = 0;   // of its data in the source
+        QString name;         // the header's name, Latin-1 up to its first NUL
         QByteArray nameField; // the header's 20 name bytes as stored
-        QList<int> records;  // the table records that point at it, in table order
+        QList<int> records;   // the table records that point at it, in table order
     };
 
     // `source` is open for reading and seekable; it is only read.

@@ -31,8 +31,7 @@ bool syncToDisk(int handle)
 }
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &target, const QString &suffix)
-    : m_target(target), m_file(target + suffix)
+ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_target(target), m_file(target + suffix)
 {
 }
 
@@ -49,8 +48,8 @@ bool ReplacingFile::open()
     if (old.exists())
         m_file.setPermissions(old.permissions());
     else
-        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                              | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                              QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return true;
 }
 
@@ -98,8 +97,8 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
         return WriteFailed;
     // A write cut short (full disk, size limit) may only show when the buffer is flushed, and not
     // always even then: the size on disk is what counts.
-    const bool complete = !m_writeFailed && m_written == expectedSize && m_file.flush()
-                          && m_file.size() == expectedSize && syncToDisk(m_file.handle());
+    const bool complete = !m_writeFailed && m_written == expectedSize && m_file.flush() &&
+                          m_file.size() == expectedSize && syncToDisk(m_file.handle());
     m_file.close();
     if (!complete || m_file.error() != QFileDevice::NoError || QFileInfo(m_file.fileName()).size() != expectedSize) {
         cancel();

@@ -75,17 +75,39 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("chemin");
-        QTest::newRow("lgp") << "D:/jeu/champs.lgp" << false << "lgp" << "champs.lgp" << "D:/jeu/";
-        QTest::newRow("DAT") << "D:/psx/MD1STIN.DAT" << false << "dat" << "MD1STIN.DAT" << "D:/psx/";
-        QTest::newRow("dat") << "md1stin.dat" << false << "dat" << "md1stin.dat" << "";
-        QTest::newRow("no dot") << "D:/jeu/champs" << false << "lgp" << "champs" << "D:/jeu/";
-        QTest::newRow("dot at end") << "D:/jeu/champs." << false << "lgp" << "champs." << "D:/jeu/";
-        QTest::newRow("dot in folder") << "D:/jeux.pc/champs" << false << "lgp" << "champs" << "D:/jeux.pc/";
-        QTest::newRow("backslashes") << "D:\\jeu\\a.lgp" << false << "lgp" << "D:\\jeu\\a.lgp" << "";
-        QTest::newRow("folder") << "D:/psx/FIELD" << true << "dir" << "" << "D:/psx/FIELD/";
-        QTest::newRow("folder named .iso") << "D:/psx/disc.iso" << true << "dir" << "" << "D:/psx/disc.iso/";
-        QTest::newRow("missing iso") << "D:/nothing/disc.ISO" << false << "none" << "" << "";
-        QTest::newRow("missing bin") << "D:/nothing/disc.Bin" << false << "none" << "" << "";
+        QTest::newRow("lgp") << "D:/jeu/champs.lgp" << false << "lgp"
+                             << "champs.lgp"
+                             << "D:/jeu/";
+        QTest::newRow("DAT") << "D:/psx/MD1STIN.DAT" << false << "dat"
+                             << "MD1STIN.DAT"
+                             << "D:/psx/";
+        QTest::newRow("dat") << "md1stin.dat" << false << "dat"
+                             << "md1stin.dat"
+                             << "";
+        QTest::newRow("no dot") << "D:/jeu/champs" << false << "lgp"
+                                << "champs"
+                                << "D:/jeu/";
+        QTest::newRow("dot at end") << "D:/jeu/champs." << false << "lgp"
+                                    << "champs."
+                                    << "D:/jeu/";
+        QTest::newRow("dot in folder") << "D:/jeux.pc/champs" << false << "lgp"
+                                       << "champs"
+                                       << "D:/jeux.pc/";
+        QTest::newRow("backslashes") << "D:\\jeu\\a.lgp" << false << "lgp"
+                                     << "D:\\jeu\\a.lgp"
+                                     << "";
+        QTest::newRow("folder") << "D:/psx/FIELD" << true << "dir"
+                                << ""
+                                << "D:/psx/FIELD/";
+        QTest::newRow("folder named .iso") << "D:/psx/disc.iso" << true << "dir"
+                                           << ""
+                                           << "D:/psx/disc.iso/";
+        QTest::newRow("missing iso") << "D:/nothing/disc.ISO" << false << "none"
+                                     << ""
+                                     << "";
+        QTest::newRow("missing bin") << "D:/nothing/disc.Bin" << false << "none"
+                                     << ""
+                                     << "";
     }
     void kinds()
     {
@@ -123,7 +145,7 @@ private slots:
         lgp.addEntry("zz_first", pcField(2));
         lgp.addEntry("maplist", maplist({"dummy", "a", "b", "c", "d", "md1stin"}));
         lgp.addEntry("md1stin.tut", tutFile({"x"}));
-        lgp.addEntry("mapdata", "MAPLIST2", pcField(1));       // header name is what lists
+        lgp.addEntry("mapdata", "MAPLIST2", pcField(1));        // header name is what lists
         lgp.addEntry("broken", QByteArray("\x09\0\0\0abc", 7)); // length is not its size + 4
         lgp.addEntry("noted.dat", pcField(1));                  // dotted, not a tutorial: ignored
         lgp.addAlias("again", 0);                               // one entry, listed per record
@@ -362,10 +384,10 @@ private slots:
     {
         const QByteArray mim = FieldFileBuilder::stored(QByteArray(3000, 'm'));
         QVERIFY(writeFile(path("disc.bin"), ArchiveFixture::discImage({{"WM0.DAT;1", datField(1)},
-                                                                        {"md1stin.dat;1", datField(2)},
-                                                                        {"MD1STIN.DAT;1", datField(3)},
-                                                                        {"MD1STIN.MIM;1", mim},
-                                                                        {"SUB.DAT/", QByteArray()}})));
+                                                                       {"md1stin.dat;1", datField(2)},
+                                                                       {"MD1STIN.DAT;1", datField(3)},
+                                                                       {"MD1STIN.MIM;1", mim},
+                                                                       {"SUB.DAT/", QByteArray()}})));
         FieldArchive archive(path("disc.bin"), false);
         QVERIFY(archive.isIso());
         QVERIFY(!archive.isLgp() && !archive.isDirectory() && !archive.isDatFile());

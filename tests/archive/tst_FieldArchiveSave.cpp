@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QtTest>
 

@@ -198,8 +198,8 @@ private slots:
         QTest::newRow("table past the end") << one([](LgpBuilder &l) { l.setStoredCount(3); }) << 3;
         QTest::newRow("offset inside the table") << one([](LgpBuilder &l) { l.addRawRecord("b", 20); }) << 5;
         QTest::newRow("offset 0") << one([](LgpBuilder &l) { l.addRawRecord("b", 0); }) << 5;
-        QTest::newRow("header past the end") << one([](LgpBuilder &l) { l.addRawRecord("b", 16 + 2 * 27 + 29 + 10); })
-                                             << 3;
+        QTest::newRow("header past the end")
+            << one([](LgpBuilder &l) { l.addRawRecord("b", 16 + 2 * 27 + 29 + 10); }) << 3;
         {
             QByteArray bytes = one([](LgpBuilder &) {});
             qToLittleEndian<quint32>(6, bytes.data() + 16 + 27 + 20);

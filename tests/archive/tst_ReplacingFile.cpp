@@ -46,7 +46,8 @@ private slots:
     {
         const QString target = m_dir.filePath("field.lgp");
         QVERIFY(writeFile(target, "old contents"));
-        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        QVERIFY(
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
         const QFileDevice::Permissions before = QFileInfo(target).permissions();
 
         ReplacingFile out(target);
