@@ -41,41 +41,38 @@ inline int highestByte(quint64 x)
 #endif
 }
 
-// Number of literals that start a control byte's items: its trailing one bits.
-inline int lowestZeroBit(uint ctrl)
+// What each control byte announces: its number of references, the number of literals before
+// each of them, and the number of literals after the last one. The decoder walks a group through
+// this table instead of through the bits.
+struct GroupShapes
 {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctz(~ctrl);
-#else
-    int i = 0;
-    while (ctrl & 1) {
-        ctrl >>= 1;
-        ++i;
-    }
-    return i;
-#endif
-}
-
-// Number of references announced by each control byte (its zero bits).
-struct ReferenceCounts
-{
-    uchar n[256];
-    constexpr ReferenceCounts() : n()
+    uchar refs[256];
+    uchar literalsBefore[256][8];
+    uchar literalsAfter[256];
+    constexpr GroupShapes() : refs(), literalsBefore(), literalsAfter()
     {
         for (int c = 0; c < 256; ++c) {
-            int zeros = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                zeros += !((c >> bit) & 1);
-            n[c] = uchar(zeros);
+            int count = 0, run = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                if ((c >> bit) & 1) {
+                    ++run;
+                } else {
+                    literalsBefore[c][count++] = uchar(run);
+                    run = 0;
+                }
+            }
+            refs[c] = uchar(count);
+            literalsAfter[c] = uchar(run);
         }
     }
 };
-constexpr ReferenceCounts referenceCounts;
+constexpr GroupShapes groupShapes;
 
 // For a period d below 8, the smallest multiple of d that is at least 8.
 constexpr int periodMultiple[8] = {0, 8, 8, 9, 8, 10, 12, 14};
 
-// Copies a reference whose distance is below 8, or that reaches back before the first byte
+// Copies a reference that the 18-byte copy cannot take: one whose source lies less than 18 bytes
+// back (the copy would read bytes it writes), or one that reaches back before the first byte
 // (ring positions not written yet read as zeros). Writes up to 24 bytes.
 inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
 {
@@ -289,29 +286,29 @@ const QByteArray &LZS::decode(const QByteArray &data, qint64 max)
             }
             // The group is its references, each behind a run of zero or more literals, then a
             // last run of literals; a run goes as one word.
-            for (int refs = referenceCounts.n[ctrl]; refs > 0; --refs) {
-                const int literals = lowestZeroBit(ctrl);
+            const uchar *before = groupShapes.literalsBefore[ctrl];
+            for (int k = 0, refs = groupShapes.refs[ctrl]; k < refs; ++k) {
+                const int literals = before[k];
                 copy8(op, in + i);
                 op += literals;
                 i += literals;
-                ctrl >>= literals + 1;
                 const uint b0 = in[i], b1 = in[i + 1];
                 i += 2;
                 const int len = int(b1 & 0x0F) + THRESHOLD + 1;
                 const qint64 pos = op - base;
                 const uint src = b0 | ((b1 & 0xF0) << 4);
-                uint d = (uint(START + pos) - src) & (N - 1);
-                d += (d == 0) * N;
-                if (d >= 18 && d <= pos) {
-                    const uchar *s = op - d;
+                // The source lies N - t bytes back (1 to N).
+                const uint t = (src - uint(START) - uint(pos)) & (N - 1);
+                if (Q_LIKELY((t <= N - F) & (pos + t >= N))) {
+                    const uchar *s = op - N + t;
                     std::memcpy(op, s, 16);
                     std::memcpy(op + 16, s + 16, 2);
                 } else {
-                    copyShort(op, base, pos, d, len);
+                    copyShort(op, base, pos, N - t, len);
                 }
                 op += len;
             }
-            const int literals = lowestZeroBit(ctrl);
+            const int literals = groupShapes.literalsAfter[ctrl];
             copy8(op, in + i);
             op += literals;
             i += literals;
