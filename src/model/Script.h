@@ -7,7 +7,9 @@
 #include <QMultiMap>
 #include <QSet>
 
+class QImage;
 class QRegularExpression;
+struct ScriptTreeRow;
 
 // One script of an entity: its opcodes in order. Jumps are stored as byte distances, so every edit
 // re-targets the jumps of the other opcodes so that each keeps landing on the opcode it aimed at.
@@ -79,6 +81,11 @@ public:
 
     void setExpandedItems(const QList<Commande *> &items) { expandedItems = items; }
     const QList<Commande *> &getExpandedItems() const { return expandedItems; }
+    // The lines of the opcode tree, one per opcode, nested by if-blocks; renumbers every opcode's
+    // position first. Defined with the tree rows in ScriptTree.cpp.
+    QList<ScriptTreeRow> treeRows();
+    // Draws `number` into `badge` with the digit cells of `digits` and returns `badge`.
+    static QImage &posNumber(int number, const QImage &digits, QImage &badge);
 
 private:
     struct Item;
