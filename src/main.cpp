@@ -1,11 +1,68 @@
 #include "app/Window.h"
+#include "data/AppPath.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "data/Var.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    // The 3D views draw with the fixed-function pipeline.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(format);
+
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/logo-dovede.png")));
+
+    Config::set();
+    const QString lang = Config::value(Config::lang, Config::defaultLang()).toString();
+
+    // Both translators are in before the first translated text is made.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QStringLiteral("qt_") + lang, AppPath::dir()) ||
+        qtTranslator.load(QStringLiteral("qt_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+
+    QTranslator translator;
+    if (translator.load(QStringLiteral("Corvane_") + lang, AppPath::dir()))
+        QCoreApplication::installTranslator(&translator);
+    else
+        Config::setValue(Config::lang, QStringLiteral("fr"));
+
+    if (Var::load() == 1)
+        QMessageBox::warning(nullptr, QObject::tr("Erreur"),
+                             QObject::tr("Le fichier 'var.cfg' n'a pas pu être chargé.\nVérifiez que ce fichier est "
+                                         "valide ou supprimez-le."));
+
+    Data::load();
+
     Window window;
     window.show();
+
+    // The arguments as the system gave them, decoded in its own encoding; the toolkit's options are
+    // already taken out.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        window.ouvrir(arguments.at(1), false);
+
+    // Used by the tests of the program itself: save what was opened under that name, then quit.
+    const QString saveAs = qEnvironmentVariable("CORVANE_TEST_SAVE_AS");
+    if (!saveAs.isEmpty()) {
+        QTimer::singleShot(0, &window, [&window, saveAs] {
+            const int code = window.saveTo(saveAs);
+            window.close();
+            if (code != 0)
+                QCoreApplication::exit(code);
+        });
+    }
+
     return app.exec();
 }

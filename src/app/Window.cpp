@@ -1,7 +1,705 @@
 #include "app/Window.h"
 
-Window::Window(QWidget *parent) : QMainWindow(parent)
+#include "app/WindowDialogs.h"
+#include "archive/FieldArchive.h"
+#include "data/AppPath.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/Field.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtEndian>
+
+namespace {
+const QColor modifiedColor(209, 29, 29);
+const QColor savedColor(29, 209, 29);
+
+QString productTitle()
 {
-    setWindowTitle(QStringLiteral("Corvane " CORVANE_VERSION));
+    return QStringLiteral("%1 %2").arg(QStringLiteral("Corvane"), QStringLiteral(CORVANE_VERSION));
+}
+
+// The field list, the group list and the script list share this smaller font.
+QFont listFont()
+{
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    return font;
+}
+
+// The stored form of a DAT file: a u32 size, then exactly that many bytes.
+bool isStoredForm(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
+}
+} // namespace
+
+Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>())
+{
+    setWindowTitle(productTitle());
+    setMinimumSize(700, 600);
     resize(900, 700);
+
+    statusBar()->show();
+    progressBar = new QProgressBar(statusBar());
+    progressBar->setFixedSize(160, 16);
+    progressBar->setMinimum(0);
+    progressBar->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    progressBar->hide();
+    authorLabel = new QLabel(statusBar());
+    authorLabel->setObjectName(QStringLiteral("authorLabel"));
+    authorLabel->setMargin(2);
+    authorLabel->hide();
+    statusBar()->addPermanentWidget(authorLabel);
+    statusBar()->addPermanentWidget(progressBar);
+
+    QAction *actionOpen = nullptr;
+    buildFileMenu(actionOpen);
+    buildToolsMenu();
+    buildToolBar(actionOpen);
+    buildFieldList();
+    buildCentralArea();
+
+    connect(quickFilter, &QLineEdit::textEdited, this, &Window::filterMap);
+    connect(quickFilter, &QLineEdit::returnPressed, this, &Window::filterMap);
+
+    restoreState(Config::value(Config::windowState).toByteArray(), 0);
+    restoreGeometry(Config::value(Config::windowGeometry).toByteArray());
+
+    fieldList->setFocus(Qt::OtherFocusReason);
+
+    fieldArchive = nullptr;
+    fermer(false);
+}
+
+Window::~Window()
+{
+    Config::flush();
+    // Quitting leaves the archive open: drop it here, once nothing points into it any more.
+    if (fieldArchive) {
+        field = nullptr;
+        Data::resetCurrentField();
+        {
+            const QSignalBlocker blocker(fieldList);
+            fieldList->clear();
+        }
+        delete fieldArchive;
+        fieldArchive = nullptr;
+    }
+}
+
+void Window::setDialogs(std::unique_ptr<WindowDialogs> dialogs)
+{
+    this->dialogs = dialogs ? std::move(dialogs) : std::make_unique<WindowDialogs>();
+}
+
+// ---- Construction ----
+
+void Window::buildFileMenu(QAction *&actionOpen)
+{
+    QMenu *menu = menuBar()->addMenu(tr("&Fichier"));
+    QStyle *style = QApplication::style();
+
+    actionOpen = menu->addAction(style->standardIcon(QStyle::SP_DialogOpenButton), tr("&Ouvrir..."));
+    actionOpen->setObjectName(QStringLiteral("actionOpen"));
+    actionOpen->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+    connect(actionOpen, &QAction::triggered, this, &Window::ouvrirFichier);
+
+    QAction *actionOpenDir = menu->addAction(tr("Ouvrir un &dossier Field (PS)..."));
+    actionOpenDir->setObjectName(QStringLiteral("actionOpenDir"));
+    actionOpenDir->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+O")));
+    connect(actionOpenDir, &QAction::triggered, this, &Window::ouvrirDossier);
+
+    actionSave = menu->addAction(style->standardIcon(QStyle::SP_DialogSaveButton), tr("Enregi&strer"));
+    actionSave->setObjectName(QStringLiteral("actionSave"));
+    actionSave->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    connect(actionSave, &QAction::triggered, this, [this] { enregistrer(); });
+
+    // triggered(bool) carries the check state: it must never reach the slots' own bool argument.
+    actionSaveAs = menu->addAction(tr("Enre&gistrer Sous..."));
+    actionSaveAs->setObjectName(QStringLiteral("actionSaveAs"));
+    actionSaveAs->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    connect(actionSaveAs, &QAction::triggered, this, [this] { enregistrerSous(false); });
+
+    // Export and import wait for their commands.
+    actionExport = menu->addAction(tr("&Exporter..."));
+    actionExport->setObjectName(QStringLiteral("actionExport"));
+    actionExport->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    actionImport = menu->addAction(tr("&Importer..."));
+    actionImport->setObjectName(QStringLiteral("actionImport"));
+    actionImport->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+
+    menu->addSeparator();
+
+    actionClose = menu->addAction(style->standardIcon(QStyle::SP_DialogCloseButton), tr("Fe&rmer"));
+    actionClose->setObjectName(QStringLiteral("actionClose"));
+    connect(actionClose, &QAction::triggered, this, [this] { fermer(false); });
+
+    QAction *actionQuit = menu->addAction(tr("&Quitter"));
+    actionQuit->setObjectName(QStringLiteral("actionQuit"));
+    actionQuit->setShortcut(QKeySequence(QKeySequence::Quit));
+    connect(actionQuit, &QAction::triggered, this, &QWidget::close);
+}
+
+void Window::buildToolsMenu()
+{
+    // The tool windows and section editors are not in yet: their entries hold their places, disabled.
+    QMenu *menu = menuBar()->addMenu(tr("&Outils"));
+    QAction *varManager = menu->addAction(tr("&Gestionnaire de variables..."));
+    varManager->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
+    varManager->setEnabled(false);
+    actionSearch = menu->addAction(QIcon(QStringLiteral(":/images/find.png")), tr("Rec&hercher..."));
+    actionSearch->setObjectName(QStringLiteral("actionSearch"));
+    actionSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    actionTexts = menu->addAction(tr("&Textes..."));
+    actionTexts->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    actionModels = menu->addAction(tr("&Modèles 3D..."));
+    actionEncounters = menu->addAction(tr("&Rencontres aléatoires..."));
+    actionTuts = menu->addAction(tr("&Tutoriels/Sons..."));
+    actionZones = menu->addAction(tr("&Zones..."));
+    actionBackground = menu->addAction(tr("&Background..."));
+    actionMisc = menu->addAction(tr("&Divers..."));
+}
+
+void Window::buildToolBar(QAction *actionOpen)
+{
+    mainToolBar = new QToolBar(tr("Barre d'outils &principale"));
+    mainToolBar->setObjectName(QStringLiteral("toolBar"));
+    mainToolBar->setIconSize(QSize(16, 16));
+    addToolBar(mainToolBar);
+
+    mainToolBar->addAction(actionOpen);
+    actionOpen->setStatusTip(tr("Ouvrir un fichier"));
+    mainToolBar->addAction(actionSave);
+    actionSave->setStatusTip(tr("Enregistrer"));
+
+    // The edit history is kept hidden: nothing feeds it yet.
+    actionUndo = mainToolBar->addAction(QIcon(QStringLiteral(":/images/undo.png")), tr("Annuler"));
+    actionUndo->setObjectName(QStringLiteral("actionUndo"));
+    actionUndo->setShortcut(QKeySequence::Undo);
+    actionUndo->setVisible(false);
+    actionRedo = mainToolBar->addAction(QIcon(QStringLiteral(":/images/redo.png")), tr("Rétablir"));
+    actionRedo->setObjectName(QStringLiteral("actionRedo"));
+    actionRedo->setShortcut(QKeySequence::Redo);
+    actionRedo->setVisible(false);
+
+    mainToolBar->addSeparator();
+    mainToolBar->addAction(actionSearch);
+    actionSearch->setStatusTip(tr("Rechercher"));
+
+    QAction *actionRun = mainToolBar->addAction(QIcon(QStringLiteral(":/images/ff7.png")), tr("Lancer FF7"));
+    actionRun->setObjectName(QStringLiteral("actionRunFF7"));
+    actionRun->setShortcut(QKeySequence(Qt::Key_F8));
+    actionRun->setShortcutContext(Qt::ApplicationShortcut);
+    actionRun->setEnabled(!Data::ff7AppPath().isEmpty());
+    connect(actionRun, &QAction::triggered, this, &Window::runFF7);
+}
+
+void Window::buildFieldList()
+{
+    const QFont font = listFont();
+
+    quickFilter = new QLineEdit(this);
+    quickFilter->setObjectName(QStringLiteral("quickFilter"));
+    quickFilter->setFixedWidth(120);
+    quickFilter->setStatusTip(tr("Recherche rapide"));
+
+    fieldList = new QTreeWidget(this);
+    fieldList->setObjectName(QStringLiteral("fieldList"));
+    fieldList->setColumnCount(2);
+    fieldList->setHeaderLabels(QStringList() << tr("Fichier") << tr("Id"));
+    fieldList->setFixedWidth(120);
+    fieldList->setIndentation(0);
+    fieldList->setItemsExpandable(false);
+    fieldList->setSortingEnabled(true);
+    fieldList->setColumnWidth(1, 28);
+    // ouvrirField() and gotoCommande() scroll to the rows they show themselves.
+    fieldList->setAutoScroll(false);
+    fieldList->resizeColumnToContents(0);
+    fieldList->setFont(font);
+    fieldList->sortByColumn(1, Qt::AscendingOrder);
+
+    connect(fieldList, &QTreeWidget::itemSelectionChanged, this, &Window::ouvrirField);
+}
+
+void Window::buildCentralArea()
+{
+    QWidget *central = new QWidget(this);
+    centralGrid = new QGridLayout;
+    centralGrid->addWidget(fieldList, 0, 0);
+    centralGrid->addWidget(quickFilter, 1, 0);
+    // Row 2 of columns 0 and 1 takes the preview; columns 1 to 3 take the group, script and opcode
+    // panes with their tool bars.
+    centralGrid->setHorizontalSpacing(4);
+    centralGrid->setVerticalSpacing(2);
+    centralGrid->setContentsMargins(4, 4, 4, 4);
+    central->setLayout(centralGrid);
+    setCentralWidget(central);
+}
+
+// ---- Busy state and messages ----
+
+void Window::setBusy(bool on)
+{
+    busy = on;
+    if (on) {
+        setEnabled(false);
+        progressBar->setValue(0);
+        progressBar->show();
+        setCursor(Qt::WaitCursor);
+    } else {
+        setCursor(Qt::ArrowCursor);
+        progressBar->hide();
+        setEnabled(true);
+    }
+}
+
+void Window::showError(const QString &text)
+{
+    dialogs->warning(this, tr("Erreur"), text, QMessageBox::Ok);
+}
+
+QString Window::openMessage(int code)
+{
+    switch (code) {
+    case 1:
+        return tr("Le fichier est inaccessible");
+    case 2:
+        return tr("Le fichier est invalide");
+    case 3:
+        return tr("Rien trouvé !");
+    default:
+        return QString();
+    }
+}
+
+QString Window::saveMessage(int code)
+{
+    switch (code) {
+    case 1:
+        return tr("Le fichier est inaccessible");
+    case 2:
+        return tr("Impossible de créer un fichier temporaire");
+    case 3:
+        return tr("Erreur de réouverture du fichier");
+    case 4:
+        return tr("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture.");
+    case 5:
+        return tr("Problème de validation");
+    default:
+        return QString();
+    }
+}
+
+// ---- Opening ----
+
+void Window::ouvrirFichier()
+{
+    QString folder = Config::value(Config::open_path).toString();
+    if (folder.isEmpty()) {
+        folder = Data::ff7DataPath();
+        if (!folder.isEmpty())
+            folder += QLatin1String("field/");
+    }
+    const QString path = dialogs->getOpenFileName(
+        this, tr("Ouvrir un fichier"), folder,
+        tr("Fichiers compatibles (*.lgp *.DAT *.bin *.iso);;Fichiers Lgp (*.lgp);;Fichier DAT (*.DAT);;Image "
+           "disque (*.bin *.iso)"));
+    if (path.isNull())
+        return;
+    int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        slash = int(path.size());
+    Config::setValue(Config::open_path, path.left(slash));
+    ouvrir(path, false);
+}
+
+void Window::ouvrirDossier()
+{
+    const QString path = dialogs->getExistingDirectory(
+        this, tr("Sélectionnez un dossier contenant des fichiers .DAT issus de Final Fantasy VII (PlayStation)"),
+        Config::value(Config::open_dir_path).toString());
+    if (path.isNull())
+        return;
+    Config::setValue(Config::open_dir_path, path);
+    ouvrir(path, true);
+}
+
+void Window::ouvrir(const QString &path, bool isDir)
+{
+    if (busy)
+        return;
+    if (fermer(false) == QMessageBox::Cancel)
+        return;
+
+    setBusy(true);
+    fieldArchive = new FieldArchive(path, isDir);
+    connect(fieldArchive, &FieldArchive::progress, progressBar, &QProgressBar::setValue);
+    connect(fieldArchive, &FieldArchive::lastPos, progressBar, &QProgressBar::setMaximum);
+    connect(fieldArchive, &FieldArchive::nbFilesChanged, progressBar, &QProgressBar::setMaximum);
+
+    QList<FieldListRow> rows;
+    const int code = fieldArchive->open(rows);
+    fieldArchive->close();
+    setBusy(false);
+
+    const QString message = openMessage(code);
+    if (!message.isEmpty()) {
+        showError(message);
+        return;
+    }
+
+    QList<QTreeWidgetItem *> items;
+    items.reserve(rows.size());
+    for (const FieldListRow &row : std::as_const(rows)) {
+        QTreeWidgetItem *item = new QTreeWidgetItem(QStringList() << row.name << row.idText);
+        item->setData(0, Qt::UserRole, row.index);
+        items.append(item);
+    }
+    fieldList->addTopLevelItems(items);
+
+    // Back to the field that was shown when an archive was last closed, else the first one.
+    QTreeWidgetItem *current = nullptr;
+    const QString remembered = Config::value(Config::currentField).toString();
+    if (!remembered.isEmpty()) {
+        const QList<QTreeWidgetItem *> found = fieldList->findItems(remembered, Qt::MatchExactly, 0);
+        if (!found.isEmpty())
+            current = found.first();
+    }
+    if (!current && fieldList->topLevelItemCount() > 0)
+        current = fieldList->topLevelItem(0);
+    if (current)
+        fieldList->setCurrentItem(current);
+    fieldList->setFocus(Qt::OtherFocusReason);
+
+    // Export, import, the section editors, the search and the text manager are enabled here too
+    // once their commands are in.
+    if (!fieldArchive->isIso())
+        actionSaveAs->setEnabled(true);
+    actionClose->setEnabled(true);
+}
+
+// ---- The field on screen ----
+
+void Window::ouvrirField()
+{
+    // The group, script and opcode panes are emptied here.
+    const QList<QTreeWidgetItem *> selected = fieldList->selectedItems();
+    if (selected.isEmpty() || !fieldArchive)
+        return;
+
+    QTreeWidgetItem *item = selected.first();
+    const int fileID = item->data(0, Qt::UserRole).toInt();
+    fieldList->scrollToItem(item, QAbstractItemView::EnsureVisible);
+
+    Data::currentHrcNames = nullptr;
+    Data::currentAnimNames = nullptr;
+
+    if (fieldArchive->isDirectory())
+        setWindowTitle(QStringLiteral("[*]") + item->text(0) + QStringLiteral(" - ") + productTitle());
+    else
+        setWindowTitle(item->text(0) + QStringLiteral(" ([*]") + fieldArchive->name() + QStringLiteral(") - ") +
+                       productTitle());
+
+    field = fieldArchive->field(fileID, true);
+    if (field) {
+        Data::currentTexts = field->getTexts();
+        authorLabel->setText(tr("Auteur : %1").arg(field->getAuthor()));
+        authorLabel->show();
+        emit fileIDChanged(fileID);
+        // The background preview and the group pane are filled here.
+    }
+    // A field that cannot be read leaves the preview cleared and the panes empty and disabled.
+}
+
+void Window::refresh()
+{
+    // Repaints the group and script rows after an edit of the opcode pane.
+}
+
+void Window::filterMap()
+{
+    const QList<QTreeWidgetItem *> found = fieldList->findItems(quickFilter->text(), Qt::MatchStartsWith, 0);
+    if (!found.isEmpty())
+        fieldList->scrollToItem(found.first(), QAbstractItemView::PositionAtTop);
+}
+
+bool Window::isSortedById() const
+{
+    return fieldList->sortColumn() != 0;
+}
+
+QTreeWidgetItem *Window::itemOf(int fileID) const
+{
+    for (int i = 0; i < fieldList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = fieldList->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toInt() == fileID)
+            return item;
+    }
+    return nullptr;
+}
+
+void Window::gotoCommande(int fileID, int grpScriptID, int scriptID, int commandeID)
+{
+    Q_UNUSED(grpScriptID);
+    Q_UNUSED(scriptID);
+    Q_UNUSED(commandeID);
+    QTreeWidgetItem *item = itemOf(fileID);
+    if (!item)
+        return;
+    fieldList->setCurrentItem(item);
+    fieldList->scrollToItem(item, QAbstractItemView::EnsureVisible);
+    // The group, script and opcode panes are brought to the three other ids here.
+}
+
+// ---- Modified state and saving ----
+
+void Window::activerSave(bool enabled)
+{
+    // A disc image is read-only: nothing there is ever marked.
+    if (!fieldArchive || fieldArchive->isIso())
+        return;
+    if (field)
+        field->setModified(enabled);
+    actionSave->setEnabled(enabled);
+    setWindowModified(enabled);
+
+    if (enabled) {
+        const QList<QTreeWidgetItem *> selected = fieldList->selectedItems();
+        if (!selected.isEmpty())
+            selected.first()->setForeground(0, QBrush(modifiedColor));
+        return;
+    }
+    for (int i = 0; i < fieldList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = fieldList->topLevelItem(i);
+        if (item->foreground(0).color() == modifiedColor)
+            item->setForeground(0, QBrush(savedColor));
+    }
+}
+
+void Window::markSaved(const QList<Field *> &written)
+{
+    for (Field *saved : written) {
+        saved->setModified(false);
+        saved->setSaved();
+    }
+    for (int i = 0; i < fieldList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = fieldList->topLevelItem(i);
+        Field *itemField = fieldArchive->field(item->data(0, Qt::UserRole).toInt(), false);
+        if (written.contains(itemField) && item->foreground(0).color() == modifiedColor)
+            item->setForeground(0, QBrush(savedColor));
+    }
+
+    bool stillModified = false;
+    for (int i = 0; i < fieldArchive->size() && !stillModified; ++i) {
+        const Field *f = fieldArchive->field(i, false);
+        stillModified = f && f->isModified();
+    }
+    actionSave->setEnabled(stillModified);
+    setWindowModified(stillModified);
+}
+
+bool Window::enregistrer()
+{
+    return enregistrerSous(true);
+}
+
+bool Window::enregistrerSous(bool currentPath)
+{
+    if (!fieldArchive || busy)
+        return false;
+    QString target;
+    if (!currentPath) {
+        // Saving a folder under another name writes the field on screen alone.
+        if (fieldArchive->isDirectory() && !field)
+            return false;
+        const bool psFile = fieldArchive->isDirectory() || !fieldArchive->isLgp();
+        target = dialogs->getSaveFileName(this, tr("Enregistrer Sous"), fieldArchive->path(),
+                                          psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
+        if (target.isNull())
+            return false;
+    }
+    const int code = saveTo(target);
+    const QString message = saveMessage(code);
+    if (!message.isEmpty())
+        showError(message);
+    return code == 0;
+}
+
+int Window::saveTo(const QString &target)
+{
+    if (!fieldArchive || busy)
+        return 6;
+    const bool directoryAs = fieldArchive->isDirectory() && !target.isNull();
+    if (directoryAs && !field)
+        return 6;
+
+    // What this save writes: the field on screen alone, or every modified field.
+    QList<Field *> written;
+    if (directoryAs) {
+        written.append(field);
+    } else {
+        for (int i = 0; i < fieldArchive->size(); ++i) {
+            Field *f = fieldArchive->field(i, false);
+            if (f && f->isOpen() && f->isModified())
+                written.append(f);
+        }
+    }
+
+    setBusy(true);
+    const int code = directoryAs ? saveDirectoryAs(target) : fieldArchive->save(target);
+    fieldArchive->close();
+    setBusy(false);
+
+    if (code == 0)
+        markSaved(written);
+    return code;
+}
+
+int Window::saveDirectoryAs(const QString &target)
+{
+    const QByteArray stored = fieldArchive->getFieldData(field, false);
+    if (stored.isEmpty())
+        return 1;
+    const QByteArray fresh = field->saveDat(stored.mid(4), true);
+    if (!isStoredForm(fresh))
+        return 5;
+
+    const QDir folder(fieldArchive->path());
+    QString sourceName = AppPath::findNoCase(folder, field->getName() + QLatin1String(".DAT"));
+    if (sourceName.isEmpty())
+        sourceName = field->getName() + QLatin1String(".DAT");
+    const QString source = fieldArchive->path() + QLatin1Char('/') + sourceName;
+    const QFileInfo targetInfo(target);
+    const bool ontoSource = target == source || (targetInfo.exists() && targetInfo.canonicalFilePath() ==
+                                                                            QFileInfo(source).canonicalFilePath());
+    // Another file already there is never replaced by one field.
+    if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
+        return 4;
+
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return 2;
+    if (out.write(fresh) != fresh.size()) {
+        out.cancelWriting();
+        return 4;
+    }
+    if (!out.commit())
+        return 4;
+    return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+}
+
+// ---- Closing ----
+
+int Window::fermer(bool quit)
+{
+    if (busy)
+        return QMessageBox::Cancel;
+    if (QTreeWidgetItem *current = fieldList->currentItem())
+        Config::setValue(Config::currentField, current->text(0));
+
+    if (actionSave->isEnabled() && fieldArchive) {
+        QString list;
+        int count = 0;
+        for (int i = 0; i < fieldArchive->size(); ++i) {
+            const Field *f = fieldArchive->field(i, false);
+            if (!f || !f->isModified())
+                continue;
+            list += QStringLiteral("\n - ") + f->getName();
+            if (++count == 12) {
+                list += QStringLiteral("\n...");
+                break;
+            }
+        }
+        const QMessageBox::StandardButton answer =
+            dialogs->warning(this, tr("Sauvegarder"),
+                             tr("Voulez-vous enregistrer les changements de %1 ?\n\nFichiers modifiés :%2")
+                                 .arg(fieldArchive->name(), list),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel)
+            return QMessageBox::Cancel;
+        // The edits are dropped only once they are safe: a failed save keeps everything open.
+        if (answer == QMessageBox::Yes && !enregistrer())
+            return QMessageBox::Cancel;
+        if (quit)
+            return answer == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
+    } else if (quit) {
+        return QMessageBox::Yes;
+    }
+
+    reset();
+    return QMessageBox::Yes;
+}
+
+void Window::reset()
+{
+    // Nothing may point into the archive once it is gone: the field on screen, the process-wide
+    // pointers and every view are cleared first.
+    field = nullptr;
+    Data::resetCurrentField();
+    fieldList->clear();
+    // The group, script and opcode panes, their copy buffers and the previews are cleared here.
+    delete fieldArchive;
+    fieldArchive = nullptr;
+
+    authorLabel->hide();
+    setWindowModified(false);
+    setWindowTitle(productTitle());
+
+    for (QAction *action :
+         {actionSave, actionSaveAs, actionExport, actionImport, actionClose, actionSearch, actionTexts, actionModels,
+          actionEncounters, actionTuts, actionMisc, actionZones, actionBackground, actionUndo, actionRedo})
+        action->setEnabled(false);
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!isEnabled() || busy || fermer(true) == QMessageBox::Cancel) {
+        event->ignore();
+        return;
+    }
+    Config::setValue(Config::windowState, saveState(0));
+    Config::setValue(Config::windowGeometry, saveGeometry());
+    event->accept();
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (firstShow && !(windowState() & Qt::WindowMaximized)) {
+        if (QScreen *screen = this->screen()) {
+            const QRect area = screen->geometry();
+            move((area.left() + area.right()) / 2 - width() / 2, (area.top() + area.bottom()) / 2 - height() / 2);
+        }
+    }
+    firstShow = false;
+}
+
+// ---- The game ----
+
+void Window::runFF7()
+{
+    const QString folder = Data::ff7AppPath();
+    QString exe = AppPath::findNoCase(QDir(folder), QStringLiteral("ff7.exe"));
+    if (exe.isEmpty())
+        exe = QStringLiteral("ff7.exe");
+    if (!QProcess::startDetached(folder + exe, QStringList(), QString()))
+        showError(tr("Final Fantasy VII n'a pas pu être lancé.\n%1").arg(folder + QStringLiteral("FF7.exe")));
 }

@@ -1,10 +1,127 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
+#include <QMessageBox>
 
+#include <memory>
+
+class Field;
+class FieldArchive;
+class QAction;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class WindowDialogs;
+
+// The editor's main window and its controller: it owns the open archive (an LGP archive, a folder of
+// DAT files, one DAT file or a disc image), lists its fields, shows the selected one, keeps the
+// modified marks and saves and closes the archive.
 class Window : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit Window(QWidget *parent = nullptr);
+    Window();
+    ~Window() override;
+
+    // Closes the current archive (with the save question) and opens `path`: a folder of DAT files
+    // when `isDir` is true, else a file whose extension says what it is.
+    void ouvrir(const QString &path, bool isDir);
+    // True while the field list is sorted on its "Id" column.
+    bool isSortedById() const;
+
+    FieldArchive *getFieldArchive() const { return fieldArchive; }
+    Field *getField() const { return field; }
+    QTreeWidget *getFieldList() const { return fieldList; }
+    QLineEdit *getQuickFilter() const { return quickFilter; }
+    // True while an archive is being opened or saved.
+    bool isBusy() const { return busy; }
+
+    // Replaces the message boxes and file dialogs that the window runs (tests answer them).
+    void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
+
+    // Saves the open archive to `target` (a null text: in place) without asking for a target, as
+    // "Enre&gistrer Sous..." does once its dialog is answered. Returns the save's result code (0 saved).
+    int saveTo(const QString &target);
+
+signals:
+    void fileIDChanged(int fileID);
+    void grpScriptIDChanged(int grpScriptID);
+    void scriptIDChanged(int scriptID);
+    void commandeIDChanged(int commandeID);
+
+public slots:
+    void ouvrirFichier();
+    void ouvrirDossier();
+    void refresh();
+    void activerSave(bool enabled = true);
+    // Both return whether the archive was saved.
+    bool enregistrerSous(bool currentPath = false);
+    bool enregistrer();
+    // Closes the archive after the save question; the answer as a message-box button (Cancel:
+    // nothing was closed). With `quit` true it only asks.
+    int fermer(bool quit = false);
+    void gotoCommande(int fileID, int grpScriptID, int scriptID, int commandeID);
+    void runFF7();
+
+private slots:
+    void ouvrirField();
+    void filterMap();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildFileMenu(QAction *&actionOpen);
+    void buildToolsMenu();
+    void buildToolBar(QAction *actionOpen);
+    void buildFieldList();
+    void buildCentralArea();
+
+    void setBusy(bool on);
+    void showError(const QString &text);
+    static QString openMessage(int code);
+    static QString saveMessage(int code);
+    int saveDirectoryAs(const QString &target);
+    // After a save: every written field is no longer modified, its red item turns green, and the
+    // save action and the window's mark stay only while another field is still modified.
+    void markSaved(const QList<Field *> &written);
+    QTreeWidgetItem *itemOf(int fileID) const;
+    void reset();
+
+    QLineEdit *quickFilter = nullptr;
+    QTreeWidget *fieldList = nullptr;
+    // The group, script and opcode panes and the preview take the other cells of this grid.
+    QGridLayout *centralGrid = nullptr;
+    QToolBar *mainToolBar = nullptr;
+    FieldArchive *fieldArchive = nullptr;
+    Field *field = nullptr;
+    bool firstShow = true;
+    bool busy = false;
+
+    QAction *actionSave = nullptr;
+    QAction *actionSaveAs = nullptr;
+    QAction *actionExport = nullptr;
+    QAction *actionImport = nullptr;
+    QAction *actionClose = nullptr;
+    QAction *actionSearch = nullptr;
+    QAction *actionTexts = nullptr;
+    QAction *actionModels = nullptr;
+    QAction *actionEncounters = nullptr;
+    QAction *actionTuts = nullptr;
+    QAction *actionZones = nullptr;
+    QAction *actionBackground = nullptr;
+    QAction *actionMisc = nullptr;
+    QAction *actionUndo = nullptr;
+    QAction *actionRedo = nullptr;
+
+    QProgressBar *progressBar = nullptr;
+    QLabel *authorLabel = nullptr;
+
+    std::unique_ptr<WindowDialogs> dialogs;
 };

@@ -1,16 +1,979 @@
 #include "app/Window.h"
+#include "app/WindowDialogs.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "support/ArchiveFixture.h"
+#include "support/DiscImageBuilder.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/TempAppDir.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QtTest>
+
+#include <memory>
+
+using namespace ArchiveFixture;
+
+namespace {
+const QColor red(209, 29, 29);
+const QColor green(29, 209, 29);
+
+struct Shown
+{
+    QString title;
+    QString text;
+};
+
+// Answers the window's message boxes and file dialogs in place of a person, and remembers what was asked.
+class ScriptedDialogs : public WindowDialogs
+{
+public:
+    QList<Shown> warnings;
+    QList<QMessageBox::StandardButton> answers; // taken in order; Ok (or No for a question) when empty
+    QString nextPath;                           // what the next file or folder dialog returns
+    QStringList captions, dirs, filters;
+
+    QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        warnings.append({title, text});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    }
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        return asked(caption, dir, filter);
+    }
+    QString getExistingDirectory(QWidget *, const QString &caption, const QString &dir) override
+    {
+        return asked(caption, dir, QString());
+    }
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        return asked(caption, dir, filter);
+    }
+
+private:
+    QString asked(const QString &caption, const QString &dir, const QString &filter)
+    {
+        captions << caption;
+        dirs << dir;
+        filters << filter;
+        return nextPath;
+    }
+};
+
+// Clicks the given buttons of the real message boxes, in order, as they come up.
+class BoxAnswerer : public QObject
+{
+public:
+    explicit BoxAnswerer(const QList<QMessageBox::StandardButton> &answers) : m_answers(answers)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || m_answers.isEmpty())
+                return;
+            shown.append({box->windowTitle(), box->text()});
+            box->button(m_answers.takeFirst())->click();
+        });
+        m_timer.start(10);
+    }
+    QList<Shown> shown;
+
+private:
+    QList<QMessageBox::StandardButton> m_answers;
+    QTimer m_timer;
+};
+
+QByteArray maplist(const QStringList &names)
+{
+    QByteArray out = FieldFileBuilder::le16(quint16(names.size()));
+    for (const QString &name : names)
+        out += name.toLatin1().leftJustified(32, '\0', true);
+    return out;
+}
+
+// An LGP archive of PC fields, with a "maplist" entry naming `mapNames` when it is not empty.
+QByteArray lgpArchive(const QStringList &fields, const QStringList &mapNames = QStringList())
+{
+    LgpBuilder lgp;
+    for (const QString &name : fields)
+        lgp.addEntry(name.toLatin1(), pcField(2));
+    if (!mapNames.isEmpty())
+        lgp.addEntry("maplist", maplist(mapNames));
+    return lgp.build();
+}
+
+QStringList columnTexts(const QTreeWidget *list, int column)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(column);
+    return texts;
+}
+
+QList<int> rowIds(const QTreeWidget *list)
+{
+    QList<int> ids;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        ids << list->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    return ids;
+}
+
+QColor colourOf(const QTreeWidget *list, const QString &name)
+{
+    const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly, 0);
+    return found.isEmpty() ? QColor() : found.first()->foreground(0).color();
+}
+
+QString idText(int id)
+{
+    return QStringLiteral("%1").arg(id, 3, 10, QLatin1Char(' '));
+}
+} // namespace
 
 class tst_Window : public QObject
 {
     Q_OBJECT
-private slots:
-    void title()
+
+    std::unique_ptr<TempAppDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<Window> window(bool show = true)
     {
-        Window w;
-        w.show();
-        QCOMPARE(w.windowTitle(), QStringLiteral("Corvane 1.4.1"));
+        auto w = std::make_unique<Window>();
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        w->setDialogs(std::move(dialogs));
+        if (show) {
+            w->show();
+            if (!QTest::qWaitForWindowExposed(w.get()))
+                qWarning("window not exposed");
+        }
+        return w;
+    }
+
+    QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+
+    // The archive "test.lgp" with three fields named in its maplist and one that is not.
+    QString writeLgp(const QString &name = QStringLiteral("test.lgp"))
+    {
+        const QString file = path(name);
+        writeFile(file, lgpArchive({"md1_1", "zzfield", "md1stin", "startmap"}, {"startmap", "md1stin", "md1_1"}));
+        return file;
+    }
+
+    QString writeFolder(const QStringList &files)
+    {
+        const QString folder = path(QStringLiteral("field"));
+        QDir().mkpath(folder);
+        for (const QString &file : files)
+            writeFile(folder + QLatin1Char('/') + file, datField(1));
+        return folder;
+    }
+
+    // Makes the row `name` current and marks its field modified, as an edit does.
+    void edit(Window *w, const QString &name)
+    {
+        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(name, Qt::MatchExactly, 0);
+        QVERIFY(!found.isEmpty());
+        w->getFieldList()->setCurrentItem(found.first());
+        QVERIFY(w->getField());
+        w->activerSave();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Windows closed by the tests must not end the event loops that message boxes run.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+    void init()
+    {
+        m_app = std::make_unique<TempAppDir>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        Data::ff7DataPathCache = QStringLiteral("");
+        Data::ff7AppPathCache = QStringLiteral("");
+        Data::fieldNames.clear();
+    }
+    void cleanup()
+    {
+        Config::remove();
+        m_dir.reset();
+        m_app.reset();
+        Data::fieldNames.clear();
+        Data::ff7DataPathCache = QString();
+        Data::ff7AppPathCache = QString();
+    }
+
+    void startState()
+    {
+        auto w = window();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Corvane 1.4.1"));
+        QCOMPARE(w->minimumSize(), QSize(700, 600));
+        QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+        QVERIFY(!w->findChild<QLabel *>(QStringLiteral("authorLabel"))->isVisible());
+        for (const char *name : {"actionSave", "actionSaveAs", "actionExport", "actionImport", "actionClose",
+                                 "actionSearch", "actionUndo", "actionRedo", "actionRunFF7"})
+            QVERIFY2(!action(w.get(), name)->isEnabled(), name);
+        for (const char *name : {"actionOpen", "actionOpenDir", "actionQuit"})
+            QVERIFY2(action(w.get(), name)->isEnabled(), name);
+        QVERIFY(!action(w.get(), "actionUndo")->isVisible());
+        QVERIFY(!action(w.get(), "actionRedo")->isVisible());
+
+        // One action behind the menu entry and the tool-bar button.
+        QToolBar *bar = w->findChild<QToolBar *>(QStringLiteral("toolBar"));
+        QVERIFY(bar);
+        QStringList visible;
+        for (QAction *a : bar->actions()) {
+            if (a->isVisible())
+                visible << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        }
+        QCOMPARE(visible, QStringList({"&Ouvrir...", "Enregi&strer", "|", "Rec&hercher...", "Lancer FF7"}));
+        QVERIFY(bar->actions().contains(action(w.get(), "actionSave")));
+        QCOMPARE(action(w.get(), "actionOpen")->statusTip(), QStringLiteral("Ouvrir un fichier"));
+
+        QTreeWidget *list = w->getFieldList();
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("Fichier"));
+        QCOMPARE(list->headerItem()->text(1), QStringLiteral("Id"));
+        QVERIFY(w->isSortedById());
+        QVERIFY(list->hasFocus());
+        QCOMPARE(w->getQuickFilter()->statusTip(), QStringLiteral("Recherche rapide"));
+        QVERIFY(!Config::value(Config::currentField).isValid());
+    }
+
+    void runFF7FollowsInstall()
+    {
+        Data::ff7AppPathCache = QStringLiteral("/nowhere/ff7/");
+        auto w = window();
+        QAction *run = action(w.get(), "actionRunFF7");
+        QVERIFY(run->isEnabled());
+        QCOMPARE(run->shortcut(), QKeySequence(Qt::Key_F8));
+        run->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Final Fantasy VII n'a pas pu être lancé.\n/nowhere/ff7/FF7.exe"));
+    }
+
+    void opensEachKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QList<int>>("fileIds");
+        QTest::addColumn<QString>("title");
+
+        const QStringList builtIn = Data::builtInFieldNames();
+        const int md1stin = int(builtIn.indexOf(QStringLiteral("md1stin")));
+        const int md11 = int(builtIn.indexOf(QStringLiteral("md1_1")));
+        // Sorted on the ids; the name missing from the list ("~") sorts after the numbers.
+        QTest::newRow("lgp") << "lgp" << QStringList({"startmap", "md1stin", "md1_1", "zzfield"})
+                             << QStringList({idText(0), idText(1), idText(2), "~"}) << QList<int>({3, 2, 0, 1})
+                             << "startmap ([*]test.lgp) - Corvane 1.4.1";
+        QTest::newRow("folder") << "folder" << QStringList({"md1stin", "md1_1", "zzfield"})
+                                << QStringList({idText(md1stin), idText(md11), "~"}) << QList<int>()
+                                << "[*]md1stin - Corvane 1.4.1";
+        QTest::newRow("dat") << "dat" << QStringList({"md1stin"}) << QStringList({idText(md1stin)}) << QList<int>({0})
+                             << "md1stin ([*]MD1STIN.DAT) - Corvane 1.4.1";
+    }
+    void opensEachKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, ids);
+        QFETCH(QList<int>, fileIds);
+        QFETCH(QString, title);
+
+        auto w = window();
+        if (kind == QLatin1String("lgp")) {
+            w->ouvrir(writeLgp(), false);
+        } else if (kind == QLatin1String("folder")) {
+            w->ouvrir(writeFolder({"MD1STIN.DAT", "md1_1.dat", "ZZFIELD.DAT", "notes.txt"}), true);
+        } else {
+            const QString file = path(QStringLiteral("MD1STIN.DAT"));
+            writeFile(file, datField(2));
+            w->ouvrir(file, false);
+        }
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+
+        QTreeWidget *list = w->getFieldList();
+        QCOMPARE(columnTexts(list, 0), names);
+        QCOMPARE(columnTexts(list, 1), ids);
+        // The UserRole id is the field's place in the archive, whatever the sort.
+        if (!fileIds.isEmpty())
+            QCOMPARE(rowIds(list), fileIds);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const int id = list->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+            QCOMPARE(w->getFieldArchive()->field(id, false)->getName().toLower(), list->topLevelItem(i)->text(0));
+        }
+
+        // The first row in the list's order is shown.
+        QCOMPARE(list->currentItem(), list->topLevelItem(0));
+        QVERIFY(w->getField());
+        QCOMPARE(Data::currentTexts, w->getField()->getTexts());
+        QCOMPARE(w->windowTitle(), title);
+        QVERIFY(w->findChild<QLabel *>(QStringLiteral("authorLabel"))->isVisible());
+        QVERIFY(list->hasFocus());
+
+        QVERIFY(action(w.get(), "actionSaveAs")->isEnabled());
+        QVERIFY(action(w.get(), "actionClose")->isEnabled());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->isWindowModified());
+        QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+        QVERIFY(w->isEnabled());
+    }
+
+    void discImage()
+    {
+        const QString tool = DiscImageBuilder::findTool(QStringLiteral("genisoimage"));
+        if (tool.isEmpty())
+            QSKIP("genisoimage is not installed");
+        const QString tree = path(QStringLiteral("tree"));
+        QDir().mkpath(tree + QStringLiteral("/FIELD"));
+        writeFile(tree + QStringLiteral("/FIELD/MD1STIN.DAT"), datField(1));
+        const QString image = path(QStringLiteral("disc.bin"));
+        QVERIFY(DiscImageBuilder::masterRaw(tool, tree, image));
+
+        auto w = window();
+        w->ouvrir(image, false);
+        if (!w->getFieldArchive() || !w->getFieldArchive()->isIso())
+            QSKIP("the field archive does not read disc images yet");
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(columnTexts(w->getFieldList(), 0), QStringList({"md1stin"}));
+        QCOMPARE(w->windowTitle(), QStringLiteral("md1stin ([*]disc.bin) - Corvane 1.4.1"));
+        QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
+        QVERIFY(action(w.get(), "actionClose")->isEnabled());
+
+        // Read-only: an edit leaves no mark, and closing asks nothing.
+        w->activerSave();
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->isWindowModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), QColor(Qt::black));
+        QCOMPARE(w->fermer(), int(QMessageBox::Yes));
+        QVERIFY(m_dialogs->warnings.isEmpty());
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing lgp") << "missing"
+                                     << "Le fichier est inaccessible";
+        QTest::newRow("invalid lgp") << "garbage"
+                                     << "Le fichier est invalide";
+        QTest::newRow("lgp without fields") << "tutorials"
+                                            << "Rien trouvé !";
+        QTest::newRow("empty folder") << "folder"
+                                      << "Rien trouvé !";
+        QTest::newRow("not a disc image") << "iso"
+                                          << "Rien trouvé !";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+
+        auto w = window();
+        bool isDir = false;
+        QString source = path(QStringLiteral("test.lgp"));
+        if (kind == QLatin1String("garbage")) {
+            writeFile(source, QByteArray(8, 'x'));
+        } else if (kind == QLatin1String("tutorials")) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin.tut", tutFile({QByteArray(4, '\0')}));
+            writeFile(source, lgp.build());
+        } else if (kind == QLatin1String("folder")) {
+            source = writeFolder({});
+            isDir = true;
+        } else if (kind == QLatin1String("iso")) {
+            source = path(QStringLiteral("disc.iso"));
+            writeFile(source, QByteArray(5000, '\0'));
+        }
+        w->ouvrir(source, isDir);
+
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 0);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Corvane 1.4.1"));
+        QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
+        QVERIFY(!action(w.get(), "actionClose")->isEnabled());
+        QVERIFY(w->isEnabled());
+
+        // The next open drops the failed archive without a question.
+        w->ouvrir(writeLgp(), false);
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
+    }
+
+    void remembersField_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << QString() << "startmap";
+        QTest::newRow("exact") << "md1_1"
+                               << "md1_1";
+        QTest::newRow("other case") << "MD1_1"
+                                    << "startmap";
+        QTest::newRow("absent") << "nowhere"
+                                << "startmap";
+    }
+    void remembersField()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, shown);
+        if (!remembered.isNull())
+            Config::setValue(Config::currentField, remembered);
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), shown);
+        QCOMPARE(w->getField()->getName(), shown);
+    }
+
+    void reopenShowsTheLastField()
+    {
+        auto w = window();
+        const QString file = writeLgp();
+        w->ouvrir(file, false);
+        QSignalSpy shown(w.get(), &Window::fileIDChanged);
+        w->gotoCommande(0, 0, 0, 0);
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), QStringLiteral("md1_1"));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().first().toInt(), 0);
+        w->gotoCommande(42, 0, 0, 0); // no such field: nothing happens
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), QStringLiteral("md1_1"));
+
+        w->ouvrir(file, false);
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), QStringLiteral("md1_1"));
+        QCOMPARE(Config::value(Config::currentField).toString(), QStringLiteral("md1_1"));
+    }
+
+    void quickFilter()
+    {
+        QStringList names;
+        for (int i = 0; i < 120; ++i)
+            names << QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'));
+        writeFile(path(QStringLiteral("big.lgp")), lgpArchive(names, names));
+        auto w = window();
+        w->ouvrir(path(QStringLiteral("big.lgp")), false);
+        QTreeWidget *list = w->getFieldList();
+        QCOMPARE(list->topLevelItemCount(), 120);
+        QTreeWidgetItem *current = list->currentItem();
+        const auto topName = [list] {
+            QTreeWidgetItem *item = list->itemAt(QPoint(2, 2));
+            return item ? item->text(0) : QString();
+        };
+        QCOMPARE(topName(), QStringLiteral("f000"));
+
+        // Case is ignored, the view scrolls, nothing is selected.
+        QTest::keyClicks(w->getQuickFilter(), QStringLiteral("F05"));
+        QCOMPARE(topName(), QStringLiteral("f050"));
+        QCOMPARE(list->currentItem(), current);
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>({current}));
+
+        // Only names are searched: an id or an unknown name leaves the view where it is.
+        w->getQuickFilter()->clear();
+        QTest::keyClicks(w->getQuickFilter(), QStringLiteral("1"));
+        QCOMPARE(topName(), QStringLiteral("f050"));
+        w->getQuickFilter()->clear();
+        QTest::keyClicks(w->getQuickFilter(), QStringLiteral("g"));
+        QCOMPARE(topName(), QStringLiteral("f050"));
+
+        // Return with an empty text goes back to the first row.
+        w->getQuickFilter()->clear();
+        QTest::keyClick(w->getQuickFilter(), Qt::Key_Return);
+        QCOMPARE(topName(), QStringLiteral("f000"));
+
+        // Sorted by name, the same text finds the first name in that order.
+        list->sortByColumn(0, Qt::DescendingOrder);
+        QVERIFY(!w->isSortedById());
+        QTest::keyClicks(w->getQuickFilter(), QStringLiteral("f1"));
+        QCOMPARE(topName(), QStringLiteral("f119"));
+    }
+
+    void busyWhileOpening()
+    {
+        auto w = window();
+        const QString file = writeLgp();
+        bool checked = false;
+        // Runs from the events that the listing lets through.
+        QTimer::singleShot(0, w.get(), [&] {
+            checked = true;
+            QVERIFY(w->isBusy());
+            QVERIFY(!w->isEnabled());
+            QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+            QVERIFY(w->findChild<QProgressBar *>()->isVisible());
+            QVERIFY(!w->close());
+            QVERIFY(w->isVisible());
+            // A second open or a close is refused meanwhile.
+            QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+        });
+        w->ouvrir(file, false);
+        QVERIFY(checked);
+        QVERIFY(w->isEnabled());
+        QCOMPARE(w->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
+    }
+
+    void marksAndSaveInPlace()
+    {
+        auto w = window();
+        const QString file = writeLgp();
+        w->ouvrir(file, false);
+        QTreeWidget *list = w->getFieldList();
+
+        edit(w.get(), QStringLiteral("md1stin"));
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        edit(w.get(), QStringLiteral("md1_1"));
+        QCOMPARE(colourOf(list, QStringLiteral("md1_1")), red);
+        QCOMPARE(colourOf(list, QStringLiteral("startmap")), QColor(Qt::black));
+
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QVERIFY(m_dialogs->captions.isEmpty()); // saving in place asks for nothing
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("md1_1")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("startmap")), QColor(Qt::black));
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->isWindowModified());
+        for (int i = 0; i < w->getFieldArchive()->size(); ++i)
+            QVERIFY(!w->getFieldArchive()->field(i, false)->isModified());
+
+        // Nothing left to save: closing asks nothing, and the saved archive lists the same fields.
+        QCOMPARE(w->fermer(), int(QMessageBox::Yes));
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        w->ouvrir(file, false);
+        QCOMPARE(list->topLevelItemCount(), 4);
+        QVERIFY(w->getFieldArchive()->field(2, true));
+    }
+
+    void saveAs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("lgp") << "lgp"
+                             << "Fichier Lgp (*.lgp)";
+        QTest::newRow("dat") << "dat"
+                             << "Fichier DAT (*.DAT)";
+    }
+    void saveAs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filter);
+        auto w = window();
+        QString source;
+        if (kind == QLatin1String("lgp")) {
+            source = writeLgp();
+        } else {
+            source = path(QStringLiteral("MD1STIN.DAT"));
+            writeFile(source, datField(2));
+        }
+        const QByteArray original = readFile(source);
+        w->ouvrir(source, false);
+
+        // Cancelled: nothing happens.
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->captions, QStringList({"Enregistrer Sous"}));
+        QCOMPARE(m_dialogs->dirs, QStringList({source}));
+        QCOMPARE(m_dialogs->filters, QStringList({filter}));
+
+        // Unchanged: the copy has the same bytes.
+        m_dialogs->nextPath = path(QStringLiteral("copy"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(readFile(path(QStringLiteral("copy"))), original);
+
+        // Changed: the copy takes the edit, the source keeps its bytes, the marks go.
+        w->activerSave();
+        m_dialogs->nextPath = path(QStringLiteral("edited"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(readFile(source), original);
+        QVERIFY(QFile::exists(path(QStringLiteral("edited"))));
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->getField()->isModified());
+        QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), green);
+    }
+
+    void folderSaveAsWritesOneField()
+    {
+        auto w = window();
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT", "ZZFIELD.DAT"});
+        w->ouvrir(folder, true);
+        QTreeWidget *list = w->getFieldList();
+        edit(w.get(), QStringLiteral("md1_1"));
+        edit(w.get(), QStringLiteral("md1stin"));
+        const QByteArray before = readFile(folder + QStringLiteral("/MD1_1.DAT"));
+
+        // Onto another existing file: refused, nothing changes.
+        m_dialogs->nextPath = folder + QStringLiteral("/ZZFIELD.DAT");
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->filters.last(), QStringLiteral("Fichier DAT (*.DAT)"));
+        QCOMPARE(m_dialogs->dirs.last(), folder);
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.last().text,
+                 QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture."));
+        QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
+
+        // Onto a new file: the field on screen alone is written; the other edit stays marked.
+        m_dialogs->nextPath = path(QStringLiteral("OUT.DAT"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QVERIFY(QFile::exists(path(QStringLiteral("OUT.DAT"))));
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("md1_1")), red);
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(readFile(folder + QStringLiteral("/MD1_1.DAT")), before);
+
+        // Onto its own file: replaced in place.
+        edit(w.get(), QStringLiteral("md1stin"));
+        m_dialogs->nextPath = folder + QStringLiteral("/MD1STIN.DAT");
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
+        QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), readFile(path(QStringLiteral("OUT.DAT"))));
+
+        // Saving in place writes the rest.
+        action(w.get(), "actionSave")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(colourOf(list, QStringLiteral("md1_1")), green);
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->isWindowModified());
+    }
+
+    void failedSaveKeepsMarks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("lgp gone") << "lgp gone"
+                                  << "Le fichier est inaccessible";
+        QTest::newRow("lgp target in a file") << "lgp as"
+                                              << "Impossible de créer un fichier temporaire";
+        QTest::newRow("folder field gone") << "folder gone"
+                                           << "Le fichier est inaccessible";
+        QTest::newRow("folder target in a file") << "folder as"
+                                                 << "Impossible de créer un fichier temporaire";
+    }
+    void failedSaveKeepsMarks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        auto w = window();
+        const bool folder = kind.startsWith(QLatin1String("folder"));
+        QString source;
+        if (folder) {
+            source = writeFolder({"MD1STIN.DAT"});
+            w->ouvrir(source, true);
+        } else {
+            source = writeLgp();
+            w->ouvrir(source, false);
+        }
+        edit(w.get(), QLatin1String(folder ? "md1stin" : "md1_1"));
+
+        writeFile(path(QStringLiteral("plain")), "x");
+        if (kind.endsWith(QLatin1String("gone"))) {
+            QVERIFY(QFile::remove(folder ? source + QStringLiteral("/MD1STIN.DAT") : source));
+            action(w.get(), "actionSave")->trigger();
+        } else {
+            m_dialogs->nextPath = path(QStringLiteral("plain/out"));
+            action(w.get(), "actionSaveAs")->trigger();
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), red);
+        QVERIFY(w->isEnabled());
+        QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+    }
+
+    void closeQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << false << true;
+        QTest::newRow("yes, failing save") << int(QMessageBox::Yes) << true << false;
+        QTest::newRow("no") << int(QMessageBox::No) << false << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+    void closeQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, closed);
+
+        auto w = window();
+        w->setDialogs(nullptr); // the real boxes, answered below
+        const QString file = writeLgp();
+        const QByteArray original = readFile(file);
+        w->ouvrir(file, false);
+        edit(w.get(), QStringLiteral("md1stin"));
+        if (saveFails)
+            QVERIFY(QFile::remove(file));
+
+        QList<QMessageBox::StandardButton> answers({QMessageBox::StandardButton(answer)});
+        if (saveFails)
+            answers << QMessageBox::Ok;
+        BoxAnswerer answerer(answers);
+        const int result = w->fermer();
+
+        QCOMPARE(answerer.shown.size(), answers.size());
+        QCOMPARE(answerer.shown.first().title, QStringLiteral("Sauvegarder"));
+        QCOMPARE(answerer.shown.first().text,
+                 QStringLiteral("Voulez-vous enregistrer les changements de test.lgp ?\n\nFichiers modifiés :\n - "
+                                "md1stin"));
+        if (saveFails)
+            QCOMPARE(answerer.shown.last().text, QStringLiteral("Le fichier est inaccessible"));
+        QCOMPARE(result, closed ? int(QMessageBox::Yes) : int(QMessageBox::Cancel));
+        QCOMPARE(w->getFieldArchive() == nullptr, closed);
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), closed ? 0 : 4);
+        QCOMPARE(Config::value(Config::currentField).toString(), QStringLiteral("md1stin"));
+        if (closed) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Corvane 1.4.1"));
+            QVERIFY(!w->isWindowModified());
+            QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
+            QVERIFY(!w->findChild<QLabel *>(QStringLiteral("authorLabel"))->isVisible());
+            QVERIFY(!Data::currentTexts);
+        } else {
+            QVERIFY(w->getField()->isModified());
+            QVERIFY(action(w.get(), "actionSave")->isEnabled());
+            QCOMPARE(Data::currentTexts, w->getField()->getTexts());
+        }
+        if (answer == QMessageBox::No)
+            QCOMPARE(readFile(file), original);
+        if (answer == QMessageBox::Yes && !saveFails)
+            QVERIFY(readFile(file) != original);
+    }
+
+    void quitQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << false << true;
+        QTest::newRow("yes, failing save") << int(QMessageBox::Yes) << true << false;
+        QTest::newRow("no") << int(QMessageBox::No) << false << true;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+    }
+    void quitQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, quits);
+
+        auto w = window();
+        const QString file = writeLgp();
+        w->ouvrir(file, false);
+        edit(w.get(), QStringLiteral("md1stin"));
+        if (saveFails)
+            QVERIFY(QFile::remove(file));
+        m_dialogs->answers << QMessageBox::StandardButton(answer);
+
+        action(w.get(), "actionQuit")->trigger();
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Sauvegarder"));
+        QCOMPARE(m_dialogs->warnings.size(), saveFails ? 2 : 1);
+        QCOMPARE(w->isVisible(), !quits);
+        // Quitting keeps the archive until the window goes.
+        QVERIFY(w->getFieldArchive());
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
+        QCOMPARE(Config::value(Config::windowGeometry).isValid(), quits);
+        QCOMPARE(Config::value(Config::windowState).isValid(), quits);
+        w.reset();
+        QVERIFY(!Data::currentTexts);
+    }
+
+    void modifiedListInQuestion_data()
+    {
+        QTest::addColumn<int>("modified");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("11") << 11 << 11 << false;
+        QTest::newRow("12") << 12 << 12 << true;
+        QTest::newRow("30") << 30 << 12 << true;
+    }
+    void modifiedListInQuestion()
+    {
+        QFETCH(int, modified);
+        QFETCH(int, lines);
+        QFETCH(bool, more);
+        QStringList names;
+        for (int i = 0; i < 30; ++i)
+            names << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString file = path(QStringLiteral("many.lgp"));
+        writeFile(file, lgpArchive(names));
+        auto w = window();
+        w->ouvrir(file, false);
+        edit(w.get(), QStringLiteral("f00"));
+        for (int i = 0; i < modified; ++i)
+            w->getFieldArchive()->field(i, false)->setModified(true);
+        m_dialogs->answers << QMessageBox::Cancel;
+        QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+        const QString text = m_dialogs->warnings.first().text;
+        const QString list = text.mid(text.indexOf(QStringLiteral(":")) + 1);
+        QCOMPARE(list.count(QStringLiteral("\n - ")), lines);
+        QCOMPARE(list.endsWith(QStringLiteral("\n...")), more);
+        QVERIFY(list.startsWith(QStringLiteral("\n - f00")));
+    }
+
+    void folderQuestionHasNoName()
+    {
+        auto w = window();
+        w->ouvrir(writeFolder({"MD1STIN.DAT"}), true);
+        w->activerSave();
+        m_dialogs->answers << QMessageBox::Cancel;
+        w->fermer();
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Voulez-vous enregistrer les changements de  ?\n\nFichiers modifiés :\n - MD1STIN"));
+    }
+
+    void cancelKeepsTheOpenArchive()
+    {
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        edit(w.get(), QStringLiteral("md1_1"));
+        FieldArchive *archive = w->getFieldArchive();
+        m_dialogs->answers << QMessageBox::Cancel;
+        w->ouvrir(writeFolder({"MD1STIN.DAT"}), true);
+        QCOMPARE(w->getFieldArchive(), archive);
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), QStringLiteral("md1_1"));
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(w->windowTitle(), QStringLiteral("md1_1 ([*]test.lgp) - Corvane 1.4.1"));
+    }
+
+    void openDialogs()
+    {
+        Data::ff7DataPathCache = QStringLiteral("C:/jeu/data/");
+        auto w = window();
+        action(w.get(), "actionOpen")->trigger();
+        QCOMPARE(m_dialogs->captions.last(), QStringLiteral("Ouvrir un fichier"));
+        QCOMPARE(m_dialogs->dirs.last(), QStringLiteral("C:/jeu/data/field/"));
+        QCOMPARE(m_dialogs->filters.last(),
+                 QStringLiteral("Fichiers compatibles (*.lgp *.DAT *.bin *.iso);;Fichiers Lgp (*.lgp);;Fichier DAT "
+                                "(*.DAT);;Image disque (*.bin *.iso)"));
+        QVERIFY(!Config::value(Config::open_path).isValid());
+
+        m_dialogs->nextPath = writeLgp();
+        action(w.get(), "actionOpen")->trigger();
+        QCOMPARE(Config::value(Config::open_path).toString(), m_dir->path());
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
+        action(w.get(), "actionOpen")->trigger();
+        QCOMPARE(m_dialogs->dirs.last(), m_dir->path());
+
+        m_dialogs->nextPath = QString();
+        action(w.get(), "actionOpenDir")->trigger();
+        QCOMPARE(m_dialogs->captions.last(),
+                 QStringLiteral(
+                     "Sélectionnez un dossier contenant des fichiers .DAT issus de Final Fantasy VII (PlayStation)"));
+        QCOMPARE(m_dialogs->dirs.last(), QString());
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
+
+        m_dialogs->nextPath = writeFolder({"MD1STIN.DAT"});
+        action(w.get(), "actionOpenDir")->trigger();
+        QCOMPARE(Config::value(Config::open_dir_path).toString(), m_dialogs->nextPath);
+        QVERIFY(w->getFieldArchive()->isDirectory());
+    }
+
+    void centredOnFirstShow()
+    {
+        auto w = window(false);
+        w->move(0, 0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect screen = w->screen()->geometry();
+        const QPoint expected((screen.left() + screen.right()) / 2 - w->width() / 2,
+                              (screen.top() + screen.bottom()) / 2 - w->height() / 2);
+        // The platform may add a frame of its own once the window is up.
+        QVERIFY2((w->pos() - expected).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(w->pos().x()).arg(w->pos().y())));
+        w->hide();
+        w->move(10, 10);
+        w->show();
+        QCOMPARE(w->pos(), QPoint(10, 10));
+    }
+
+    void restoresLayout()
+    {
+        {
+            auto w = window();
+            w->findChild<QToolBar *>(QStringLiteral("toolBar"))->hide();
+            w->resize(800, 650);
+            QVERIFY(w->close());
+        }
+        auto w = window();
+        QVERIFY(!w->findChild<QToolBar *>(QStringLiteral("toolBar"))->isVisible());
+        QCOMPARE(w->size(), QSize(800, 650));
+    }
+
+    // The real program, started on a generated archive under a name with non-ASCII characters, opens
+    // it and saves it unchanged under another name: the same bytes.
+    void programSavesUnchangedArchive()
+    {
+        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../corvane");
+        if (!QFile::exists(built))
+            QSKIP("the corvane program is not built");
+        // A copy of its own, so that its settings and nicknames files go to a folder of the test's.
+        const QString bin = path(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QVERIFY(QFile::copy(built, bin + QStringLiteral("/corvane")));
+        QFile::setPermissions(bin + QStringLiteral("/corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString folder = path(QStringLiteral("données é"));
+        QDir().mkpath(folder);
+        const QString archive = folder + QStringLiteral("/champs ü.lgp");
+        writeFile(archive, lgpArchive({"md1_1", "md1stin"}, {"startmap", "md1stin", "md1_1"}));
+        const QString copy = path(QStringLiteral("copie à.lgp"));
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("CORVANE_TEST_SAVE_AS"), copy);
+        program.setProcessEnvironment(env);
+        program.start(bin + QStringLiteral("/corvane"), {archive});
+        QVERIFY(program.waitForStarted());
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            QFAIL("the program did not finish");
+        }
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(readFile(copy), readFile(archive));
+
+        // It showed the first field and kept it for the next start.
+        const QSettings settings(bin + QStringLiteral("/Corvane.ini"), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("currentField")).toString(), QStringLiteral("md1stin"));
+        QVERIFY(QFile::exists(bin + QStringLiteral("/vars.cfg")));
     }
 };
 

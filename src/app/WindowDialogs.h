@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// The message boxes and file dialogs that the main window runs. The window asks through this
+// object, so that a test can answer in place of a person; the default runs the toolkit's own.
+class WindowDialogs
+{
+public:
+    virtual ~WindowDialogs();
+
+    virtual QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                                QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+    virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+};
