@@ -973,6 +973,8 @@ private slots:
         // It showed the first field and kept it for the next start.
         const QSettings settings(bin + QStringLiteral("/Corvane.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("currentField")).toString(), QStringLiteral("md1stin"));
+        // No translation file beside it: French, and said so for the next start.
+        QCOMPARE(settings.value(QStringLiteral("lang")).toString(), QStringLiteral("fr"));
         QVERIFY(QFile::exists(bin + QStringLiteral("/vars.cfg")));
     }
 };
