@@ -537,6 +537,30 @@ private slots:
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
     }
 
+    void busyWhileSaving()
+    {
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        edit(w.get(), QStringLiteral("md1stin"));
+        bool checked = false;
+        // Runs from the events that the rewrite lets through.
+        QTimer::singleShot(0, w.get(), [&] {
+            checked = true;
+            QVERIFY(!w->isEnabled());
+            QCOMPARE(w->cursor().shape(), Qt::WaitCursor);
+            QVERIFY(w->findChild<QProgressBar *>()->isVisible());
+            QVERIFY(w->findChild<QProgressBar *>()->maximum() > 0);
+            QVERIFY(!w->close());
+            QVERIFY(!w->enregistrer());
+        });
+        QVERIFY(w->enregistrer());
+        QVERIFY(checked);
+        QVERIFY(w->isEnabled());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+    }
+
     void marksAndSaveInPlace()
     {
         auto w = window();
