@@ -4,27 +4,16 @@
 #include "model/FF7Text.h"
 #include "opcodes/Description.h"
 #include "opcodes/OpcodeNames.h"
+#include "support/DescriptionTest.h"
+#include "support/MarkingTranslator.h"
 
-#include <QTranslator>
 #include <QtTest>
+#include <optional>
+
+using DescriptionTest::hex;
+using DescriptionTest::mark;
 
 namespace {
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
-
-// Translates every text of the context "QObject" so that it shows which texts go through it.
-class MarkingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *source, const char *, int) const override
-    {
-        return QByteArray(context) == "QObject" ? QStringLiteral("T:") + QString::fromUtf8(source) : QString();
-    }
-    bool isEmpty() const override { return false; }
-};
 
 const QList<int> undefinedOpcodes{0x0C, 0x0D, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x44, 0x46, 0x4C, 0x4E, 0xBE};
 const QList<int> mnemonicOnly{0x61, 0x62, 0x72, 0x9D, 0x9E, 0x9F, 0xD9, 0xDA, 0xDF, 0xE5, 0xE6, 0xE7,
@@ -53,9 +42,9 @@ private slots:
     void fixedTexts()
     {
         QFETCH(bool, translated);
-        MarkingTranslator translator;
+        std::optional<MarkingTranslator> translator;
         if (translated)
-            QCoreApplication::installTranslator(&translator);
+            translator.emplace();
         for (int params = 0; params < 20; params += 7) {
             for (int op : undefinedOpcodes)
                 QCOMPARE(Commande(QByteArray(1, char(op)) + QByteArray(params, '\x01'), 0).toString(), QString("?"));
@@ -63,10 +52,9 @@ private slots:
             for (int op : mnemonicOnly) {
                 const QString name = opcodeNames[op];
                 QCOMPARE(Commande(QByteArray(1, char(op)) + QByteArray(params, '\x7F'), 5).toString(),
-                         translated ? QStringLiteral("T:") + name : name);
+                         translated ? mark(name) : name);
             }
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void everyOpcodeHasAText()
@@ -228,16 +216,15 @@ private slots:
     void translatedFormatters()
     {
         MarkingTranslator translator;
-        QCoreApplication::installTranslator(&translator);
         QCOMPARE(Commande::varName(1, 0), QString("?"));
         QCOMPARE(Commande::varName(1, 2), QString("Var[2][1]"));
-        QCOMPARE(Commande::varOrValue24(hex("010203"), 1, 1, 1), QString("Var[1][1]T: et Var[1][2]T: et Var[1][3]"));
-        QCOMPARE(Commande::rotationName(1), QString("T:inverse"));
-        QCOMPARE(Commande::groupName(4), QString("T:? (n°4)"));
-        QCOMPARE(Commande::textName(4), QString("T:(Pas de texte)"));
-        QCOMPARE(Commande::characterName(255), QString("T:(Vide)"));
+        QCOMPARE(Commande::varOrValue24(hex("010203"), 1, 1, 1),
+                 "Var[1][1]" + mark(" et ") + "Var[1][2]" + mark(" et ") + "Var[1][3]");
+        QCOMPARE(Commande::rotationName(1), mark("inverse"));
+        QCOMPARE(Commande::groupName(4), mark("? (n°4)"));
+        QCOMPARE(Commande::textName(4), mark("(Pas de texte)"));
+        QCOMPARE(Commande::characterName(255), mark("(Vide)"));
         QCOMPARE(Commande::characterName(50), QString("50?"));
-        QCoreApplication::removeTranslator(&translator);
     }
 };
 

@@ -74,12 +74,7 @@ private slots:
         QTest::newRow("CHMST bank 0") << hex("FE 10 09") << "Si la musique est jouée mettre ? à 1";
         QTest::newRow("GAMEOVER") << hex("FF") << "Game Over";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes), text);
-    }
+    void texts() { compareRow(); }
 
     void movieName()
     {
@@ -117,20 +112,12 @@ private slots:
                 << hex(row.left(2).constData()) << QString("⟨%1⟩").arg(QString::fromLatin1(row.mid(3)));
         }
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0xDF; op <= 0xFF; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0xDF, 0xFF);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

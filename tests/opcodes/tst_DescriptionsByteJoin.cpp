@@ -1,5 +1,4 @@
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -31,12 +30,7 @@ private slots:
         QTest::newRow("SEARCHX") << hex("9F 00 00 00 00 00 00 00 00 00 00") << "SEARCHX";
         QTest::newRow("SEARCHX cut") << hex("9F 01") << "SEARCHX";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes), text);
-    }
+    void texts() { compareRow(); }
 
     void translated_data()
     {
@@ -47,20 +41,12 @@ private slots:
         QTest::newRow("GETX") << hex("9E 00") << "⟨GETX⟩";
         QTest::newRow("SEARCHX") << hex("9F") << "⟨SEARCHX⟩";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0x9C; op <= 0x9F; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0x9C, 0x9F);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(describe(hex("9C 12")), QString("Var[1][0] = (Var[2][0] & 0xFF) | ((0 & 0xFF) << 8)"));
     }
 };

@@ -1,5 +1,4 @@
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -82,12 +81,7 @@ private slots:
         QTest::newRow("PLUS2! variable reads one byte")
             << hex("77 12 03 05 01") << "Var[1][3] = Var[1][3] + Var[2][5] (16 bits)";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes, 40), text);
-    }
+    void texts() { compareRow(40); }
 
     void translated_data()
     {
@@ -108,20 +102,12 @@ private slots:
         QTest::newRow("variables untranslated") << hex("76 10 03 05") << "⟨Var[1][3] = Var[1][3] + 5 (8 bits)⟩";
         QTest::newRow("unnamed variable") << hex("6E 00 09") << "⟨Stocker l'id du décor précédent dans ?⟩";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0x60; op <= 0x77; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0x60, 0x77);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

@@ -1,9 +1,12 @@
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 
 #include <QtTest>
+
+using namespace DescriptionTest;
 
 // Items and materia of the inventory, screen shake and the no-op.
 class tst_DescriptionsInventory : public QObject
@@ -71,12 +74,7 @@ private slots:
         QTest::newRow("cut CMTRA") << hex("5D") << "? = quantité de matéria materia0 dans l'inventaire (AP=0, ?\?\?=0)";
         QTest::newRow("cut SHAKE") << hex("5E000002") << "Secouer l'écran (nbOscillations=2, Amplitude=0, vitesse=0)";
     }
-    void descriptions()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void descriptions() { compareRow(); }
 
     // One id space over four lists; ids past a list, or past 319, read as the whole id.
     void itemName_data()
@@ -147,8 +145,6 @@ private slots:
     }
 
 private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
     static QStringList numbered(const QString &stem, int count)
     {
         QStringList names;

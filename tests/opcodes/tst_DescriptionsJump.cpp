@@ -2,10 +2,13 @@
 #include "data/Var.h"
 #include "model/Commande.h"
 #include "model/Script.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 
 #include <QRegularExpression>
 #include <QtTest>
+
+using namespace DescriptionTest;
 
 // Unconditional and conditional jumps, and the comparison operators.
 class tst_DescriptionsJump : public QObject
@@ -60,10 +63,8 @@ private slots:
     }
     void descriptions()
     {
-        QFETCH(QByteArray, bytes);
         QFETCH(int, pos);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, pos).toString(), text);
+        compareRow(pos);
     }
 
     void operatorName()
@@ -147,9 +148,6 @@ private slots:
     }
 
 private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
-
     // The destination shown for the opcode at `index`, placed where the script places it.
     static qint64 described(const Script &script, int index)
     {

@@ -1,9 +1,12 @@
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 
 #include <QtTest>
+
+using namespace DescriptionTest;
 
 // Key tests, movement lock, turning to a party member, window numbers, count-down, gils and HP/MP.
 class tst_DescriptionsKey : public QObject
@@ -82,10 +85,8 @@ private slots:
     }
     void descriptions()
     {
-        QFETCH(QByteArray, bytes);
         QFETCH(int, pos);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, pos).toString(), text);
+        compareRow(pos);
     }
 
     void keyNames()
@@ -133,10 +134,6 @@ private slots:
                      .arg(mark("inverse")));
         QCOMPARE(Commande(hex("3D"), 0).toString(), mark("Redonne les HP/MP aux membres de l'équipe"));
     }
-
-private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
 };
 
 QTEST_GUILESS_MAIN(tst_DescriptionsKey)

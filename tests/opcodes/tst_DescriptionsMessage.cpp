@@ -3,11 +3,14 @@
 #include "data/Var.h"
 #include "model/Commande.h"
 #include "model/FF7Text.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 #include "support/TempAppDir.h"
 
 #include <QtTest>
 #include <memory>
+
+using namespace DescriptionTest;
 
 // Dialog texts and questions, window values, menus, battle table and HP/MP changes.
 class tst_DescriptionsMessage : public QObject
@@ -83,12 +86,7 @@ private slots:
         QTest::newRow("cut MENU") << hex("4900") << "Afficher menu 0? (paramètre 0)";
         QTest::newRow("cut MENU rename") << hex("490006") << "Afficher menu Changer nom de Clad";
     }
-    void descriptions()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void descriptions() { compareRow(); }
 
     void noTextsShown()
     {
@@ -150,9 +148,6 @@ private slots:
     }
 
 private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
-
     std::unique_ptr<TempAppDir> appDir;
     std::vector<std::unique_ptr<FF7Text>> owned;
     QList<FF7Text *> texts;

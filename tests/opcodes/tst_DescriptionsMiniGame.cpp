@@ -1,9 +1,12 @@
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 
 #include <QtTest>
+
+using namespace DescriptionTest;
 
 // Mini-games, battle modes, waits, screen veil, blinking, graphic filters, background layers and
 // window resizing.
@@ -112,12 +115,7 @@ private slots:
                                    << "Animer la couche 0 du décor (horizontalement=Var[1][0], "
                                       "verticalement=Var[1][0])";
     }
-    void descriptions()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void descriptions() { compareRow(); }
 
     void miniGameName_data()
     {
@@ -163,10 +161,6 @@ private slots:
                      .arg(0)
                      .arg(mark("Course de moto (paramètre %1)").arg(0)));
     }
-
-private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
 };
 
 QTEST_GUILESS_MAIN(tst_DescriptionsMiniGame)

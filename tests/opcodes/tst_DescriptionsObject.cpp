@@ -1,5 +1,4 @@
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -83,12 +82,7 @@ private slots:
             << hex("BC 01 02 03 FF")
             << "Joue partiellement l'animation 1 de l'objet 3D (première img=2, dernière img=3, vitesse=255)";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes), text);
-    }
+    void texts() { compareRow(); }
 
     void translated_data()
     {
@@ -105,24 +99,14 @@ private slots:
         QTest::newRow("placement") << hex("A6 00 00 01 00 02 00 03 00")
                                    << "⟨Place l'objet 3D (X=1, Y=2, polygone id=3)⟩";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        QList<int> opcodes;
-        for (int op = 0xA0; op <= 0xB1; ++op)
-            opcodes << op;
-        opcodes << 0xBA << 0xBB << 0xBC;
-        for (int op : opcodes) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        QString problem = checkFullAndShortened(0xA0, 0xB1);
+        if (problem.isEmpty())
+            problem = checkFullAndShortened(0xBA, 0xBC);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -72,12 +71,7 @@ private slots:
         QTest::newRow("SOLID on") << hex("C7 00") << "Activer la possibilité de toucher l'objet 3D";
         QTest::newRow("SOLID off") << hex("C7 05") << "Désactiver la possibilité de toucher l'objet 3D";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes), text);
-    }
+    void texts() { compareRow(); }
 
     void translated_data()
     {
@@ -88,20 +82,12 @@ private slots:
         QTest::newRow("variables") << hex("B9 00 02 08") << "⟨Stocker dans ? le polygone id du groupe tifa⟨ (n°2)⟩⟩";
         QTest::newRow("undefined") << hex("BE") << "?";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0xB2; op <= 0xC7; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0xB2, 0xC7);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

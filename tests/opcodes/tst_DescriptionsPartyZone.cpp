@@ -1,6 +1,5 @@
 #include "model/Script.h"
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -81,10 +80,8 @@ private slots:
     }
     void texts()
     {
-        QFETCH(QByteArray, bytes);
         QFETCH(int, pos);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes, pos), text);
+        compareRow(pos);
     }
 
     // The "else" target named by a party test is the position of the opcode the script lands on.
@@ -115,20 +112,12 @@ private slots:
         QTest::newRow("party") << hex("CA 00 FF 20") << "⟨Nouvelle équipe : Clad | ⟨(Vide)⟩ | 32?⟩";
         QTest::newRow("sine") << hex("D4 00 00 01 00 02 00 03 00 04") << "⟨? = Sinus(1) 2 3⟩";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0xC8; op <= 0xDE; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0xC8, 0xDE);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(describe(hex("CB"), 10), QString("Si Clad est dans l'équipe actuelle (aller à l'octet 12 sinon)"));
     }
 };

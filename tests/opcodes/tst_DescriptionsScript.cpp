@@ -3,11 +3,13 @@
 #include "data/Var.h"
 #include "model/Commande.h"
 #include "model/FF7Text.h"
-#include "support/MarkingTranslator.h"
+#include "support/DescriptionTest.h"
 #include "support/TempAppDir.h"
 
 #include <QtTest>
 #include <memory>
+
+using namespace DescriptionTest;
 
 // Script requests, party line-up, disc change and SPECIAL.
 class tst_DescriptionsScript : public QObject
@@ -123,12 +125,7 @@ private slots:
         QTest::newRow("cut SPECIAL F8") << hex("0FF8") << "SPECIAL - Modifier la vitesse des messages (0) | 0 |";
         QTest::newRow("cut SPECIAL FD") << hex("0FFD") << "SPECIAL - Changer le nom de Clad par le texte \"Bonjour\"";
     }
-    void descriptions()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void descriptions() { compareRow(); }
 
     void groupNamesAndNicknames()
     {
@@ -166,13 +163,7 @@ private slots:
                                     << mark("SPECIAL - ") + mark("Supprimer tous les objets de l'inventaire");
         QTest::newRow("SPECIAL unnamed") << hex("0F10") << mark("SPECIAL - ") + "10?";
     }
-    void translation()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translator;
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void translation() { compareRowMarked(); }
 
     // A value that itself holds a placeholder takes a later fill, as a one-value substitution does.
     void placeholderInAName()
@@ -183,9 +174,6 @@ private slots:
     }
 
 private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
-
     std::unique_ptr<TempAppDir> appDir;
     std::unique_ptr<FF7Text> hello, second;
     QList<FF7Text *> texts;

@@ -1,6 +1,5 @@
 #include "data/Var.h"
 #include "support/DescriptionTest.h"
-#include "support/MarkingTranslator.h"
 
 #include <QtTest>
 
@@ -67,12 +66,7 @@ private slots:
         QTest::newRow("HBYTE keeps the whole literal")
             << hex("9B 10 05 34 12") << "Var[1][5] = (4660 >> 8) & 0xFF (high byte)";
     }
-    void texts()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(describe(bytes), text);
-    }
+    void texts() { compareRow(); }
 
     void nickname()
     {
@@ -113,20 +107,12 @@ private slots:
         QTest::newRow("TLKON word") << hex("7E 01") << "⟨⟨Désactiver⟩ la possibilité de parler à l'objet 3D⟩";
         QTest::newRow("RDMSD") << hex("7F 00 2A") << "⟨Seed Random Generator : 42⟩";
     }
-    void translated()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        MarkingTranslator translation;
-        QCOMPARE(describe(bytes), text);
-    }
+    void translated() { compareRowMarked(); }
 
     void truncated()
     {
-        for (int op = 0x78; op <= 0x9B; ++op) {
-            const QString problem = checkFullAndShortened(op);
-            QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        }
+        const QString problem = checkFullAndShortened(0x78, 0x9B);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 

@@ -1,8 +1,11 @@
 #include "data/Var.h"
 #include "model/Commande.h"
+#include "support/DescriptionTest.h"
 #include "support/MarkingTranslator.h"
 
 #include <QtTest>
+
+using namespace DescriptionTest;
 
 // Dialog windows: creation, moves, decoration, reset, closing, lines and colours.
 class tst_DescriptionsWindow : public QObject
@@ -62,12 +65,7 @@ private slots:
                                       "fenêtre par le joueur)";
         QTest::newRow("cut SWCOL") << hex("5710") << "Changer la couleur du côté Var[1][0] des fenêtres : RVB(0, 0, 0)";
     }
-    void descriptions()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(Commande(bytes, 0).toString(), text);
-    }
+    void descriptions() { compareRow(); }
 
     void cornerAndModeNames()
     {
@@ -98,10 +96,6 @@ private slots:
         QCOMPARE(Commande(hex("57000009010203"), 0).toString(),
                  mark("Changer la couleur du côté %1 des fenêtres : RVB(%2, %3, %4)").arg("9?", "1", "2", "3"));
     }
-
-private:
-    static QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
-    static QString mark(const QString &text) { return MarkingTranslator::marked(text); }
 };
 
 QTEST_GUILESS_MAIN(tst_DescriptionsWindow)

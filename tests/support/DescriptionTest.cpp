@@ -4,14 +4,21 @@
 #include "data/Var.h"
 #include "model/Commande.h"
 #include "model/Script.h"
+#include "support/MarkingTranslator.h"
 
 #include <QRegularExpression>
+#include <QtTest>
 
 namespace DescriptionTest {
 
 QByteArray hex(const char *digits)
 {
     return QByteArray::fromHex(QByteArray(digits).replace(' ', ""));
+}
+
+QString mark(const QString &text)
+{
+    return MarkingTranslator::marked(text);
 }
 
 QString describe(const QByteArray &bytes, int pos)
@@ -62,6 +69,29 @@ QString checkFullAndShortened(int opcode)
             return QStringLiteral("%1: %2").arg(QString::fromLatin1(full.toHex(' ')), text);
     }
     return QString();
+}
+
+QString checkFullAndShortened(int first, int last)
+{
+    for (int op = first; op <= last; ++op) {
+        const QString problem = checkFullAndShortened(op);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
+void compareRow(int pos)
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(describe(bytes, pos), text);
+}
+
+void compareRowMarked(int pos)
+{
+    MarkingTranslator translation;
+    compareRow(pos);
 }
 
 } // namespace DescriptionTest

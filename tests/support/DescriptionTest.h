@@ -10,6 +10,9 @@ namespace DescriptionTest {
 // Bytes written as hexadecimal digits, blanks allowed: "60 00 00 FF FF".
 QByteArray hex(const char *digits);
 
+// `text` as the marking translation of the tests gives it (see MarkingTranslator).
+QString mark(const QString &text);
+
 // The description of the opcode made of `bytes` (opcode byte first) at byte position `pos`.
 QString describe(const QByteArray &bytes, int pos = 0);
 
@@ -29,5 +32,15 @@ bool hasPlaceholder(const QString &text);
 // parameter bytes: every shorter prefix describes as the padded full opcode, and no placeholder is
 // left. Returns what went wrong, or an empty text.
 QString checkFullAndShortened(int opcode);
+
+// checkFullAndShortened() for every opcode from `first` to `last`: the first problem, or an empty text.
+QString checkFullAndShortened(int first, int last);
+
+// In a data-driven test with the columns "bytes" and "text": the row's bytes, placed at byte
+// position `pos`, describe as the row's text.
+void compareRow(int pos = 0);
+
+// compareRow() with the marking translation installed.
+void compareRowMarked(int pos = 0);
 
 } // namespace DescriptionTest
