@@ -423,8 +423,12 @@ private slots:
         QCOMPARE(model(dialog)->item(0, 0)->text(), QStringLiteral("Polygone"));
         QCOMPARE(model(dialog)->item(1, 0)->text(), QStringLiteral("Booléen"));
         QCOMPARE(rowValues(dialog), (QList<int>{0x0234, 1}));
+        QCOMPARE(textEdit(dialog)->toPlainText(), QStringLiteral("Désactiver le polygone n°564"));
         model(dialog)->item(1, 1)->setData(0, Qt::EditRole);
-        QCOMPARE(textEdit(dialog)->toPlainText(), Commande(QByteArray::fromHex("6D340200"), 0).toString());
+        QCOMPARE(textEdit(dialog)->toPlainText(), QStringLiteral("Activer le polygone n°564"));
+        model(dialog)->item(0, 1)->setData(7, Qt::EditRole);
+        QCOMPARE(textEdit(dialog)->toPlainText(), QStringLiteral("Activer le polygone n°7"));
+        model(dialog)->item(0, 1)->setData(0x0234, Qt::EditRole);
         button(dialog, "okButton")->click();
         QCOMPARE(script.toByteArray(), QByteArray::fromHex("6D340200"));
     }
