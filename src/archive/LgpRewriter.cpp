@@ -8,6 +8,7 @@
 
 namespace {
 constexpr qint64 MaxOffset = 0xFFFFFFFFLL;
+constexpr qint64 MaxRun = 4 << 20;
 
 QByteArray le32(quint32 value)
 {
@@ -146,18 +147,42 @@ quint8 LgpRewriter::write(ReplacingFile &out, const std::function<void(int)> &af
     if (!out.copyFrom(m_source, tableEnd, m_dataStart - tableEnd))
         return failure();
 
+    // Unchanged entries that follow each other in the source are copied in one piece (up to a
+    // bound, so that the caller still hears of progress as the copy goes).
+    qint64 runStart = 0;
+    qint64 runEnd = 0;
+    int runFirst = 0;
+    auto flushRun = [&](int next) {
+        if (runEnd > runStart && !out.copyFrom(m_source, runStart, runEnd - runStart))
+            return false;
+        for (int k = runFirst; k < next && afterEntry; ++k)
+            afterEntry(k);
+        runStart = runEnd = 0;
+        runFirst = next;
+        return true;
+    };
     for (int i = 0; i < m_entries.size(); ++i) {
         const Entry &entry = m_entries.at(i);
         const auto replaced = m_newData.constFind(i);
-        if (replaced != m_newData.cend()) {
-            if (!out.write(entry.nameField) || !out.write(le32(quint32(replaced->size()))) || !out.write(*replaced))
+        if (replaced == m_newData.cend()) {
+            const qint64 end = qint64(entry.offset) + LgpToc::EntryHeaderSize + entry.length;
+            if (runEnd > runStart && (entry.offset != runEnd || end - runStart > MaxRun) && !flushRun(i))
                 return failure();
-        } else if (!out.copyFrom(m_source, entry.offset, LgpToc::EntryHeaderSize + qint64(entry.length))) {
-            return failure();
+            if (runEnd == runStart)
+                runStart = entry.offset;
+            runEnd = end;
+            continue;
         }
+        if (!flushRun(i))
+            return failure();
+        if (!out.write(entry.nameField) || !out.write(le32(quint32(replaced->size()))) || !out.write(*replaced))
+            return failure();
         if (afterEntry)
             afterEntry(i);
+        runFirst = i + 1;
     }
+    if (!flushRun(int(m_entries.size())))
+        return failure();
 
     if (!out.copyFrom(m_source, m_lastEnd, m_sourceSize - m_lastEnd))
         return failure();

@@ -143,7 +143,7 @@ private slots:
         LgpBuilder lgp;
         lgp.addEntry("md1stin", pcField(1));
         lgp.addEntry("zz_first", pcField(2));
-        lgp.addEntry("maplist", maplist({"dummy", "a", "b", "c", "d", "md1stin"}));
+        lgp.addEntry("mapdata", "MAPLIST", maplist({"dummy", "a", "b", "c", "d", "md1stin"})); // by its header
         lgp.addEntry("md1stin.tut", tutFile({"x"}));
         lgp.addEntry("mapdata", "MAPLIST2", pcField(1));        // header name is what lists
         lgp.addEntry("broken", QByteArray("\x09\0\0\0abc", 7)); // length is not its size + 4

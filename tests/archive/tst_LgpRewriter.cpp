@@ -104,6 +104,13 @@ private slots:
             lgp.addAlias("d", 1);
             QTest::newRow("shared offsets") << lgp.build();
         }
+        {
+            // Long runs of unchanged entries are copied in several pieces.
+            LgpBuilder lgp;
+            for (char c : {'a', 'b', 'c', 'd'})
+                lgp.addEntry(QByteArray(1, c), QByteArray(1800000, c));
+            QTest::newRow("long runs") << lgp.build();
+        }
     }
     void unchangedIsIdentical()
     {
