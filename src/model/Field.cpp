@@ -956,7 +956,8 @@ qint8 Field::writeFile(const QString &path, const QByteArray &bytes)
         lastError = tr("Impossible de créer le nouveau fichier.");
         return 3;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // commit() does not notice every failed flush (a full disk, a size limit): flush and measure first.
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size() || !file.commit()) {
         file.cancelWriting();
         lastError = tr("Impossible de créer le nouveau fichier.");
         return 3;

@@ -16,6 +16,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 using namespace FieldFileBuilder;
 
 namespace {
@@ -1065,6 +1070,35 @@ private slots:
         QCOMPARE(field.exporterDat(target, storedOf(QByteArray(10, '\0'))), qint8(2));
         QCOMPARE(readFile(target), QByteArray("keep"));
     }
+
+#ifdef Q_OS_LINUX
+    // A write cut short (here by the file-size limit) is a failure: the old file stays as it was.
+    void exportFailsMidWrite()
+    {
+        QTemporaryDir dir;
+        const QByteArray stored = storedOf(pcContainer());
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        const QString target = dir.filePath("target.dec");
+        QVERIFY(writeFile(target, "keep"));
+
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 64;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const qint8 code = field.exporter(target, stored, false);
+        const qint8 codeDat = field.exporterDat(target, storedOf(datContainer()));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(code, qint8(3));
+        QCOMPARE(codeDat, qint8(3));
+        QCOMPARE(readFile(target), QByteArray("keep"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.dec"});
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(tst_Field)
