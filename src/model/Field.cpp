@@ -902,8 +902,14 @@ qint8 Field::importer(const QString &path, int &parts)
                           std::begin(newWalkmesh.cameraPosition));
                 newWalkmesh.cameraValue2 = read.cameraValue2;
                 newWalkmesh.cameraZoom = read.cameraZoom;
-            } else if (!newWalkmesh.open(data, true)) {
-                return failed();
+            } else {
+                const bool hadWalkmesh = newWalkmesh.isWalkmeshOpen();
+                if (!newWalkmesh.open(data, true))
+                    return failed();
+                // The camera cannot be read alone: a walkmesh read with it belongs to the other
+                // file and must not pass for this field's own.
+                if (!hadWalkmesh && !walk)
+                    newWalkmesh.forgetWalkmesh();
             }
             newWalkmesh.setCameraModified(true);
         }

@@ -84,6 +84,14 @@ bool WalkmeshData::open(const QByteArray &fieldData, bool withCamera)
     return true;
 }
 
+void WalkmeshData::forgetWalkmesh()
+{
+    triangles.clear();
+    accesses.clear();
+    walkmeshOpened = false;
+    walkmeshModified = false;
+}
+
 QByteArray WalkmeshData::saveCamera() const
 {
     if (!cameraOpened)

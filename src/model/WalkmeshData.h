@@ -48,6 +48,8 @@ public:
     // shorter than 38 bytes, when either section does not lie inside the data, or when the walkmesh
     // to read counts more triangles than its section holds.
     bool open(const QByteArray &fieldData, bool withCamera);
+    // Drops the walkmesh read, so that the next open reads it again (the camera is kept).
+    void forgetWalkmesh();
 
     // The 38-byte camera record (empty when the camera is not read). Bytes of a longer camera
     // section past the record are not kept.

@@ -921,6 +921,31 @@ private slots:
         QCOMPARE(field.getWalkmesh()->triangles.size(), 5);
     }
 
+    void cameraImportLeavesUnreadWalkmeshUnread()
+    {
+        // Only the camera is taken: the walkmesh the field reads afterwards is its own.
+        const QByteArray container = pcContainer();
+        const QByteArray stored = storedOf(container);
+        const QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"),
+                                                           QByteArray(), walkmesh(5), QByteArray(), encounters(3),
+                                                           info(3), QByteArray()});
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        int parts = Field::ImportCamera;
+        QCOMPARE(field.importer(dir.filePath("other.dec"), parts), qint8(0));
+        QVERIFY(!field.getWalkmesh()->isWalkmeshOpen());
+
+        QVERIFY(field.getWalkmesh()->open(container, true));
+        QCOMPARE(field.getWalkmesh()->triangles.size(), 3);
+        QCOMPARE(field.getWalkmesh()->saveCamera(), QByteArray(38, '\x44'));
+        field.getWalkmesh()->setWalkmeshModified(true);
+        const QByteArray saved = field.save(stored.mid(4), false);
+        QCOMPARE(pcContent(saved, 2), QByteArray(38, '\x44'));
+        QCOMPARE(pcContent(saved, 5), pcContent(container, 5));
+    }
+
     void importModelListOnlyIntoLgpFields()
     {
         QTemporaryDir dir;
