@@ -946,6 +946,23 @@ private slots:
         QCOMPARE(pcContent(saved, 5), pcContent(container, 5));
     }
 
+    void pcFieldKeepsFullInfoSizeAfterDatImport()
+    {
+        // The DAT file's information section is shorter than a PC one: the PC field still writes
+        // all 740 bytes, the imported ones first.
+        QTemporaryDir dir;
+        const QByteArray datFile = datContainer(section1({}, {}), 9);
+        QCOMPARE(datSection(datFile, 5).size(), 700);
+        QVERIFY(writeFile(dir.filePath("other.dat"), storedOf(datFile)));
+        const QByteArray stored = storedOf(pcContainer());
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        int parts = Field::ImportInfo;
+        QCOMPARE(field.importer(dir.filePath("other.dat"), parts), qint8(0));
+        const QByteArray saved = field.save(stored.mid(4), false);
+        QCOMPARE(pcContent(saved, 8), datSection(datFile, 5) + QByteArray(40, '\0'));
+    }
+
     void importModelListOnlyIntoLgpFields()
     {
         QTemporaryDir dir;
