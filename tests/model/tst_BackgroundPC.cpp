@@ -1,7 +1,11 @@
 #include "model/BackgroundPC.h"
+#include "support/FieldFileBuilder.h"
 #include "support/PcBackgroundBuilder.h"
 
 #include <QtTest>
+
+using FieldFileBuilder::setU16;
+using FieldFileBuilder::setU32;
 
 using PcTile = PcBackgroundBuilder::Tile;
 using States = QHash<quint8, quint8>;
@@ -40,18 +44,6 @@ QImage render(const PcBackgroundBuilder &b, const QHash<quint8, quint8> &states 
 {
     const qint16 z[2] = {z0, z1};
     return BackgroundPC::render(b.build(), states, z, layers);
-}
-
-void patch16(QByteArray &data, qint64 at, quint16 v)
-{
-    data[at] = char(v & 0xFF);
-    data[at + 1] = char(v >> 8);
-}
-
-void patch32(QByteArray &data, qint64 at, quint32 v)
-{
-    patch16(data, at, quint16(v & 0xFFFF));
-    patch16(data, at + 2, quint16(v >> 16));
 }
 } // namespace
 
@@ -494,7 +486,7 @@ private slots:
         PcBackgroundBuilder b = colourBands();
         b.addTile(1, tile(0, 0, RedBand));
         QByteArray data = b.build();
-        patch32(data, at, value);
+        setU32(data, at, value);
         const qint16 z[2] = {-1, -1};
         QVERIFY(BackgroundPC::render(data, {}, z).isNull());
         QHash<quint8, quint8> states;
@@ -522,7 +514,7 @@ private slots:
         const qint64 content = PcBackgroundBuilder::sectionOffset(data, 9) + 4;
         // Layer blocks follow each other: layer 1 at 52 (1 tile), then 27 + 52, 21 + 52, 21 + 52.
         const qint64 countAt[4] = {44, 52 + 52 + 5, 52 + 52 + 79 + 5, 52 + 52 + 79 + 73 + 5};
-        patch16(data, content + countAt[layer - 1], count);
+        setU16(data, content + countAt[layer - 1], count);
         const qint16 z[2] = {-1, -1};
         QVERIFY(BackgroundPC::render(data, {}, z).isNull());
         QHash<quint8, quint8> states;

@@ -1,7 +1,11 @@
 #include "model/BackgroundPS.h"
+#include "support/FieldFileBuilder.h"
 #include "support/PsBackgroundBuilder.h"
 
 #include <QtTest>
+
+using FieldFileBuilder::setU16;
+using FieldFileBuilder::setU32;
 
 using PsTile = PsBackgroundBuilder::Tile;
 using States = QHash<quint8, quint8>;
@@ -49,18 +53,6 @@ QImage render(const PsBackgroundBuilder &b, const States &states = {}, qint16 z0
 {
     const qint16 z[2] = {z0, z1};
     return BackgroundPS::render(b.mim(), b.dat(), states, z, layers);
-}
-
-void patch16(QByteArray &data, qint64 at, quint16 v)
-{
-    data[at] = char(v & 0xFF);
-    data[at + 1] = char(v >> 8);
-}
-
-void patch32(QByteArray &data, qint64 at, quint32 v)
-{
-    patch16(data, at, quint16(v & 0xFFFF));
-    patch16(data, at + 2, quint16(v >> 16));
 }
 
 // A group list giving layerBounds from the 0x7FFF entries and pageBounds from the 0x7FFE ones.
@@ -625,7 +617,7 @@ private slots:
         b.addLayer2(tile(0, 0, RedBand));
         b.addLayer34(tile(0, 0, RedBand));
         QByteArray dat = b.dat();
-        patch32(dat, at >= 0 ? at : PsBackgroundBuilder::tileMapOffset(dat) + 4 * (-at - 1), value);
+        setU32(dat, at >= 0 ? at : PsBackgroundBuilder::tileMapOffset(dat) + 4 * (-at - 1), value);
         const qint16 z[2] = {-1, -1};
         QVERIFY(BackgroundPS::render(b.mim(), dat, {}, z).isNull());
         States states;
@@ -642,10 +634,10 @@ private slots:
         const qint64 map = PsBackgroundBuilder::tileMapOffset(dat);
         // o0..o3 all at the section's end, which is the group list's end.
         for (int i = 0; i < 4; ++i) {
-            patch32(dat, map + 4 * i, 20);
+            setU32(dat, map + 4 * i, 20);
         }
         const quint32 p2 = qFromLittleEndian<quint32>(dat.constData() + 8);
-        patch32(dat, 12, p2 + 20); // section 3 is 20 bytes long
+        setU32(dat, 12, p2 + 20); // section 3 is 20 bytes long
         const qint16 z[2] = {-1, -1};
         QVERIFY(BackgroundPS::render(b.mim(), dat, {}, z).isNull());
         States states;
@@ -675,9 +667,9 @@ private slots:
         b.addLayer1(tile(0, 0, RedBand));
         QByteArray mim = b.mim();
         if (value > 0xFFFF || at == 0 || at == 12 + 1024) {
-            patch32(mim, at, value);
+            setU32(mim, at, value);
         } else {
-            patch16(mim, at, quint16(value));
+            setU16(mim, at, quint16(value));
         }
         const qint16 z[2] = {-1, -1};
         const QImage image = BackgroundPS::render(mim, b.dat(), {}, z);
