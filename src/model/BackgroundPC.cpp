@@ -210,9 +210,6 @@ QImage BackgroundPC::render(const QByteArray &data, const QHash<quint8, quint8> 
     if (image.isNull()) {
         return image;
     }
-    const int width = image.width(), height = image.height();
-    const qsizetype stride = image.bytesPerLine() / 4;
-    QRgb *pixels = reinterpret_cast<QRgb *>(image.bits());
 
     for (const Tile &t : tiles.drawingOrder()) {
         const qint64 p = textureOffsets[t.textureID];
@@ -233,35 +230,9 @@ QImage BackgroundPC::render(const QByteArray &data, const QHash<quint8, quint8> 
             colors = palettes.at(t.paletteID).colors.constData();
             skipZero = palettes.at(t.paletteID).transparent;
         }
-        const int dx = t.x + tiles.offsetX(), dy = t.y + tiles.offsetY();
-        const int c0 = std::max(0, -dx), c1 = std::min<int>(t.size, width - dx);
-        const int r0 = std::max(0, -dy), r1 = std::min<int>(t.size, height - dy);
-        for (int r = r0; r < r1; ++r) {
-            QRgb *line = pixels + (dy + r) * stride + dx;
-            const char *src = d + start + r * rowBytes;
-            if (depth == 2) {
-                for (int c = c0; c < c1; ++c) {
-                    const quint16 w = u16(src, 2 * c);
-                    if (w != 0) {
-                        line[c] = directColor(w);
-                    }
-                }
-            } else if (!t.blend) {
-                for (int c = c0; c < c1; ++c) {
-                    const quint8 index = u8(src, c);
-                    if (index != 0 || !skipZero) {
-                        line[c] = colors[index];
-                    }
-                }
-            } else {
-                for (int c = c0; c < c1; ++c) {
-                    const quint8 index = u8(src, c);
-                    if (index != 0 || !skipZero) {
-                        line[c] = BackgroundTiles::blendColor(t.blendType, line[c], colors[index]);
-                    }
-                }
-            }
-        }
+        tiles.draw(
+            image, t, d + start, rowBytes, bpp, colors, [](quint16 w) { return directColor(w); },
+            [skipZero](quint8 index) { return index == 0 && skipZero; });
     }
     return image;
 }

@@ -255,9 +255,6 @@ QImage BackgroundPS::render(const QByteArray &mim, const QByteArray &dat, const 
     if (image.isNull()) {
         return image;
     }
-    const int width = image.width(), height = image.height();
-    const qsizetype stride = image.bytesPerLine() / 4;
-    QRgb *pixels = reinterpret_cast<QRgb *>(image.bits());
 
     for (const Tile &t : tiles.drawingOrder()) {
         const Block &block = blocks[t.textureID2 != 0 ? 1 : 0];
@@ -280,35 +277,9 @@ QImage BackgroundPS::render(const QByteArray &mim, const QByteArray &dat, const 
             colors = palettes.at(t.paletteID).colors.constData();
             zero = palettes.at(t.paletteID).isZero.constData();
         }
-        const int dx = t.x + tiles.offsetX(), dy = t.y + tiles.offsetY();
-        const int c0 = std::max(0, -dx), c1 = std::min<int>(t.size, width - dx);
-        const int r0 = std::max(0, -dy), r1 = std::min<int>(t.size, height - dy);
-        for (int r = r0; r < r1; ++r) {
-            QRgb *line = pixels + (dy + r) * stride + dx;
-            const char *src = m + start + r * block.rowBytes;
-            if (bpp == 2) {
-                for (int c = c0; c < c1; ++c) {
-                    const quint16 w = u16(src, 2 * c);
-                    if (w != 0) {
-                        line[c] = Palette::toRgb(w);
-                    }
-                }
-            } else if (!t.blend) {
-                for (int c = c0; c < c1; ++c) {
-                    const quint8 index = u8(src, c);
-                    if (!zero[index]) {
-                        line[c] = colors[index];
-                    }
-                }
-            } else {
-                for (int c = c0; c < c1; ++c) {
-                    const quint8 index = u8(src, c);
-                    if (!zero[index]) {
-                        line[c] = BackgroundTiles::blendColor(t.blendType, line[c], colors[index]);
-                    }
-                }
-            }
-        }
+        tiles.draw(
+            image, t, m + start, block.rowBytes, bpp, colors, [](quint16 w) { return Palette::toRgb(w); },
+            [zero](quint8 index) { return zero[index]; });
     }
     return image;
 }

@@ -4,6 +4,8 @@
 #include <QRgb>
 #include <QVector>
 
+#include <algorithm>
+
 // One background tile as both renderers draw it.
 struct Tile
 {
@@ -48,6 +50,48 @@ public:
     QVector<Tile> drawingOrder() const;
 
     static QRgb blendColor(quint8 type, QRgb dst, QRgb src);
+
+    // Draws `t` into `image` (made by createImage()) at its place, clipped to the picture. `src` is
+    // the tile's first texture row, `rowBytes` the distance between rows. At 2 bytes a pixel every
+    // non-zero colour word is drawn through `direct`; at 1 byte every index that `undrawn` does not
+    // refuse is drawn in `colors`, blended with what lies below when the tile blends. Forced inline:
+    // left as a call, the PC renderer loses a third of its speed.
+    template <typename Direct, typename Undrawn>
+    Q_ALWAYS_INLINE void draw(QImage &image, const Tile &t, const char *src, qint64 rowBytes, qint64 bpp,
+                              const QRgb *colors, Direct direct, Undrawn undrawn) const
+    {
+        QRgb *pixels = reinterpret_cast<QRgb *>(image.bits());
+        const qsizetype stride = image.bytesPerLine() / 4;
+        const int dx = t.x + offsetX(), dy = t.y + offsetY();
+        const int c0 = std::max(0, -dx), c1 = std::min<int>(t.size, image.width() - dx);
+        const int r0 = std::max(0, -dy), r1 = std::min<int>(t.size, image.height() - dy);
+        for (int r = r0; r < r1; ++r) {
+            QRgb *line = pixels + (dy + r) * stride + dx;
+            const char *row = src + r * rowBytes;
+            if (bpp == 2) {
+                for (int c = c0; c < c1; ++c) {
+                    const quint16 w = quint16(quint8(row[2 * c]) | (quint8(row[2 * c + 1]) << 8));
+                    if (w != 0) {
+                        line[c] = direct(w);
+                    }
+                }
+            } else if (!t.blend) {
+                for (int c = c0; c < c1; ++c) {
+                    const quint8 index = quint8(row[c]);
+                    if (!undrawn(index)) {
+                        line[c] = colors[index];
+                    }
+                }
+            } else {
+                for (int c = c0; c < c1; ++c) {
+                    const quint8 index = quint8(row[c]);
+                    if (!undrawn(index)) {
+                        line[c] = blendColor(t.blendType, line[c], colors[index]);
+                    }
+                }
+            }
+        }
+    }
 
 private:
     struct Entry
