@@ -47,6 +47,18 @@ bool readJump(const QByteArray &bytes, const Commande::JumpForm &form, int &valu
     return true;
 }
 
+// Where the jump `bytes` standing at byte `pos` lands; false when they are no jump, or one cut
+// before its field ends.
+bool jumpTarget(const QByteArray &bytes, int pos, int &target)
+{
+    Commande::JumpForm form;
+    int value;
+    if (!Commande::jumpForm(quint8(bytes.at(0)), form) || !readJump(bytes, form, value))
+        return false;
+    target = form.backward ? pos - value : pos + form.base + value;
+    return true;
+}
+
 } // namespace
 
 // One opcode of a layout being built: the object it belongs to (null for a new one), its bytes,
@@ -277,11 +289,10 @@ Script::EditResult Script::splice(int first, int removeCount, const QList<Comman
         Item item;
         item.object = commandes.at(i);
         item.bytes = item.object->toByteArray();
-        Commande::JumpForm form;
-        int value;
-        if (Commande::jumpForm(quint8(item.bytes.at(0)), form) && readJump(item.bytes, form, value)) {
+        int target;
+        if (jumpTarget(item.bytes, oldPos[i], target)) {
             item.tracked = true;
-            item.target = map(form.backward ? oldPos[i] - value : oldPos[i] + form.base + value);
+            item.target = map(target);
         }
         items.append(item);
     };
@@ -292,13 +303,9 @@ Script::EditResult Script::splice(int first, int removeCount, const QList<Comman
         Item item;
         item.object = k < objects.size() ? objects.at(k) : nullptr;
         item.bytes = inserted.at(k);
-        Commande::JumpForm form;
-        int value;
         // The new opcodes' jumps mean what their values say in the new layout.
-        if (Commande::jumpForm(quint8(item.bytes.at(0)), form) && readJump(item.bytes, form, value)) {
+        if (jumpTarget(item.bytes, newPos, item.target))
             item.tracked = true;
-            item.target = form.backward ? newPos - value : newPos + form.base + value;
-        }
         newPos += item.bytes.size();
         items.append(item);
     }
@@ -352,11 +359,10 @@ Script::EditResult Script::swapPair(int first)
         Item item;
         item.object = commandes.at(i);
         item.bytes = item.object->toByteArray();
-        Commande::JumpForm form;
-        int value;
-        if (Commande::jumpForm(quint8(item.bytes.at(0)), form) && readJump(item.bytes, form, value)) {
+        int target;
+        if (jumpTarget(item.bytes, oldPos[i], target)) {
             item.tracked = true;
-            item.target = map(form.backward ? oldPos[i] - value : oldPos[i] + form.base + value);
+            item.target = map(target);
         }
         items.append(item);
     }
