@@ -11,6 +11,7 @@ class DiscImage;
 class Field;
 class QDir;
 class QFile;
+class QRegularExpression;
 class TutData;
 
 // One line of the field list: what the main window shows for a field and the field's id.
@@ -80,6 +81,31 @@ public:
     // Marks every field and every loaded tutorial saved.
     void setSaved();
 
+    // Searches over every field (FieldArchiveSearch.cpp). The position (fileID, grpScriptID, scriptID,
+    // commandeID) is tested first, then the walk goes up (or down, for the P forms) in the order of the
+    // four ids, fields in id order, opening each field on its first visit; true with the position on the
+    // match. Pending events run once before each field. Refused (false, position untouched) while
+    // busy; a failed text search puts Data::currentTexts back as it was.
+    enum class PatternSyntax { FixedString, Wildcard, RegExp };
+    // The expression a text search takes for what the user typed.
+    static QRegularExpression searchPattern(const QString &text, PatternSyntax syntax, Qt::CaseSensitivity cs);
+    bool searchText(const QRegularExpression &text, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchTextP(const QRegularExpression &text, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchExec(quint8 group, quint8 script, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchExecP(quint8 group, quint8 script, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchVar(quint8 bank, quint8 address, int value, int &fileID, int &grpScriptID, int &scriptID,
+                   int &commandeID);
+    bool searchVarP(quint8 bank, quint8 address, int value, int &fileID, int &grpScriptID, int &scriptID,
+                    int &commandeID);
+    bool searchOpcode(quint8 opcode, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    bool searchOpcodeP(quint8 opcode, int &fileID, int &grpScriptID, int &scriptID, int &commandeID);
+    // Every variable operand of every field, (address << 4) | bank, in field, group, script, opcode and
+    // operand order, repetitions kept; empty while busy.
+    QList<int> searchAllVars();
+    // Diagnostic pass: names each field, reports the unknown bytes of its information section and
+    // closes it again unless modified.
+    void test();
+
 signals:
     void progress(int value);
     void nbFilesChanged(int maximum);
@@ -90,6 +116,11 @@ signals:
 private:
     struct Listing;
     class BusyGuard;
+
+    template <class Search>
+    bool searchForward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search);
+    template <class Search>
+    bool searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search);
 
     void clearFields();
     void listFolder(Listing &listing);
