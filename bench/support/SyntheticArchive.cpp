@@ -40,12 +40,96 @@ QByteArray text(QRandomGenerator &random)
     return t;
 }
 
-// Section 1: header, entity names, script table (every script empty), texts.
+// One opcode drawn from a mix like the game's scripts: tests and jumps, variable sets, waits, moves,
+// windows, messages and questions showing the field's texts, calls of other groups' scripts.
+QByteArray opcode(QRandomGenerator &random, int entities, int texts)
+{
+    struct Kind
+    {
+        quint8 code;
+        int length; // opcode byte included
+        int weight;
+    };
+    static const Kind kinds[] = {{0x14, 6, 15}, {0x80, 4, 12}, {0x81, 5, 5}, {0x76, 4, 6}, {0x24, 3, 8},
+                                 {0x40, 3, 6},  {0x48, 7, 1},  {0x01, 3, 6}, {0x02, 3, 3}, {0xA8, 6, 10},
+                                 {0x50, 10, 4}, {0x10, 2, 6},  {0x2A, 2, 3}, {0xA1, 2, 3}};
+    int total = 0;
+    for (const Kind &kind : kinds)
+        total += kind.weight;
+    int pick = int(random.bounded(total));
+    const Kind *kind = kinds;
+    while (pick >= kind->weight)
+        pick -= (kind++)->weight;
+
+    QByteArray op(kind->length, '\0');
+    op[0] = char(kind->code);
+    for (int i = 1; i < kind->length; ++i)
+        op[i] = char(random.bounded(256));
+    switch (kind->code) {
+    case 0x14:
+    case 0x80:
+    case 0x81:
+    case 0x76:
+        op[1] = char((1 + random.bounded(3)) << 4); // a variable of banks 1 to 3 and a literal
+        break;
+    case 0x40:
+        op[2] = char(texts > 0 ? random.bounded(texts) : 0);
+        break;
+    case 0x48:
+        op[3] = char(texts > 0 ? random.bounded(texts) : 0);
+        break;
+    case 0x01:
+    case 0x02:
+        op[1] = char(random.bounded(qMax(entities, 1)));
+        op[2] = char((random.bounded(256) & 0xE0) | random.bounded(8));
+        break;
+    default:
+        break;
+    }
+    return op;
+}
+
+// The 32 slots of one group: the init and main parts of slot 0 and a few other slots, each ended by
+// RET, `opcodes` opcodes in all.
+QList<QByteArray> groupScripts(QRandomGenerator &random, const Options &options)
+{
+    QList<QByteArray> slotBytes(32);
+    if (options.opcodes <= 0)
+        return slotBytes;
+    const int used = 2 + int(random.bounded(5));
+    for (int k = 0; k < options.opcodes; ++k) {
+        const int slot = k < options.opcodes / 4 ? 0 : 1 + int(random.bounded(used));
+        slotBytes[slot == 1 ? 0 : slot] += opcode(random, options.entities, options.texts);
+        if (k + 1 == options.opcodes / 4)
+            slotBytes[0] += char(0x00); // end of the init part
+    }
+    for (QByteArray &bytes : slotBytes)
+        if (!bytes.isEmpty())
+            bytes += char(0x00);
+    return slotBytes;
+}
+
+// Section 1: header, entity names, script table and scripts, texts.
 QByteArray scriptSection(QRandomGenerator &random, const Options &options)
 {
     const int entities = qBound(0, options.entities, 255);
     const int tableSize = 32 + 8 * entities;
-    const quint16 textsPos = quint16(tableSize + 64 * entities);
+    const int scriptStart = tableSize + 64 * entities;
+
+    QByteArray pointers, scripts;
+    quint16 pointer = quint16(scriptStart);
+    for (int i = 0; i < entities; ++i) {
+        const QList<QByteArray> groupSlots = groupScripts(random, options);
+        for (const QByteArray &bytes : groupSlots) {
+            // An empty slot repeats the pointer before it; a section past 64 KiB has no more room.
+            if (!bytes.isEmpty() && scriptStart + scripts.size() + bytes.size() < 0xF000) {
+                pointer = quint16(scriptStart + scripts.size());
+                scripts += bytes;
+            }
+            put16(pointers, pointer);
+        }
+    }
+    const quint16 textsPos = quint16(scriptStart + scripts.size());
 
     QByteArray s;
     put16(s, 0x0502);
@@ -59,8 +143,8 @@ QByteArray scriptSection(QRandomGenerator &random, const Options &options)
     s += QByteArray("synthfld", 8);
     for (int i = 0; i < entities; ++i)
         s += QByteArray("grp" + QByteArray::number(i)).leftJustified(8, '\0', true);
-    for (int i = 0; i < 32 * entities; ++i)
-        put16(s, textsPos);
+    s += pointers;
+    s += scripts;
 
     QList<QByteArray> texts;
     for (int i = 0; i < options.texts; ++i)

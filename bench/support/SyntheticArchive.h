@@ -16,6 +16,7 @@ struct Options
     int entities = 12;      // script groups per field
     int texts = 24;         // dialog texts per field
     int backgroundKiB = 24; // size of the background section before compression
+    int opcodes = 0;        // opcodes per script group, over a few of its scripts (0: every script empty)
     quint32 seed = 1;
 };
 

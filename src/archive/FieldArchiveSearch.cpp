@@ -4,6 +4,7 @@
 #include "archive/FieldArchive.h"
 
 #include "data/Data.h"
+#include "model/FF7Text.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/MiscInfoData.h"
@@ -172,6 +173,16 @@ bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, 
 
 namespace {
 
+// An opcode matches only through one of its field's texts: a field none of whose texts holds a match
+// is passed over without walking its opcodes, which would convert each text once per opcode showing it.
+bool anyTextMatches(Field *f, const QRegularExpression &expression)
+{
+    for (const FF7Text *text : std::as_const(*f->getTexts()))
+        if (text && text->search(expression))
+            return true;
+    return false;
+}
+
 // The text list published before a text search, put back when it finds nothing. Only a list that
 // is known to be alive is put back: none, or the texts of one of the archive's fields.
 QList<FF7Text *> *survivingTexts(QList<FF7Text *> *shown, FieldArchive *archive)
@@ -196,8 +207,13 @@ bool FieldArchive::searchText(const QRegularExpression &text, int &fileID, int &
     QList<FF7Text *> *const shown = Data::currentTexts;
     QPointer<FieldArchive> self(this);
     const bool found =
-        searchForward(fileID, grpScriptID, scriptID, commandeID,
-                      [&expression](Field *f, int &g, int &s, int &c) { return f->searchText(expression, g, s, c); });
+        searchForward(fileID, grpScriptID, scriptID, commandeID, [&expression](Field *f, int &g, int &s, int &c) {
+            if (!anyTextMatches(f, expression)) {
+                Data::currentTexts = f->getTexts();
+                return false;
+            }
+            return f->searchText(expression, g, s, c);
+        });
     if (!found && self)
         Data::currentTexts = survivingTexts(shown, this);
     return found;
@@ -210,8 +226,13 @@ bool FieldArchive::searchTextP(const QRegularExpression &text, int &fileID, int 
     QList<FF7Text *> *const shown = Data::currentTexts;
     QPointer<FieldArchive> self(this);
     const bool found =
-        searchBackward(fileID, grpScriptID, scriptID, commandeID,
-                       [&expression](Field *f, int &g, int &s, int &c) { return f->searchTextP(expression, g, s, c); });
+        searchBackward(fileID, grpScriptID, scriptID, commandeID, [&expression](Field *f, int &g, int &s, int &c) {
+            if (!anyTextMatches(f, expression)) {
+                Data::currentTexts = f->getTexts();
+                return false;
+            }
+            return f->searchTextP(expression, g, s, c);
+        });
     if (!found && self)
         Data::currentTexts = survivingTexts(shown, this);
     return found;

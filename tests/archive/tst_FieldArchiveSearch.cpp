@@ -466,6 +466,8 @@ private slots:
         QTest::newRow("exec whole byte is no script") << "exec" << 2 << 0x25 << 0 << QList<Pos>{};
         QTest::newRow("exec REQSW") << "exec" << 2 << 2 << 0 << QList<Pos>{{1, 0, 2, 5}};
         QTest::newRow("opcode") << "opcode" << 0x48 << 0 << 0 << QList<Pos>{{0, 0, 2, 0}};
+        // The texts holding an "o": field 0's texts 0 and 1, field 1's text 0 (not its MESSAGE of text 7).
+        QTest::newRow("text") << "text" << 0 << 0 << 0 << QList<Pos>{{0, 0, 0, 0}, {0, 0, 2, 0}, {1, 0, 0, 1}};
     }
     void otherKinds()
     {
@@ -476,7 +478,11 @@ private slots:
         QFETCH(QList<Pos>, matches);
         auto archive = kinds();
         QVERIFY(archive);
+        const QRegularExpression o("o");
         const auto step = [&](Pos &p, bool forward) {
+            if (kind == "text")
+                return forward ? archive->searchText(o, p.file, p.group, p.script, p.op)
+                               : archive->searchTextP(o, p.file, p.group, p.script, p.op);
             if (kind == "var")
                 return forward ? archive->searchVar(quint8(a), quint8(b), value, p.file, p.group, p.script, p.op)
                                : archive->searchVarP(quint8(a), quint8(b), value, p.file, p.group, p.script, p.op);
