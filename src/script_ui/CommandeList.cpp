@@ -56,7 +56,8 @@ CommandeList::CommandeList(QWidget *parent) : QTreeWidget(parent)
     QAction *editAction = makeAction(QString(), tr("Modifier"), QKeySequence(Qt::Key_Return));
     QAction *addAction =
         makeAction(QStringLiteral(":/images/plus.png"), tr("Ajouter"), QKeySequence(QStringLiteral("Ctrl++")));
-    QAction *delAction = makeAction(QStringLiteral(":/images/minus.png"), tr("Supprimer"), QKeySequence(Qt::Key_Delete));
+    QAction *delAction =
+        makeAction(QStringLiteral(":/images/minus.png"), tr("Supprimer"), QKeySequence(Qt::Key_Delete));
     QAction *cutAction =
         makeAction(QStringLiteral(":/images/cut.png"), tr("Couper"), QKeySequence(QStringLiteral("Ctrl+X")));
     QAction *copyAction =
@@ -83,8 +84,8 @@ CommandeList::CommandeList(QWidget *parent) : QTreeWidget(parent)
     separator1->setSeparator(true);
     QAction *separator2 = new QAction(this);
     separator2->setSeparator(true);
-    addActions({editAction, addAction, delAction, separator1, cutAction, copyAction, pasteAction, separator2,
-                upAction, downAction});
+    addActions({editAction, addAction, delAction, separator1, cutAction, copyAction, pasteAction, separator2, upAction,
+                downAction});
 
     scriptToolbar = new QToolBar(tr("Édition du &script"));
     scriptToolbar->setIconSize(QSize(14, 14));
@@ -155,7 +156,8 @@ void CommandeList::fill(Script *script)
     }
     if (this->script->isEmpty()) {
         auto *notice = new QTreeWidgetItem(
-            this, {tr("Si ce script est exécuté,\n considérez que c'est le dernier script non vide qui est exécuté")}, 0);
+            this, {tr("Si ce script est exécuté,\n considérez que c'est le dernier script non vide qui est exécuté")},
+            0);
         notice->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation));
         notice->setFlags(Qt::NoItemFlags);
     } else {
@@ -387,8 +389,9 @@ void CommandeList::del(bool totalDel)
         return;
     if (totalDel) {
         const QString what = ids.size() == 1 ? tr("la commande sélectionnée") : tr("les commandes sélectionnées");
-        const int answer = QMessageBox::warning(this, tr("Suppression"), tr("Voulez-vous vraiment supprimer %1 ?").arg(what),
-                                                QMessageBox::Yes | QMessageBox::Cancel);
+        const int answer =
+            QMessageBox::warning(this, tr("Suppression"), tr("Voulez-vous vraiment supprimer %1 ?").arg(what),
+                                 QMessageBox::Yes | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
     }

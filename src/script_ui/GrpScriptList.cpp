@@ -270,8 +270,9 @@ void GrpScriptList::del(bool totalDel)
         return;
     if (totalDel) {
         const QString what = ids.size() == 1 ? tr("le groupe sélectionné") : tr("les groupes sélectionnés");
-        const int answer = QMessageBox::warning(this, tr("Suppression"), tr("Voulez-vous vraiment supprimer %1 ?").arg(what),
-                                                QMessageBox::Yes | QMessageBox::Cancel);
+        const int answer =
+            QMessageBox::warning(this, tr("Suppression"), tr("Voulez-vous vraiment supprimer %1 ?").arg(what),
+                                 QMessageBox::Yes | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
     }
@@ -344,9 +345,9 @@ void GrpScriptList::paste()
     if (id == -1)
         return;
     if (field->grpScripts.size() + copiedGrpScripts.size() > maxGroups) {
-        QMessageBox::warning(this, tr("Coller groupe"),
-                             tr("Impossible de coller : un écran ne peut pas contenir plus de %1 groupes.")
-                                 .arg(maxGroups));
+        QMessageBox::warning(
+            this, tr("Coller groupe"),
+            tr("Impossible de coller : un écran ne peut pas contenir plus de %1 groupes.").arg(maxGroups));
         return;
     }
     int row = id + 1;

@@ -1,0 +1,71 @@
+#include "section_ui/ApercuBGLabel.h"
+
+#include "data/Config.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+#include <QStyle>
+
+namespace {
+const QRect iconSquare(0, 0, 32, 32);
+}
+
+ApercuBGLabel::ApercuBGLabel(const QString *name, QWidget *parent) : QLabel(parent), name(name) {}
+
+void ApercuBGLabel::enterEvent(QEnterEvent *)
+{
+    hover = true;
+    update(iconSquare);
+}
+
+void ApercuBGLabel::leaveEvent(QEvent *)
+{
+    hover = false;
+    update(iconSquare);
+}
+
+void ApercuBGLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!isEnabled() || !hover)
+        return;
+    QPainter painter(this);
+    const QPixmap icon = QApplication::style()
+                             ->standardIcon(QStyle::SP_DialogSaveButton)
+                             .pixmap(QSize(32, 32), QIcon::Normal, QIcon::Off);
+    painter.drawPixmap(0, 0, icon);
+    painter.end();
+}
+
+void ApercuBGLabel::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && pos.x() >= 0 && pos.x() <= 31 && pos.y() >= 0 && pos.y() <= 31)
+        savePixmap();
+}
+
+void ApercuBGLabel::savePixmap()
+{
+    const QString folder = Config::value(QString::fromLatin1(Config::saveBGPath)).toString();
+    const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
+    const QString proposed = prefix + (name != nullptr ? *name : QString()) + QStringLiteral(".png");
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Enregistrer le background"), proposed,
+        tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"));
+    if (path.isEmpty())
+        return;
+    // The file is written whole beside the target and renamed over it, so a failed export leaves
+    // any file of that name as it was. The format follows the name's suffix; none writes nothing.
+    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    QSaveFile file(path);
+    if (!format.isEmpty() && file.open(QIODevice::WriteOnly) && pixmap().save(&file, format.constData()))
+        file.commit();
+    else
+        file.cancelWriting();
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    Config::setValue(QString::fromLatin1(Config::saveBGPath), slash == -1 ? path : path.left(slash));
+}

@@ -1,0 +1,244 @@
+#include "archive/FieldArchive.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "section_ui/ApercuBG.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/PcBackgroundBuilder.h"
+#include "support/PsBackgroundBuilder.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+constexpr QRgb Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF;
+
+// A 48 x 32 picture: red on the left, green and blue tiles at (32, 0) and under the red one.
+PcBackgroundBuilder pcBackground()
+{
+    PcBackgroundBuilder b;
+    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
+    b.addTexture(0, 1);
+    b.fillRect8(0, 0, 0, 256, 16, 1);
+    b.fillRect8(0, 0, 16, 256, 16, 2);
+    PcBackgroundBuilder::Tile t;
+    b.addTile(1, t);
+    t.x = 32;
+    t.texY = 16;
+    b.addTile(2, t);
+    t.x = 0;
+    t.y = 16;
+    b.addTile(2, t);
+    // A model list with no model.
+    b.setSection(3, QByteArray::fromHex("000000000002"));
+    b.setSection(1, FieldFileBuilder::scriptSection({}, 1));
+    return b;
+}
+
+PsBackgroundBuilder psBackground()
+{
+    PsBackgroundBuilder b;
+    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
+    b.setBlock(0, 0, 64, 64);
+    for (int row = 0; row < 64; ++row) {
+        for (int x = 0; x < 128; ++x)
+            b.setByte(0, x, row, quint8(1 + row / 16));
+    }
+    const quint16 page = PsBackgroundBuilder::pageWord(0, 0, 0, 1);
+    b.addPageWord(page);
+    PsBackgroundBuilder::Tile t;
+    b.addLayer1(t);
+    t.x = 32;
+    t.texY = 16;
+    t.pageWord = page;
+    b.addLayer2(t);
+    return b;
+}
+
+QPixmap shownPixmap(const ApercuBG &preview)
+{
+    const auto *label = qobject_cast<const QLabel *>(preview.widget());
+    return label == nullptr ? QPixmap() : label->pixmap();
+}
+
+} // namespace
+
+class tst_ApercuBG : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FieldArchive> lgpArchive()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("test", FieldFileBuilder::stored(pcBackground().build()));
+        if (!lgp.writeTo(m_dir->filePath("fields.lgp")))
+            return nullptr;
+        auto archive = std::make_unique<FieldArchive>(m_dir->filePath("fields.lgp"), false);
+        QList<FieldListRow> rows;
+        if (archive->open(rows) != 0 || rows.size() != 1)
+            return nullptr;
+        archive->close();
+        return archive;
+    }
+    std::unique_ptr<FieldArchive> psFolder(bool withMim)
+    {
+        const PsBackgroundBuilder b = psBackground();
+        QDir(m_dir->path()).mkdir("ps");
+        if (!ArchiveFixture::writeFile(m_dir->filePath("ps/TEST.DAT"), FieldFileBuilder::stored(b.dat())))
+            return nullptr;
+        if (withMim && !ArchiveFixture::writeFile(m_dir->filePath("ps/TEST.MIM"), FieldFileBuilder::stored(b.mim())))
+            return nullptr;
+        auto archive = std::make_unique<FieldArchive>(m_dir->filePath("ps"), true);
+        QList<FieldListRow> rows;
+        if (archive->open(rows) != 0 || rows.size() != 1)
+            return nullptr;
+        archive->close();
+        return archive;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+    void cleanup()
+    {
+        m_dir.reset();
+        Data::resetCurrentField();
+        Data::fieldNames.clear();
+    }
+
+    void construction()
+    {
+        ApercuBG preview;
+        QCOMPARE(preview.alignment(), Qt::AlignCenter);
+        QCOMPARE(preview.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(preview.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(preview.palette().color(QPalette::Active, QPalette::Window), QColor(Qt::black));
+        QCOMPARE(preview.palette().color(QPalette::Inactive, QPalette::Window), QColor(Qt::black));
+        QCOMPARE(preview.palette().color(QPalette::Disabled, QPalette::Window),
+                 preview.palette().color(QPalette::Disabled, QPalette::Text));
+        QVERIFY(preview.widget() == nullptr);
+        QVERIFY(!preview.hasError());
+        QVERIFY(preview.currentField() == nullptr);
+    }
+
+    void errorPicture()
+    {
+        const QImage image = ApercuBG::errorPixmap(302, 212).toImage();
+        QCOMPARE(image.size(), QSize(302, 212));
+        QCOMPARE(image.pixel(0, 0), Black);
+        QCOMPARE(image.pixel(301, 211), Black);
+        // "Erreur" in white, in the middle band.
+        bool white = false;
+        for (int x = 0; x < 302 && !white; ++x) {
+            for (int y = 60; y < 150 && !white; ++y)
+                white = image.pixel(x, y) == 0xFFFFFFFF;
+        }
+        QVERIFY(white);
+    }
+
+    void pcField()
+    {
+        auto archive = lgpArchive();
+        QVERIFY(archive);
+        Field *field = archive->field(0, false);
+        QVERIFY(field != nullptr);
+        ApercuBG preview;
+        preview.setFixedSize(304, 214);
+        preview.fill(archive.get(), field);
+        QVERIFY(!preview.hasError());
+        QCOMPARE(preview.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(preview.currentField(), field);
+        QCOMPARE(preview.currentArchive(), archive.get());
+        const QImage shown = shownPixmap(preview).toImage();
+        QCOMPARE(shown.size(), QSize(48, 32));
+        QCOMPARE(shown.pixel(1, 1), Red);
+        QCOMPARE(shown.pixel(33, 1), Green);
+        QCOMPARE(shown.pixel(1, 17), Green);
+        QCOMPARE(shown.pixel(33, 17), Black);
+        // Drawing a PC background makes the field's model names the current ones.
+        QVERIFY(Data::currentHrcNames != nullptr);
+        QVERIFY(Data::currentAnimNames != nullptr);
+
+        // A second fill leaves one label: the first one goes.
+        QPointer<QWidget> first = preview.widget();
+        preview.fill(archive.get(), field);
+        QVERIFY(first.isNull());
+        QVERIFY(qobject_cast<QLabel *>(preview.widget()) != nullptr);
+
+        preview.clear();
+        QVERIFY(qobject_cast<QLabel *>(preview.widget()) == nullptr);
+        QVERIFY(preview.widget() != nullptr);
+        QCOMPARE(preview.cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(preview.currentField() == nullptr);
+        QVERIFY(preview.currentArchive() == nullptr);
+        QVERIFY(!preview.hasError());
+    }
+
+    void scaling_data()
+    {
+        QTest::addColumn<QSize>("previewSize");
+        QTest::addColumn<QSize>("shownSize");
+        QTest::newRow("roomy") << QSize(304, 214) << QSize(48, 32);
+        QTest::newRow("exact") << QSize(50, 34) << QSize(48, 32);
+        QTest::newRow("too narrow") << QSize(26, 214) << QSize(24, 16);
+        QTest::newRow("too low") << QSize(304, 18) << QSize(24, 16);
+        QTest::newRow("both") << QSize(30, 20) << QSize(27, 18);
+    }
+
+    void scaling()
+    {
+        QFETCH(QSize, previewSize);
+        QFETCH(QSize, shownSize);
+        auto archive = lgpArchive();
+        QVERIFY(archive);
+        ApercuBG preview;
+        preview.setFixedSize(previewSize);
+        preview.fill(archive.get(), archive->field(0, false));
+        QCOMPARE(shownPixmap(preview).size(), shownSize);
+    }
+
+    void psField()
+    {
+        auto archive = psFolder(true);
+        QVERIFY(archive);
+        ApercuBG preview;
+        preview.setFixedSize(304, 214);
+        preview.fill(archive.get(), archive->field(0, false));
+        QVERIFY(!preview.hasError());
+        const QImage shown = shownPixmap(preview).toImage();
+        QCOMPARE(shown.size(), QSize(48, 16));
+        QCOMPARE(shown.pixel(1, 1), Red);
+        QCOMPARE(shown.pixel(33, 1), Green);
+        QCOMPARE(preview.cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(Data::currentHrcNames == nullptr);
+    }
+
+    void psFieldWithoutMim()
+    {
+        auto archive = psFolder(false);
+        QVERIFY(archive);
+        ApercuBG preview;
+        preview.setFixedSize(304, 214);
+        preview.fill(archive.get(), archive->field(0, false));
+        QVERIFY(preview.hasError());
+        QCOMPARE(preview.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(shownPixmap(preview).toImage(), ApercuBG::errorPixmap(302, 212).toImage());
+        QVERIFY(preview.currentField() != nullptr);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(tst_ApercuBG)
+#include "tst_ApercuBG.moc"

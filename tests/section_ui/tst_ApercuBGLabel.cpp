@@ -1,0 +1,212 @@
+#include "data/Config.h"
+#include "section_ui/ApercuBGLabel.h"
+#include "support/TempAppDir.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Answers the next file dialog, once: `answer` gets it and closes it.
+class FileDialogAnswer : public QObject
+{
+public:
+    explicit FileDialogAnswer(std::function<void(QFileDialog *)> answer) : m_answer(std::move(answer))
+    {
+        m_timer.setInterval(0);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            ++m_count;
+            m_title = dialog->windowTitle();
+            m_filters = dialog->nameFilters();
+            m_offered = dialog->selectedFiles().value(0);
+            m_answer(dialog);
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+    QString title() const { return m_title; }
+    QStringList filters() const { return m_filters; }
+    QString offered() const { return m_offered; }
+
+private:
+    std::function<void(QFileDialog *)> m_answer;
+    QTimer m_timer;
+    int m_count = 0;
+    QString m_title;
+    QStringList m_filters;
+    QString m_offered;
+};
+
+void press(QWidget *widget, Qt::MouseButton button, QPoint pos)
+{
+    QMouseEvent event(QEvent::MouseButtonPress, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void saveAs(const QString &path, QFileDialog *dialog)
+{
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+} // namespace
+
+class tst_ApercuBGLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_appDir = std::make_unique<TempAppDir>();
+        Config::set();
+        m_label = std::make_unique<ApercuBGLabel>(&m_name);
+        QPixmap pixmap(64, 48);
+        pixmap.fill(Qt::red);
+        m_label->setPixmap(pixmap);
+        m_label->resize(64, 48);
+    }
+    void cleanup()
+    {
+        m_label.reset();
+        Config::remove();
+        m_appDir.reset();
+    }
+
+    void hoverIcon()
+    {
+        const QImage plain = m_label->grab().toImage();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(m_label.get(), &enter);
+        QVERIFY(m_label->isHovered());
+        const QImage hovered = m_label->grab().toImage();
+        QVERIFY(plain.copy(0, 0, 32, 32) != hovered.copy(0, 0, 32, 32));
+        QCOMPARE(plain.copy(32, 0, 32, 48), hovered.copy(32, 0, 32, 48));
+        QCOMPARE(plain.copy(0, 32, 64, 16), hovered.copy(0, 32, 64, 16));
+
+        // A disabled label shows no icon.
+        m_label->setEnabled(false);
+        const QImage disabledPlain = m_label->grab().toImage();
+        QVERIFY(m_label->isHovered());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(m_label.get(), &leave);
+        m_label->setEnabled(true);
+        QVERIFY(!m_label->isHovered());
+        QCOMPARE(m_label->grab().toImage(), plain);
+        QApplication::sendEvent(m_label.get(), &enter);
+        m_label->setEnabled(false);
+        QCOMPARE(m_label->grab().toImage(), disabledPlain);
+    }
+
+    void pressesOutsideTheIcon_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QPoint>("pos");
+        QTest::newRow("x 32") << int(Qt::LeftButton) << QPoint(32, 0);
+        QTest::newRow("y 32") << int(Qt::LeftButton) << QPoint(0, 32);
+        QTest::newRow("right") << int(Qt::RightButton) << QPoint(5, 5);
+        QTest::newRow("middle") << int(Qt::MiddleButton) << QPoint(5, 5);
+    }
+
+    void pressesOutsideTheIcon()
+    {
+        QFETCH(int, button);
+        QFETCH(QPoint, pos);
+        FileDialogAnswer answer([](QFileDialog *dialog) { dialog->reject(); });
+        press(m_label.get(), Qt::MouseButton(button), pos);
+        QTest::qWait(10);
+        QCOMPARE(answer.count(), 0);
+    }
+
+    void saves_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "a.png" << QPoint(0, 0) << QByteArray("png");
+        QTest::newRow("bmp") << "b.bmp" << QPoint(31, 31) << QByteArray("bmp");
+        QTest::newRow("ppm") << "c.ppm" << QPoint(31, 0) << QByteArray("ppm");
+        QTest::newRow("no suffix") << "plain" << QPoint(0, 31) << QByteArray();
+    }
+
+    void saves()
+    {
+        QFETCH(QString, file);
+        QFETCH(QPoint, pos);
+        QFETCH(QByteArray, format);
+        QTemporaryDir target;
+        const QString path = target.filePath(file);
+        FileDialogAnswer answer([&](QFileDialog *dialog) { saveAs(path, dialog); });
+        press(m_label.get(), Qt::LeftButton, pos);
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(answer.title(), QStringLiteral("Enregistrer le background"));
+        QCOMPARE(answer.filters(), QStringList({"Image PNG (*.png)", "Image JPG (*.jpg)", "Image BMP (*.bmp)",
+                                                "Portable Pixmap (*.ppm)"}));
+        QVERIFY2(answer.offered().endsWith(QStringLiteral("/md1stin.png")), qPrintable(answer.offered()));
+        if (format.isEmpty()) {
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QImageReader reader(path);
+            QCOMPARE(reader.format(), format);
+            const QImage saved = reader.read();
+            QCOMPARE(saved.size(), QSize(64, 48));
+            QCOMPARE(saved.pixel(3, 3), 0xFFFF0000);
+        }
+        // The folder is stored without its last "/", whether the file could be written or not.
+        QCOMPARE(Config::value(Config::saveBGPath).toString(), target.path());
+
+        // The next export offers that folder.
+        FileDialogAnswer again([](QFileDialog *dialog) { dialog->reject(); });
+        press(m_label.get(), Qt::LeftButton, QPoint(1, 1));
+        QCOMPARE(again.count(), 1);
+        QCOMPARE(again.offered(), target.path() + QStringLiteral("/md1stin.png"));
+    }
+
+    void cancelled()
+    {
+        Config::setValue(Config::saveBGPath, QStringLiteral("/nowhere/at/all"));
+        FileDialogAnswer answer([](QFileDialog *dialog) { dialog->reject(); });
+        press(m_label.get(), Qt::LeftButton, QPoint(10, 10));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/nowhere/at/all"));
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        // A folder that cannot hold the new file: nothing is written, the folder is remembered.
+        QTemporaryDir target;
+        QFile blocker(target.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.write("x");
+        blocker.close();
+        const QString path = target.filePath("file/out.png");
+        FileDialogAnswer answer([&](QFileDialog *dialog) { saveAs(path, dialog); });
+        press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
+        if (answer.count() == 0)
+            QSKIP("the file dialog refused a path inside a file");
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QFile(target.filePath("file")).size(), 1);
+    }
+
+private:
+    std::unique_ptr<TempAppDir> m_appDir;
+    QString m_name = QStringLiteral("md1stin");
+    std::unique_ptr<ApercuBGLabel> m_label;
+};
+
+QTEST_MAIN(tst_ApercuBGLabel)
+#include "tst_ApercuBGLabel.moc"
