@@ -2,13 +2,7 @@
 
 #include "model/Commande.h"
 #include "script_ui/OpcodeTreeFiller.h"
-
-#if __has_include("script_ui/ScriptEditor.h")
 #include "script_ui/ScriptEditor.h"
-#define CORVANE_HAS_OPCODE_EDITOR 1
-#else
-#define CORVANE_HAS_OPCODE_EDITOR 0
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -26,11 +20,6 @@
 static void initListResources()
 {
     Q_INIT_RESOURCE(resources);
-}
-
-bool CommandeList::hasOpcodeEditor()
-{
-    return CORVANE_HAS_OPCODE_EDITOR != 0;
 }
 
 CommandeList::CommandeList(QWidget *parent) : QTreeWidget(parent)
@@ -126,10 +115,6 @@ void CommandeList::enableActions(bool enabled)
     scriptToolbar->setEnabled(enabled);
     for (QAction *action : actions())
         action->setEnabled(enabled);
-    if (!hasOpcodeEditor()) {
-        actionAt(EditAction)->setEnabled(false);
-        actionAt(AddAction)->setEnabled(false);
-    }
     setContextMenuPolicy(enabled ? Qt::ActionsContextMenu : Qt::NoContextMenu);
 }
 
@@ -167,7 +152,7 @@ void CommandeList::fill(Script *script)
     if (header()->sectionSize(0) < width())
         header()->setMinimumSectionSize(qMax(0, width() - 2));
 
-    actionAt(AddAction)->setEnabled(hasOpcodeEditor());
+    actionAt(AddAction)->setEnabled(true);
     actionAt(PasteAction)->setEnabled(!copiedCommandes.isEmpty());
     updateActions();
 
@@ -258,7 +243,7 @@ int CommandeList::selectedOpcode() const
 void CommandeList::updateActions()
 {
     const bool selection = !selectedItems().isEmpty() && script != nullptr;
-    actionAt(EditAction)->setEnabled(selection && hasOpcodeEditor());
+    actionAt(EditAction)->setEnabled(selection);
     actionAt(DelAction)->setEnabled(selection && !script->isEmpty());
     actionAt(CutAction)->setEnabled(selection);
     actionAt(CopyAction)->setEnabled(selection);
@@ -319,7 +304,6 @@ void CommandeList::add()
 
 void CommandeList::openScriptEditor(bool modify)
 {
-#if CORVANE_HAS_OPCODE_EDITOR
     if (!scriptShown())
         return;
     int commandeID = selectedID();
@@ -347,9 +331,6 @@ void CommandeList::openScriptEditor(bool modify)
     else
         emitHistoric(Historic::Insertion, index, QByteArray());
     emit changed();
-#else
-    Q_UNUSED(modify)
-#endif
 }
 
 void CommandeList::up()

@@ -53,9 +53,6 @@ public:
     void clearCopiedCommandes();
     const QList<QByteArray> &copiedCommands() const { return copiedCommandes; }
 
-    // Whether add and modify can open the opcode editor in this build.
-    static bool hasOpcodeEditor();
-
 signals:
     void changed();
     void historicChanged(const Historic &historic);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -182,7 +183,7 @@ private slots:
         QCOMPARE(list->selectedID(), -1);
         QCOMPARE(list->selectedOpcode(), 0);
         QVERIFY(list->selectedIDs().isEmpty());
-        QCOMPARE(action(*list, 1)->isEnabled(), CommandeList::hasOpcodeEditor());
+        QVERIFY(action(*list, 1)->isEnabled());
         QVERIFY(!action(*list, 6)->isEnabled());
         for (int p : {0, 2, 4, 5, 8, 9})
             QVERIFY(!action(*list, p)->isEnabled());
@@ -243,7 +244,7 @@ private slots:
         QTest::addColumn<int>("current");
         QTest::addColumn<QList<bool>>("states"); // modify, delete, cut, copy, up, down
 
-        const bool editor = CommandeList::hasOpcodeEditor();
+        const bool editor = true;
         QTest::newRow("nothing selected") << QList<int>{} << 2 << QList<bool>{false, false, false, false, false, false};
         QTest::newRow("first current") << QList<int>{0, 4} << 0 << QList<bool>{editor, true, true, true, false, true};
         QTest::newRow("first in a block") << QList<int>{2} << 2 << QList<bool>{editor, true, true, true, true, true};
@@ -264,7 +265,7 @@ private slots:
         const QList<int> positions{0, 2, 4, 5, 8, 9};
         for (int i = 0; i < positions.size(); ++i)
             QVERIFY2(action(*list, positions.at(i))->isEnabled() == states.at(i), qPrintable(QString::number(i)));
-        QCOMPARE(action(*list, 1)->isEnabled(), CommandeList::hasOpcodeEditor());
+        QVERIFY(action(*list, 1)->isEnabled());
         QCOMPARE(list->selectedID(), current);
         delete list->toolBar();
     }
@@ -656,21 +657,92 @@ private slots:
         delete list->toolBar();
     }
 
-    void editorCancelled()
+    void editor_data()
     {
-        if (!CommandeList::hasOpcodeEditor())
-            QSKIP("The opcode editor is not part of this build");
-        Script script(join({wait(1), ret}));
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("position"); // of the action: 0 modify, 1 add; -1 the slot edit() itself
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QList<QByteArray>>("recorded");
+
+        const QByteArray three = join({wait(0), wait(1), ret});
+        const QStringList recordFirst{"record 0", "changed"};
+        QTest::newRow("add after 1") << three << 1 << 1 << true << 4 << 2 << recordFirst << QList<QByteArray>{{}};
+        QTest::newRow("add, no current") << three << -1 << 1 << true << 4 << 1 << recordFirst << QList<QByteArray>{{}};
+        QTest::newRow("add to an empty script")
+            << QByteArray() << -1 << 1 << true << 1 << 0 << recordFirst << QList<QByteArray>{{}};
+        QTest::newRow("modify 1, unchanged")
+            << three << 1 << 0 << true << 3 << 1 << QStringList{"record 2", "changed"} << QList<QByteArray>{wait(1)};
+        QTest::newRow("modify, no current: an add after 0")
+            << three << -1 << -1 << true << 4 << 1 << recordFirst << QList<QByteArray>{{}};
+        QTest::newRow("cancelled") << three << 1 << 0 << false << 3 << 1 << QStringList{} << QList<QByteArray>{};
+    }
+
+    void editor()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, current);
+        QFETCH(int, position);
+        QFETCH(bool, accept);
+        QFETCH(int, size);
+        QFETCH(int, edited);
+        QFETCH(QStringList, events);
+        QFETCH(QList<QByteArray>, recorded);
+        Script script(bytes);
         auto list = makeList(&script);
+        if (current < 0)
+            list->setCurrentItem(nullptr);
+        else
+            list->scroll(current, false);
         Recorder recorder;
         recorder.attach(*list);
-        QTimer::singleShot(0, [] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (dialog == nullptr)
+                return;
+            title = dialog->windowTitle();
+            if (accept)
+                dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+            else
                 dialog->reject();
         });
-        action(*list, 0)->trigger();
-        QCOMPARE(script.toByteArray(), join({wait(1), ret}));
-        QVERIFY(recorder.events.isEmpty());
+        if (position < 0)
+            QMetaObject::invokeMethod(list.get(), "edit");
+        else
+            action(*list, position)->trigger();
+        QCOMPARE(title, QStringLiteral("Éditeur"));
+        QCOMPARE(script.size(), size);
+        QCOMPARE(recorder.events, events);
+        if (!events.isEmpty()) {
+            QCOMPARE(recorder.records.first().commandeIDs, QList<int>{edited});
+            QCOMPARE(recorder.records.first().data, recorded);
+            QCOMPARE(list->selectedID(), edited);
+        } else {
+            QCOMPARE(script.toByteArray(), bytes);
+        }
+        if (position == 0 && accept && current >= 0)
+            QCOMPARE(script.toByteArray(), bytes);
+        delete list->toolBar();
+    }
+
+    void editorInInitMode()
+    {
+        Script script(join({wait(1), ret}));
+        auto list = makeList(&script);
+        list->setIsInit(true);
+        QString title;
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        action(*list, 1)->trigger();
+        QCOMPARE(title, QStringLiteral("Éditeur (init mode)"));
         delete list->toolBar();
     }
 };
