@@ -1,4 +1,5 @@
 #include "model/LZS.h"
+#include "support/PlainLzs.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -6,193 +7,6 @@
 #include <vector>
 
 namespace {
-
-// The classic binary-tree LZSS encoder, written plainly, with the game's parameters.
-class ReferenceEncoder
-{
-public:
-    QByteArray encode(const QByteArray &data)
-    {
-        QByteArray out;
-        if (data.isEmpty())
-            return out;
-        std::vector<unsigned char> buf(N + F - 1, 0);
-        text = buf.data();
-        lson.assign(N + 1, NIL);
-        rson.assign(N + 257, NIL);
-        dad.assign(N + 1, NIL);
-        int s = 0, r = N - F, len = 0, in = 0;
-        for (; len < F && in < data.size(); ++len)
-            text[r + len] = quint8(data[in++]);
-        for (int i = 1; i <= F; ++i)
-            insert(r - i);
-        insert(r);
-        unsigned char code[17];
-        int codePtr = 1;
-        unsigned char mask = 1;
-        code[0] = 0;
-        do {
-            if (matchLength > len)
-                matchLength = len;
-            if (matchLength <= 2) {
-                matchLength = 1;
-                code[0] |= mask;
-                code[codePtr++] = text[r];
-            } else {
-                code[codePtr++] = (unsigned char)matchPosition;
-                code[codePtr++] = (unsigned char)(((matchPosition >> 4) & 0xF0) | (matchLength - 3));
-            }
-            if ((mask <<= 1) == 0) {
-                out.append(reinterpret_cast<char *>(code), codePtr);
-                code[0] = 0;
-                codePtr = mask = 1;
-            }
-            int last = matchLength, i;
-            for (i = 0; i < last && in < data.size(); ++i) {
-                unsigned char c = quint8(data[in++]);
-                remove(s);
-                text[s] = c;
-                if (s < F - 1)
-                    text[s + N] = c;
-                s = (s + 1) & (N - 1);
-                r = (r + 1) & (N - 1);
-                insert(r);
-            }
-            while (i++ < last) {
-                remove(s);
-                s = (s + 1) & (N - 1);
-                r = (r + 1) & (N - 1);
-                if (--len)
-                    insert(r);
-            }
-        } while (len > 0);
-        if (codePtr > 1)
-            out.append(reinterpret_cast<char *>(code), codePtr);
-        return out;
-    }
-
-private:
-    static constexpr int N = 4096, F = 18, NIL = N;
-    unsigned char *text = nullptr;
-    std::vector<int> lson, rson, dad;
-    int matchPosition = 0, matchLength = 0;
-
-    void insert(int r)
-    {
-        int i, p, cmp = 1;
-        unsigned char *key = &text[r];
-        p = N + 1 + key[0];
-        rson[r] = lson[r] = NIL;
-        matchLength = 0;
-        for (;;) {
-            if (cmp >= 0) {
-                if (rson[p] != NIL) {
-                    p = rson[p];
-                } else {
-                    rson[p] = r;
-                    dad[r] = p;
-                    return;
-                }
-            } else {
-                if (lson[p] != NIL) {
-                    p = lson[p];
-                } else {
-                    lson[p] = r;
-                    dad[r] = p;
-                    return;
-                }
-            }
-            for (i = 1; i < F; i++)
-                if ((cmp = key[i] - text[p + i]) != 0)
-                    break;
-            if (i > matchLength) {
-                matchPosition = p;
-                if ((matchLength = i) >= F)
-                    break;
-            }
-        }
-        dad[r] = dad[p];
-        lson[r] = lson[p];
-        rson[r] = rson[p];
-        dad[lson[p]] = r;
-        dad[rson[p]] = r;
-        if (rson[dad[p]] == p)
-            rson[dad[p]] = r;
-        else
-            lson[dad[p]] = r;
-        dad[p] = NIL;
-    }
-
-    void remove(int p)
-    {
-        int q;
-        if (dad[p] == NIL)
-            return;
-        if (rson[p] == NIL) {
-            q = lson[p];
-        } else if (lson[p] == NIL) {
-            q = rson[p];
-        } else {
-            q = lson[p];
-            if (rson[q] != NIL) {
-                do {
-                    q = rson[q];
-                } while (rson[q] != NIL);
-                rson[dad[q]] = lson[q];
-                dad[lson[q]] = dad[q];
-                lson[q] = lson[p];
-                dad[lson[p]] = q;
-            }
-            rson[q] = rson[p];
-            dad[rson[p]] = q;
-        }
-        dad[q] = dad[p];
-        if (rson[dad[p]] == p)
-            rson[dad[p]] = q;
-        else
-            lson[dad[p]] = q;
-        dad[p] = NIL;
-    }
-};
-
-// The decoder exactly as the format reads, one byte at a time through a ring.
-QByteArray referenceDecode(const QByteArray &data, qint64 max)
-{
-    std::vector<unsigned char> ring(4096, 0);
-    QByteArray out;
-    int r = 4078;
-    qint64 i = 0;
-    unsigned flags = 0;
-    for (;;) {
-        if (((flags >>= 1) & 0x100) == 0) {
-            if (i >= data.size())
-                break;
-            flags = quint8(data[i++]) | 0xFF00;
-        }
-        if (i >= data.size() || out.size() >= max)
-            break;
-        if (flags & 1) {
-            const char c = data[i++];
-            out.append(c);
-            ring[r] = quint8(c);
-            r = (r + 1) & 0xFFF;
-        } else {
-            if (i + 1 >= data.size())
-                break;
-            const int b0 = quint8(data[i]), b1 = quint8(data[i + 1]);
-            i += 2;
-            int p = b0 | ((b1 & 0xF0) << 4);
-            const int len = (b1 & 0x0F) + 3;
-            for (int k = 0; k < len; ++k) {
-                const unsigned char c = ring[(p + k) & 0xFFF];
-                out.append(char(c));
-                ring[r] = c;
-                r = (r + 1) & 0xFFF;
-            }
-        }
-    }
-    return out;
-}
 
 QByteArray randomBytes(int size, quint32 seed)
 {
@@ -283,7 +97,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         const QByteArray packed = LZS::compress(data);
-        QCOMPARE(packed, ReferenceEncoder().encode(data));
+        QCOMPARE(packed, PlainLzsEncoder().encode(data));
         QCOMPARE(LZS::decompress(packed, LZS::WHOLE_FILE), data);
     }
 
@@ -294,7 +108,7 @@ private slots:
         const QByteArray first = LZS::compress(small);
         LZS::compress(randomBytes(10000, 1));
         QCOMPARE(LZS::compress(small), first);
-        QCOMPARE(first, ReferenceEncoder().encode(small));
+        QCOMPARE(first, PlainLzsEncoder().encode(small));
     }
 
     // Hostile streams: the decoder reads what the plain one reads, whatever the limit.
@@ -316,7 +130,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(int, max);
-        const QByteArray expected = referenceDecode(data, max);
+        const QByteArray expected = plainLzsDecode(data, max);
         const QByteArray got = LZS::decompress(data, max);
         QCOMPARE(got, expected);
         QVERIFY(got.size() <= qint64(max) + 17);
@@ -352,7 +166,7 @@ private slots:
         QFETCH(QByteArray, data);
         QFETCH(QByteArray, expected);
         QCOMPARE(LZS::decompress(data, LZS::WHOLE_FILE), expected);
-        QCOMPARE(referenceDecode(data, LZS::WHOLE_FILE), expected);
+        QCOMPARE(plainLzsDecode(data, LZS::WHOLE_FILE), expected);
     }
 
     void roundTrips_data()
