@@ -582,11 +582,9 @@ int Window::saveDirectoryAs(const QString &target)
     if (!isStoredForm(fresh))
         return 5;
 
-    const QDir folder(fieldArchive->path());
-    QString sourceName = AppPath::findNoCase(folder, field->getName() + QLatin1String(".DAT"));
-    if (sourceName.isEmpty())
-        sourceName = field->getName() + QLatin1String(".DAT");
-    const QString source = fieldArchive->path() + QLatin1Char('/') + sourceName;
+    // The very file the field was read from: a search by name may find the file of another field
+    // whose name differs only in case.
+    const QString source = fieldArchive->datPath(field);
     const QFileInfo targetInfo(target);
     const bool ontoSource = target == source || (targetInfo.exists() && targetInfo.canonicalFilePath() ==
                                                                             QFileInfo(source).canonicalFilePath());

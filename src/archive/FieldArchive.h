@@ -69,6 +69,8 @@ public:
     // The field of id `id`, read first when `open` is true (null when that fails).
     Field *field(int id, bool open = true);
     qint8 openField(Field *field);
+    // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
+    QString datPath(Field *field) const;
     // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure.
     QByteArray getFieldData(Field *field, bool unlzs = true);
     // The data of the LGP entry whose header is at `position`; empty when it can't be read whole.
@@ -133,7 +135,6 @@ private:
     quint8 savePs(const QString &path);
     quint8 saveDatAs(const QString &target);
 
-    QString datPath(Field *field) const;
     QString companionPath(Field *field, const QString &extension) const;
     QByteArray companion(Field *field, const QString &extension, bool unlzs);
     static QByteArray readStored(const QString &path);

@@ -692,6 +692,44 @@ private slots:
         QVERIFY(!w->isWindowModified());
     }
 
+#ifdef Q_OS_LINUX
+    // Two files whose names differ only in case are two fields: a folder save-as replaces the
+    // shown field's own file, never its twin's.
+    void folderSaveAsKeepsCaseTwinApart()
+    {
+        const QString folder = path(QStringLiteral("field"));
+        QDir().mkpath(folder);
+        writeFile(folder + QStringLiteral("/md1stin.dat"), datField(1));
+        writeFile(folder + QStringLiteral("/MD1STIN.DAT"), datField(3));
+        auto w = window();
+        w->ouvrir(folder, true);
+        QTreeWidget *list = w->getFieldList();
+        QCOMPARE(list->topLevelItemCount(), 2);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            const int id = list->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+            if (w->getFieldArchive()->field(id, false)->getName() == QLatin1String("md1stin"))
+                list->setCurrentItem(list->topLevelItem(i));
+        }
+        QVERIFY(w->getField());
+        QCOMPARE(w->getField()->getName(), QStringLiteral("md1stin"));
+        w->getField()->insertText(0);
+        w->activerSave();
+
+        m_dialogs->nextPath = folder + QStringLiteral("/MD1STIN.DAT");
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), datField(3));
+        QVERIFY(w->getField()->isModified());
+
+        m_dialogs->nextPath = folder + QStringLiteral("/md1stin.dat");
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QVERIFY(readFile(folder + QStringLiteral("/md1stin.dat")) != datField(1));
+        QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), datField(3));
+        QVERIFY(!w->getField()->isModified());
+    }
+#endif
+
     void failedSaveKeepsMarks_data()
     {
         QTest::addColumn<QString>("kind");
