@@ -6,6 +6,11 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
+#include "model/GrpScript.h"
+#include "script_ui/CommandeList.h"
+#include "script_ui/GrpScriptList.h"
+#include "script_ui/ScriptList.h"
+#include "section_ui/ApercuBG.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,10 +26,12 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QtEndian>
 
 namespace {
@@ -75,10 +82,17 @@ Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>
     buildToolsMenu();
     buildToolBar(actionOpen);
     buildFieldList();
+    buildScriptPanes();
     buildCentralArea();
 
+    // The search dialog's connections, and the "&?" entry, join these with their own commands.
+    menuBar()->addMenu(createPopupMenu());
     connect(quickFilter, &QLineEdit::textEdited, this, &Window::filterMap);
     connect(quickFilter, &QLineEdit::returnPressed, this, &Window::filterMap);
+    grpScriptList->toolBar()->setVisible(
+        Config::value(Config::grpToolbarVisible, Config::grpToolbarVisibleDefault).toBool());
+    commandeList->toolBar()->setVisible(
+        Config::value(Config::scriptToolbarVisible, Config::scriptToolbarVisibleDefault).toBool());
 
     restoreState(Config::value(Config::windowState).toByteArray(), 0);
     restoreGeometry(Config::value(Config::windowGeometry).toByteArray());
@@ -92,6 +106,10 @@ Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>
 Window::~Window()
 {
     Config::flush();
+    // The panes outlive this body: none of them may call back into the window or point into a field.
+    disconnect(grpScriptList, nullptr, this, nullptr);
+    disconnect(scriptList, nullptr, this, nullptr);
+    disconnect(commandeList, nullptr, this, nullptr);
     // Quitting leaves the archive open: drop it here, once nothing points into it any more.
     if (fieldArchive) {
         field = nullptr;
@@ -100,6 +118,7 @@ Window::~Window()
             const QSignalBlocker blocker(fieldList);
             fieldList->clear();
         }
+        clearPanes();
         delete fieldArchive;
         fieldArchive = nullptr;
     }
@@ -239,14 +258,52 @@ void Window::buildFieldList()
     connect(fieldList, &QTreeWidget::itemSelectionChanged, this, &Window::ouvrirField);
 }
 
+void Window::buildScriptPanes()
+{
+    const QFont font = listFont();
+
+    grpScriptList = new GrpScriptList(this);
+    grpScriptList->setFixedWidth(180);
+    grpScriptList->setFont(font);
+    connect(grpScriptList, &GrpScriptList::changed, this, [this] { activerSave(true); });
+
+    scriptList = new ScriptList(this);
+    scriptList->setFont(font);
+
+    commandeList = new CommandeList(this);
+    connect(commandeList, &CommandeList::changed, this, [this] { activerSave(true); });
+    connect(commandeList, &CommandeList::changed, this, &Window::refresh);
+
+    backgroundPreview = new ApercuBG();
+    previewStack = new QStackedWidget(this);
+    previewStack->setFixedSize(304, 214);
+    previewStack->addWidget(backgroundPreview);
+}
+
 void Window::buildCentralArea()
 {
     QWidget *central = new QWidget(this);
     centralGrid = new QGridLayout;
     centralGrid->addWidget(fieldList, 0, 0);
     centralGrid->addWidget(quickFilter, 1, 0);
-    // Row 2 of columns 0 and 1 takes the preview; columns 1 to 3 take the group, script and opcode
-    // panes with their tool bars.
+    centralGrid->addWidget(previewStack, 2, 0, 1, 2);
+
+    auto *groupBox = new QVBoxLayout;
+    groupBox->addWidget(grpScriptList->toolBar());
+    groupBox->addWidget(grpScriptList);
+    groupBox->setSpacing(2);
+    groupBox->setContentsMargins(0, 0, 0, 0);
+    centralGrid->addLayout(groupBox, 0, 1, 2, 1);
+
+    centralGrid->addWidget(scriptList, 0, 2, 3, 1);
+
+    auto *opcodeBox = new QVBoxLayout;
+    opcodeBox->addWidget(commandeList->toolBar());
+    opcodeBox->addWidget(commandeList);
+    opcodeBox->setSpacing(2);
+    opcodeBox->setContentsMargins(0, 0, 0, 0);
+    centralGrid->addLayout(opcodeBox, 0, 3, 3, 1);
+
     centralGrid->setHorizontalSpacing(4);
     centralGrid->setVerticalSpacing(2);
     centralGrid->setContentsMargins(4, 4, 4, 4);
@@ -398,9 +455,26 @@ void Window::ouvrir(const QString &path, bool isDir)
 
 // ---- The field on screen ----
 
+QMenu *Window::createPopupMenu()
+{
+    QMenu *menu = new QMenu(tr("&Affichage"), this);
+    menu->addAction(mainToolBar->toggleViewAction());
+    menu->addSeparator();
+    menu->addAction(grpScriptList->toolBar()->toggleViewAction());
+    menu->addAction(commandeList->toolBar()->toggleViewAction());
+    return menu;
+}
+
 void Window::ouvrirField()
 {
-    // The group, script and opcode panes are emptied here.
+    disconnect(grpScriptList, &QTreeWidget::itemSelectionChanged, this, &Window::afficherGrpScripts);
+    disconnect(scriptList, &QListWidget::itemSelectionChanged, this, &Window::afficherScripts);
+    grpScriptList->clear();
+    scriptList->clear();
+    commandeList->enableActions(false);
+    commandeList->saveExpandedItems();
+    commandeList->clear();
+
     const QList<QTreeWidgetItem *> selected = fieldList->selectedItems();
     if (selected.isEmpty() || !fieldArchive)
         return;
@@ -420,18 +494,100 @@ void Window::ouvrirField()
 
     field = fieldArchive->field(fileID, true);
     if (field) {
+        backgroundPreview->fill(fieldArchive, field);
+        previewStack->setCurrentIndex(0);
         Data::currentTexts = field->getTexts();
         authorLabel->setText(tr("Auteur : %1").arg(field->getAuthor()));
         authorLabel->show();
         emit fileIDChanged(fileID);
-        // The background preview and the group pane are filled here.
+        grpScriptList->setEnabled(true);
+        grpScriptList->fill(field);
+        connect(grpScriptList, &QTreeWidget::itemSelectionChanged, this, &Window::afficherGrpScripts);
+    } else {
+        // A field that cannot be read leaves the preview cleared and the panes empty and disabled.
+        backgroundPreview->clear();
+        grpScriptList->setEnabled(false);
+        scriptList->clear();
+        scriptList->setEnabled(false);
+        commandeList->clear();
+        commandeList->setEnabled(false);
     }
-    // A field that cannot be read leaves the preview cleared and the panes empty and disabled.
+}
+
+void Window::afficherGrpScripts()
+{
+    if (!field) {
+        scriptList->clear();
+        scriptList->setEnabled(false);
+        commandeList->clear();
+        commandeList->setEnabled(false);
+        return;
+    }
+    scriptList->setEnabled(true);
+    commandeList->setEnabled(true);
+    disconnect(scriptList, &QListWidget::itemSelectionChanged, this, &Window::afficherScripts);
+    scriptList->clear();
+    commandeList->enableActions(false);
+    commandeList->saveExpandedItems();
+    commandeList->clear();
+
+    if (grpScriptList->selectedItems().isEmpty()) {
+        previewStack->setCurrentIndex(0);
+        return;
+    }
+    const int grpScriptID = grpScriptList->selectedID();
+    emit grpScriptIDChanged(grpScriptID);
+    GrpScript *grpScript = grpScriptList->currentGrpScript();
+    if (!grpScript)
+        return;
+    scriptList->fill(grpScript);
+    connect(scriptList, &QListWidget::itemSelectionChanged, this, &Window::afficherScripts);
+    scriptList->setCurrentRow(0);
+
+    Data::currentModelID = field->getModelID(quint8(grpScriptID));
+    // The 3D model view takes page 1 for a model group of an LGP archive once it exists.
+    previewStack->setCurrentIndex(0);
+}
+
+void Window::afficherScripts()
+{
+    if (!field) {
+        commandeList->clear();
+        commandeList->setEnabled(false);
+        return;
+    }
+    commandeList->setEnabled(true);
+    commandeList->saveExpandedItems();
+    disconnect(commandeList, &QTreeWidget::itemSelectionChanged, this, &Window::emitCommandeID);
+    commandeList->enableActions(false);
+    commandeList->clear();
+
+    if (scriptList->selectedItems().isEmpty())
+        return;
+    emit scriptIDChanged(scriptList->selectedID());
+    Script *script = scriptList->currentScript();
+    if (!script)
+        return;
+    // The actions come on with a script to act on, never over an empty pane.
+    commandeList->enableActions(true);
+    commandeList->fill(script);
+    commandeList->setIsInit(scriptList->selectedID() == 0);
+    commandeList->scroll(0, false);
+    connect(commandeList, &QTreeWidget::itemSelectionChanged, this, &Window::emitCommandeID);
+}
+
+void Window::emitCommandeID()
+{
+    const int commandeID = commandeList->selectedID();
+    if (commandeID != -1)
+        emit commandeIDChanged(commandeID);
 }
 
 void Window::refresh()
 {
-    // Repaints the group and script rows after an edit of the opcode pane.
+    // An edit of a script can change its group's type and its row's name and grey.
+    grpScriptList->refreshCurrentItem();
+    scriptList->localeRefresh();
 }
 
 void Window::filterMap()
@@ -458,15 +614,14 @@ QTreeWidgetItem *Window::itemOf(int fileID) const
 
 void Window::gotoCommande(int fileID, int grpScriptID, int scriptID, int commandeID)
 {
-    Q_UNUSED(grpScriptID);
-    Q_UNUSED(scriptID);
-    Q_UNUSED(commandeID);
     QTreeWidgetItem *item = itemOf(fileID);
     if (!item)
         return;
     fieldList->setCurrentItem(item);
     fieldList->scrollToItem(item, QAbstractItemView::EnsureVisible);
-    // The group, script and opcode panes are brought to the three other ids here.
+    grpScriptList->scroll(grpScriptID, false);
+    scriptList->scroll(scriptID, false);
+    commandeList->scroll(commandeID, true);
 }
 
 // ---- Modified state and saving ----
@@ -653,7 +808,7 @@ void Window::reset()
     field = nullptr;
     Data::resetCurrentField();
     fieldList->clear();
-    // The group, script and opcode panes, their copy buffers and the previews are cleared here.
+    clearPanes();
     delete fieldArchive;
     fieldArchive = nullptr;
 
@@ -667,6 +822,19 @@ void Window::reset()
         action->setEnabled(false);
 }
 
+void Window::clearPanes()
+{
+    grpScriptList->clear();
+    grpScriptList->clearCopiedGroups();
+    grpScriptList->enableActions(false);
+    scriptList->clear();
+    commandeList->clear();
+    commandeList->clearCopiedCommandes();
+    commandeList->enableActions(false);
+    backgroundPreview->clear();
+    previewStack->setCurrentIndex(0);
+}
+
 void Window::closeEvent(QCloseEvent *event)
 {
     if (!isEnabled() || busy || fermer(true) == QMessageBox::Cancel) {
@@ -675,6 +843,8 @@ void Window::closeEvent(QCloseEvent *event)
     }
     Config::setValue(Config::windowState, saveState(0));
     Config::setValue(Config::windowGeometry, saveGeometry());
+    Config::setValue(Config::grpToolbarVisible, !grpScriptList->toolBar()->isHidden());
+    Config::setValue(Config::scriptToolbarVisible, !commandeList->toolBar()->isHidden());
     event->accept();
 }
 

@@ -6,16 +6,22 @@
 
 #include <memory>
 
+class ApercuBG;
+class CommandeList;
 class Field;
 class FieldArchive;
+class GrpScriptList;
 class QAction;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
+class QStackedWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class ScriptList;
 class WindowDialogs;
 
 // The editor's main window and its controller: it owns the open archive (an LGP archive, a folder of
@@ -38,6 +44,11 @@ public:
     Field *getField() const { return field; }
     QTreeWidget *getFieldList() const { return fieldList; }
     QLineEdit *getQuickFilter() const { return quickFilter; }
+    GrpScriptList *getGrpScriptList() const { return grpScriptList; }
+    ScriptList *getScriptList() const { return scriptList; }
+    CommandeList *getCommandeList() const { return commandeList; }
+    ApercuBG *getBackgroundPreview() const { return backgroundPreview; }
+    QStackedWidget *getPreviewStack() const { return previewStack; }
     // True while an archive is being opened or saved.
     bool isBusy() const { return busy; }
 
@@ -70,9 +81,13 @@ public slots:
 
 private slots:
     void ouvrirField();
+    void afficherGrpScripts();
+    void afficherScripts();
+    void emitCommandeID();
     void filterMap();
 
 protected:
+    QMenu *createPopupMenu() override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -81,7 +96,11 @@ private:
     void buildToolsMenu();
     void buildToolBar(QAction *actionOpen);
     void buildFieldList();
+    void buildScriptPanes();
     void buildCentralArea();
+    // Empties the group, script and opcode panes and the preview, so that none of them still
+    // points into the fields before they go away.
+    void clearPanes();
 
     void setBusy(bool on);
     void showError(const QString &text);
@@ -96,7 +115,12 @@ private:
 
     QLineEdit *quickFilter = nullptr;
     QTreeWidget *fieldList = nullptr;
-    // The group, script and opcode panes and the preview take the other cells of this grid.
+    GrpScriptList *grpScriptList = nullptr;
+    ScriptList *scriptList = nullptr;
+    CommandeList *commandeList = nullptr;
+    ApercuBG *backgroundPreview = nullptr;
+    // Page 0 the background preview; the 3D model view joins it as page 1 once it exists.
+    QStackedWidget *previewStack = nullptr;
     QGridLayout *centralGrid = nullptr;
     QToolBar *mainToolBar = nullptr;
     FieldArchive *fieldArchive = nullptr;

@@ -4,22 +4,33 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
+#include "model/GrpScript.h"
+#include "model/Script.h"
+#include "script_ui/CommandeList.h"
+#include "script_ui/GrpScriptList.h"
+#include "script_ui/ScriptList.h"
+#include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
+#include "support/MessageBoxAnswer.h"
+#include "support/ScriptFixtures.h"
 #include "support/TempAppDir.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -191,6 +202,28 @@ class tst_Window : public QObject
             writeFile(folder + QLatin1Char('/') + file, datField(1));
         return folder;
     }
+
+    // Shows the field of row `name`, after giving it two more groups: "model", a character whose main
+    // script holds W1 W2 RET, and "plain", of no type.
+    Field *showWithScripts(Window *w, const QString &name)
+    {
+        QTreeWidget *list = w->getFieldList();
+        const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly, 0);
+        if (found.isEmpty())
+            return nullptr;
+        Field *f = w->getFieldArchive()->field(found.first()->data(0, Qt::UserRole).toInt(), true);
+        if (!f)
+            return nullptr;
+        const QByteArray ret(1, '\0');
+        f->grpScripts.append(ScriptFixtures::group(QStringLiteral("model"), QByteArray::fromHex("a003") + ret,
+                                                   ScriptFixtures::wait(1) + ScriptFixtures::wait(2) + ret));
+        f->grpScripts.append(ScriptFixtures::group(QStringLiteral("plain")));
+        // Show another field, then this one, so that the panes are filled anew.
+        list->setCurrentItem(list->topLevelItem(list->indexOfTopLevelItem(found.first()) == 0 ? 1 : 0));
+        list->setCurrentItem(found.first());
+        return w->getField() == f ? f : nullptr;
+    }
+    static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
 
     // Makes the row `name` current and marks its field modified, as an edit does.
     void edit(Window *w, const QString &name)
@@ -994,6 +1027,263 @@ private slots:
         auto w = window();
         QVERIFY(!w->findChild<QToolBar *>(QStringLiteral("toolBar"))->isVisible());
         QCOMPARE(w->size(), QSize(800, 650));
+    }
+
+    void scriptPanes()
+    {
+        auto w = window();
+        GrpScriptList *groups = w->getGrpScriptList();
+        ScriptList *scripts = w->getScriptList();
+        CommandeList *opcodes = w->getCommandeList();
+        QStackedWidget *stack = w->getPreviewStack();
+        QCOMPARE(groups->minimumWidth(), 180);
+        QCOMPARE(groups->maximumWidth(), 180);
+        QCOMPARE(scripts->maximumWidth(), 88);
+        QCOMPARE(groups->font().pointSize(), 8);
+        QCOMPARE(scripts->font().pointSize(), 8);
+        QCOMPARE(opcodes->font(), w->font());
+        QCOMPARE(opcodes->maximumWidth(), QWIDGETSIZE_MAX);
+        QCOMPARE(stack->minimumSize(), QSize(304, 214));
+        QCOMPARE(stack->maximumSize(), QSize(304, 214));
+        QCOMPARE(stack->count(), 1);
+        QCOMPARE(stack->widget(0), w->getBackgroundPreview());
+        QCOMPARE(stack->currentIndex(), 0);
+
+        auto *grid = qobject_cast<QGridLayout *>(w->centralWidget()->layout());
+        QVERIFY(grid);
+        auto position = [grid](QWidget *widget) {
+            int row, column, rowSpan, columnSpan;
+            grid->getItemPosition(grid->indexOf(widget), &row, &column, &rowSpan, &columnSpan);
+            return QList<int>{row, column, rowSpan, columnSpan};
+        };
+        QCOMPARE(position(w->getFieldList()), QList<int>({0, 0, 1, 1}));
+        QCOMPARE(position(w->getQuickFilter()), QList<int>({1, 0, 1, 1}));
+        QCOMPARE(position(stack), QList<int>({2, 0, 1, 2}));
+        QCOMPARE(position(scripts), QList<int>({0, 2, 3, 1}));
+        QCOMPARE(grid->horizontalSpacing(), 4);
+        QCOMPARE(grid->verticalSpacing(), 2);
+        // Each list tool bar stands above its list in a box of its own.
+        QLayout *groupBox = grid->itemAtPosition(0, 1)->layout();
+        QLayout *opcodeBox = grid->itemAtPosition(0, 3)->layout();
+        QVERIFY(groupBox && opcodeBox);
+        QCOMPARE(groupBox->itemAt(0)->widget(), groups->toolBar());
+        QCOMPARE(groupBox->itemAt(1)->widget(), groups);
+        QCOMPARE(opcodeBox->itemAt(0)->widget(), opcodes->toolBar());
+        QCOMPARE(opcodeBox->itemAt(1)->widget(), opcodes);
+        QCOMPARE(groupBox->spacing(), 2);
+        QVERIFY(groups->toolBar()->isVisible());
+        QVERIFY(opcodes->toolBar()->isVisible());
+
+        // Widening the window widens the opcode pane alone.
+        const int before = opcodes->width();
+        w->resize(w->width() + 100, w->height());
+        QTRY_COMPARE(opcodes->width(), before + 100);
+        QCOMPARE(groups->width(), 180);
+
+        // The view menu: the main tool bar, then the two list tool bars.
+        QMenu *view = nullptr;
+        for (QAction *a : w->menuBar()->actions()) {
+            if (a->text() == QStringLiteral("&Affichage"))
+                view = a->menu();
+        }
+        QVERIFY(view);
+        QStringList entries;
+        for (QAction *a : view->actions())
+            entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        QCOMPARE(entries,
+                 QStringList({"Barre d'outils &principale", "|", "Édition des &groupes", "Édition du &script"}));
+        QVERIFY(view->actions().at(2)->isChecked());
+        view->actions().at(3)->trigger();
+        QVERIFY(opcodes->toolBar()->isHidden());
+        QVERIFY(w->close());
+        QCOMPARE(Config::value(Config::scriptToolbarVisible).toBool(), false);
+        QCOMPARE(Config::value(Config::grpToolbarVisible).toBool(), true);
+
+        // The next window starts without it.
+        auto next = window();
+        QVERIFY(next->getCommandeList()->toolBar()->isHidden());
+        QVERIFY(!next->getGrpScriptList()->toolBar()->isHidden());
+    }
+
+    void browsing()
+    {
+        Data::fillBuiltInLists();
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        QSignalSpy fileIDs(w.get(), &Window::fileIDChanged);
+        QSignalSpy groupIDs(w.get(), &Window::grpScriptIDChanged);
+        QSignalSpy scriptIDs(w.get(), &Window::scriptIDChanged);
+        QSignalSpy opcodeIDs(w.get(), &Window::commandeIDChanged);
+        Field *f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(f);
+        const int fileID = w->getFieldList()->currentItem()->data(0, Qt::UserRole).toInt();
+        QCOMPARE(fileIDs.last().at(0).toInt(), fileID);
+        GrpScriptList *groups = w->getGrpScriptList();
+        ScriptList *scripts = w->getScriptList();
+        CommandeList *opcodes = w->getCommandeList();
+
+        // A field shown: its groups, no group chosen, the other panes empty.
+        QCOMPARE(groups->topLevelItemCount(), 4);
+        QVERIFY(groups->isEnabled());
+        QCOMPARE(groups->selectedID(), -1);
+        QCOMPARE(Data::currentGrpScriptNames.size(), 4);
+        QCOMPARE(scripts->count(), 0);
+        QCOMPARE(opcodes->topLevelItemCount(), 0);
+        QVERIFY(!paneAction(opcodes, 1)->isEnabled());
+        QCOMPARE(w->getBackgroundPreview()->currentField(), f);
+        QCOMPARE(w->getPreviewStack()->currentIndex(), 0);
+
+        // A group: its scripts, the init script's opcodes, opcode 0 current without a notice.
+        groupIDs.clear();
+        scriptIDs.clear();
+        opcodeIDs.clear();
+        groups->setCurrentItem(groups->findItem(2));
+        QCOMPARE(groupIDs.size(), 1);
+        QCOMPARE(groupIDs.first().at(0).toInt(), 2);
+        QCOMPARE(scriptIDs.size(), 1);
+        QCOMPARE(scriptIDs.first().at(0).toInt(), 0);
+        QCOMPARE(scripts->count(), 33);
+        QCOMPARE(scripts->selectedID(), 0);
+        QCOMPARE(opcodes->currentScript(), f->grpScripts.at(2)->getScript(0));
+        QVERIFY(opcodes->initMode());
+        QCOMPARE(opcodes->selectedID(), 0);
+        QVERIFY(opcodeIDs.isEmpty());
+        QVERIFY(paneAction(opcodes, 1)->isEnabled());
+        QCOMPARE(Data::currentModelID, f->getModelID(2));
+        QCOMPARE(w->getPreviewStack()->currentIndex(), 0);
+
+        // A script, then an opcode.
+        scripts->setCurrentRow(1);
+        QCOMPARE(scriptIDs.last().at(0).toInt(), 1);
+        QCOMPARE(opcodes->currentScript(), f->grpScripts.at(2)->getScript(1));
+        QVERIFY(!opcodes->initMode());
+        QVERIFY(opcodeIDs.isEmpty());
+        opcodes->setCurrentItem(opcodes->findItem(1));
+        QCOMPARE(opcodeIDs.last().at(0).toInt(), 1);
+
+        // An edit of the opcodes marks the field and repaints the panes: the character opcode pasted
+        // into the plain group's init script makes it a model group, and its row no longer grey.
+        QVERIFY(!f->isModified());
+        scripts->setCurrentRow(0);
+        opcodes->clearSelection();
+        opcodes->setCurrentItem(opcodes->findItem(0));
+        paneAction(opcodes, 5)->trigger();
+        groups->setCurrentItem(groups->findItem(3));
+        QCOMPARE(groups->findItem(3)->text(2), QString());
+        QCOMPARE(scripts->item(0)->foreground().color(), QColor(102, 102, 102));
+        paneAction(opcodes, 6)->trigger();
+        QVERIFY(f->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QCOMPARE(f->grpScripts.at(3)->getScript(0)->toByteArray(), QByteArray::fromHex("00a003"));
+        QCOMPARE(groups->findItem(3)->text(2), Data::charNames.at(3));
+        QCOMPARE(scripts->item(0)->foreground().style(), Qt::NoBrush);
+
+        // Back to a position, as the search dialog asks for one.
+        w->gotoCommande(fileID, 2, 1, 2);
+        QCOMPARE(groups->selectedID(), 2);
+        QCOMPARE(scripts->selectedID(), 1);
+        QCOMPARE(opcodes->selectedID(), 2);
+        QCOMPARE(opcodes->currentScript(), f->grpScripts.at(2)->getScript(1));
+        QTRY_VERIFY(opcodes->hasFocus());
+        w->gotoCommande(9999, 0, 0, 0);
+        QCOMPARE(groups->selectedID(), 2);
+        const int other = w->getFieldList()->topLevelItem(0)->data(0, Qt::UserRole).toInt();
+        w->gotoCommande(other, 1, 0, 0);
+        QVERIFY(w->getField() != f);
+        QCOMPARE(w->getGrpScriptList()->selectedID(), 1);
+    }
+
+    void deletingTheShownGroup()
+    {
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        Field *f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(f);
+        GrpScriptList *groups = w->getGrpScriptList();
+        groups->setCurrentItem(groups->findItem(2));
+        w->getScriptList()->setCurrentRow(1);
+        QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(2)->getScript(1));
+        {
+            MessageBoxAnswer answer(QMessageBox::Yes);
+            paneAction(groups, 2)->trigger();
+            QCOMPARE(answer.count(), 1);
+        }
+        QCOMPARE(f->grpScripts.size(), 3);
+        // The next group is current now, and its scripts are shown; the deleted one's are gone.
+        QCOMPARE(groups->selectedID(), 2);
+        QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(2)->getScript(0));
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+
+        // Deleting every group leaves the script and opcode panes empty, with nothing to edit.
+        groups->selectAll();
+        {
+            MessageBoxAnswer answer(QMessageBox::Yes);
+            paneAction(groups, 2)->trigger();
+        }
+        QCOMPARE(f->grpScripts.size(), 0);
+        QCOMPARE(w->getScriptList()->count(), 0);
+        QCOMPARE(w->getCommandeList()->topLevelItemCount(), 0);
+        QVERIFY(w->getCommandeList()->currentScript() == nullptr);
+        QVERIFY(!paneAction(w->getCommandeList(), 1)->isEnabled());
+    }
+
+    void closingClearsThePanes()
+    {
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        Field *f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(f);
+        GrpScriptList *groups = w->getGrpScriptList();
+        CommandeList *opcodes = w->getCommandeList();
+        groups->setCurrentItem(groups->findItem(2));
+        w->getScriptList()->setCurrentRow(1);
+        opcodes->selectAll();
+        paneAction(opcodes, 5)->trigger();
+        paneAction(groups, 5)->trigger();
+        QCOMPARE(groups->copiedGroupCount(), 1);
+
+        w->fermer(false);
+        QVERIFY(!w->getFieldArchive());
+        QCOMPARE(groups->topLevelItemCount(), 0);
+        QCOMPARE(groups->copiedGroupCount(), 0);
+        QVERIFY(!groups->toolBar()->isEnabled());
+        QCOMPARE(groups->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(groups->isEnabled());
+        QCOMPARE(w->getScriptList()->count(), 0);
+        QCOMPARE(opcodes->topLevelItemCount(), 0);
+        QVERIFY(opcodes->copiedCommands().isEmpty());
+        QVERIFY(!opcodes->toolBar()->isEnabled());
+        QVERIFY(w->getBackgroundPreview()->currentField() == nullptr);
+        QVERIFY(Data::currentGrpScriptNames.isEmpty());
+
+        // The next archive starts with nothing to paste.
+        w->ouvrir(writeLgp(), false);
+        QVERIFY(!paneAction(groups, 6)->isEnabled());
+    }
+
+    void unreadableField()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("good", pcField(2));
+        lgp.addEntry("bad", FieldFileBuilder::stored(QByteArray(100, 'x')));
+        const QString file = path(QStringLiteral("bad.lgp"));
+        writeFile(file, lgp.build());
+        auto w = window();
+        w->ouvrir(file, false);
+        QTreeWidget *list = w->getFieldList();
+        list->setCurrentItem(list->findItems(QStringLiteral("good"), Qt::MatchExactly, 0).first());
+        QVERIFY(w->getField());
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 2);
+        list->setCurrentItem(list->findItems(QStringLiteral("bad"), Qt::MatchExactly, 0).first());
+        QVERIFY(!w->getField());
+        QVERIFY(!w->getGrpScriptList()->isEnabled());
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 0);
+        QVERIFY(!w->getScriptList()->isEnabled());
+        QVERIFY(!w->getCommandeList()->isEnabled());
+        QVERIFY(w->getBackgroundPreview()->currentField() == nullptr);
+        QVERIFY(w->windowTitle().startsWith(QStringLiteral("bad (")));
     }
 
     // The real program, started on a generated archive under a name with non-ASCII characters, opens
