@@ -3,33 +3,18 @@
 // For widget tests only (it needs QtWidgets): answers the next message box that the code under test
 // opens, with a chosen button, and keeps its title and text, so that no test waits for a person.
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
-#include <QObject>
-#include <QString>
-#include <QTimer>
+#include "support/ModalAnswerer.h"
 
-class MessageBoxAnswer : public QObject
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QString>
+
+class MessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(QMessageBox::StandardButton button) : m_button(button)
+    explicit MessageBoxAnswer(QMessageBox::StandardButton button)
+        : m_button(button), m_answerer([this](QWidget *modal) { answer(modal); })
     {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible())
-                return;
-            ++m_count;
-            m_title = box->windowTitle();
-            m_text = box->text();
-            m_icon = box->icon();
-            if (QAbstractButton *b = box->button(m_button))
-                b->click();
-            else
-                box->reject();
-        });
-        m_timer.start();
     }
 
     int count() const { return m_count; }
@@ -38,10 +23,25 @@ public:
     QMessageBox::Icon icon() const { return m_icon; }
 
 private:
+    void answer(QWidget *modal)
+    {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box == nullptr)
+            return;
+        ++m_count;
+        m_title = box->windowTitle();
+        m_text = box->text();
+        m_icon = box->icon();
+        if (QAbstractButton *b = box->button(m_button))
+            b->click();
+        else
+            box->reject();
+    }
+
     QMessageBox::StandardButton m_button;
-    QTimer m_timer;
     int m_count = 0;
     QString m_title;
     QString m_text;
     QMessageBox::Icon m_icon = QMessageBox::NoIcon;
+    ModalAnswerer m_answerer; // last, so that it stops before the fields it writes go away
 };

@@ -16,7 +16,7 @@ class ModalAnswerer
 public:
     explicit ModalAnswerer(std::function<void(QWidget *)> answer) : m_answer(std::move(answer))
     {
-        m_timer.setInterval(5);
+        m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
             if (modal == nullptr || !modal->isVisible() || modal == m_ignored)
