@@ -146,6 +146,44 @@ private slots:
         }
     }
 
+    // A tile hidden by its state or its layer switch still counts for the picture's size.
+    void hiddenTilesKeepTheSize_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QVector<bool>>("layers");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("layer 1 switched off") << 1 << 0 << QVector<bool>{false, true, true, true} << QSize(56, 46);
+        QTest::newRow("layer 2 switched off") << 2 << 0 << QVector<bool>{true, false, true, true} << QSize(56, 46);
+        QTest::newRow("layer 2 state not set") << 2 << 2 << QVector<bool>{} << QSize(56, 46);
+        QTest::newRow("layer 3 switched off") << 3 << 0 << QVector<bool>{true, true, false, true} << QSize(72, 62);
+        QTest::newRow("layer 3 state not set") << 3 << 2 << QVector<bool>{} << QSize(72, 62);
+    }
+    void hiddenTilesKeepTheSize()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, state);
+        QFETCH(QVector<bool>, layers);
+        QFETCH(QSize, size);
+        PsBackgroundBuilder b = bands();
+        PsTile t = tile(40, 30, RedBand);
+        t.paramByte = 5;
+        t.state = quint8(state);
+        if (kind == 1) {
+            b.addLayer1(t);
+        } else if (kind == 2) {
+            b.addLayer2(t);
+        } else {
+            b.addLayer34(t);
+        }
+        const QImage shown = render(b, States{{5, 0xFF}});
+        QCOMPARE(shown.size(), size);
+        QCOMPARE(shown.pixel(41, 31), Red);
+        const QImage hidden = render(b, {}, -1, -1, layers.isEmpty() ? nullptr : layers.constData());
+        QCOMPARE(hidden.size(), size);
+        QCOMPARE(hidden.pixel(41, 31), Black);
+    }
+
     void pageAdvance_data()
     {
         QTest::addColumn<QVector<quint16>>("groupList");
