@@ -1129,6 +1129,13 @@ private slots:
         QCOMPARE(readAll(outside + "/victim"), QByteArray("victim"));
         QCOMPARE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"victim"});
         QVERIFY(QFileInfo(out + "/SYSTEM.CNF").isSymLink());
+
+        // A link whose target does not exist yet would create that file wherever it points.
+        const QString dangling = out + "/FIELD2";
+        QVERIFY(QDir().mkdir(dangling));
+        QVERIFY(QFile::link(outside + "/created", dangling + "/MD1STIN.DAT"));
+        QVERIFY(!image->extractFile("FIELD/MD1STIN.DAT", dangling + "/MD1STIN.DAT"));
+        QVERIFY(!QFileInfo::exists(outside + "/created"));
     }
 
     // ---- Dumps ----
