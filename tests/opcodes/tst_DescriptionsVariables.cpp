@@ -76,6 +76,14 @@ private slots:
         QCOMPARE(describe(hex("97 00 05")), QString("$Zero = $Zero - 1 (8 bits)"));
     }
 
+    // Values are filled one after the other: a nickname holding a placeholder takes the next value,
+    // and the template's own %2 is left as it is.
+    void nicknameWithPlaceholder()
+    {
+        Var::set(1, 5, QStringLiteral("a%1"));
+        QCOMPARE(describe(hex("80 10 05 07")), QString("a7 = %2 (8 bits)"));
+    }
+
     // The older opcodes 0x78-0x7D read exactly as their later twins.
     void twins_data()
     {
