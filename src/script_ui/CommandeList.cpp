@@ -1,6 +1,7 @@
 #include "script_ui/CommandeList.h"
 
 #include "model/Commande.h"
+#include "script_ui/ListEditActions.h"
 #include "script_ui/OpcodeTreeFiller.h"
 #include "script_ui/ScriptEditor.h"
 
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
-#include <QIcon>
 #include <QMessageBox>
 #include <QSet>
 #include <QStyle>
@@ -36,62 +36,38 @@ CommandeList::CommandeList(QWidget *parent) : QTreeWidget(parent)
     setExpandsOnDoubleClick(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
 
-    auto makeAction = [this](const QString &iconPath, const QString &text, const QKeySequence &shortcut) {
-        QAction *action = iconPath.isEmpty() ? new QAction(text, this) : new QAction(QIcon(iconPath), text, this);
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        return action;
-    };
-    QAction *editAction = makeAction(QString(), tr("Modifier"), QKeySequence(Qt::Key_Return));
-    QAction *addAction =
-        makeAction(QStringLiteral(":/images/plus.png"), tr("Ajouter"), QKeySequence(QStringLiteral("Ctrl++")));
-    QAction *delAction =
-        makeAction(QStringLiteral(":/images/minus.png"), tr("Supprimer"), QKeySequence(Qt::Key_Delete));
-    QAction *cutAction =
-        makeAction(QStringLiteral(":/images/cut.png"), tr("Couper"), QKeySequence(QStringLiteral("Ctrl+X")));
-    QAction *copyAction =
-        makeAction(QStringLiteral(":/images/copy.png"), tr("Copier"), QKeySequence(QStringLiteral("Ctrl+C")));
-    QAction *pasteAction =
-        makeAction(QStringLiteral(":/images/paste.png"), tr("Coller"), QKeySequence(QStringLiteral("Ctrl+V")));
-    QAction *upAction = makeAction(QStringLiteral(":/images/up.png"), tr("Déplacer vers le haut"),
-                                   QKeySequence(QStringLiteral("Shift+Up")));
-    QAction *downAction = makeAction(QStringLiteral(":/images/down.png"), tr("Déplacer vers le bas"),
-                                     QKeySequence(QStringLiteral("Shift+Down")));
-    QAction *expandAction = new QAction(tr("Étendre l'arbre"), this);
-
-    connect(editAction, &QAction::triggered, this, qOverload<>(&CommandeList::edit));
-    connect(addAction, &QAction::triggered, this, &CommandeList::add);
-    connect(delAction, &QAction::triggered, this, [this] { del(true); });
-    connect(cutAction, &QAction::triggered, this, &CommandeList::cut);
-    connect(copyAction, &QAction::triggered, this, &CommandeList::copy);
-    connect(pasteAction, &QAction::triggered, this, &CommandeList::paste);
-    connect(upAction, &QAction::triggered, this, &CommandeList::up);
-    connect(downAction, &QAction::triggered, this, &CommandeList::down);
-    connect(expandAction, &QAction::triggered, this, &QTreeView::expandAll);
-
-    QAction *separator1 = new QAction(this);
-    separator1->setSeparator(true);
-    QAction *separator2 = new QAction(this);
-    separator2->setSeparator(true);
-    addActions({editAction, addAction, delAction, separator1, cutAction, copyAction, pasteAction, separator2, upAction,
-                downAction});
-
     scriptToolbar = new QToolBar(tr("Édition du &script"));
-    scriptToolbar->setIconSize(QSize(14, 14));
     scriptToolbar->setFloatable(false);
     scriptToolbar->setAllowedAreas(Qt::NoToolBarArea);
     scriptToolbar->setMovable(false);
-    scriptToolbar->addAction(addAction);
-    addAction->setStatusTip(tr("Ajouter une commande"));
-    scriptToolbar->addAction(delAction);
-    delAction->setStatusTip(tr("Supprimer une commande"));
-    scriptToolbar->addSeparator();
-    scriptToolbar->addAction(upAction);
-    upAction->setStatusTip(tr("Monter une commande"));
-    scriptToolbar->addAction(downAction);
-    downAction->setStatusTip(tr("Descendre une commande"));
+    ListEditActions::Texts texts;
+    texts.first = tr("Modifier");
+    texts.firstShortcut = QKeySequence(Qt::Key_Return);
+    texts.add = tr("Ajouter");
+    texts.del = tr("Supprimer");
+    texts.cut = tr("Couper");
+    texts.copy = tr("Copier");
+    texts.paste = tr("Coller");
+    texts.up = tr("Déplacer vers le haut");
+    texts.down = tr("Déplacer vers le bas");
+    texts.addTip = tr("Ajouter une commande");
+    texts.delTip = tr("Supprimer une commande");
+    texts.upTip = tr("Monter une commande");
+    texts.downTip = tr("Descendre une commande");
+    ListEditActions::addTo(this, scriptToolbar, texts);
+    QAction *expandAction = new QAction(tr("Étendre l'arbre"), this);
     scriptToolbar->addSeparator();
     scriptToolbar->addAction(expandAction);
+
+    connect(actionAt(ListEditActions::First), &QAction::triggered, this, qOverload<>(&CommandeList::edit));
+    connect(actionAt(ListEditActions::Add), &QAction::triggered, this, &CommandeList::add);
+    connect(actionAt(ListEditActions::Del), &QAction::triggered, this, [this] { del(true); });
+    connect(actionAt(ListEditActions::Cut), &QAction::triggered, this, &CommandeList::cut);
+    connect(actionAt(ListEditActions::Copy), &QAction::triggered, this, &CommandeList::copy);
+    connect(actionAt(ListEditActions::Paste), &QAction::triggered, this, &CommandeList::paste);
+    connect(actionAt(ListEditActions::Up), &QAction::triggered, this, &CommandeList::up);
+    connect(actionAt(ListEditActions::Down), &QAction::triggered, this, &CommandeList::down);
+    connect(expandAction, &QAction::triggered, this, &QTreeView::expandAll);
 
     enableActions(false);
 }
@@ -100,8 +76,7 @@ CommandeList::~CommandeList() = default;
 
 QAction *CommandeList::actionAt(int position) const
 {
-    const QList<QAction *> list = actions();
-    return position >= 0 && position < list.size() ? list.at(position) : nullptr;
+    return ListEditActions::at(this, position);
 }
 
 bool CommandeList::scriptShown() const
@@ -112,10 +87,7 @@ bool CommandeList::scriptShown() const
 
 void CommandeList::enableActions(bool enabled)
 {
-    scriptToolbar->setEnabled(enabled);
-    for (QAction *action : actions())
-        action->setEnabled(enabled);
-    setContextMenuPolicy(enabled ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+    ListEditActions::enable(this, scriptToolbar, enabled);
 }
 
 void CommandeList::setEnabled(bool enabled)
@@ -152,8 +124,8 @@ void CommandeList::fill(Script *script)
     if (header()->sectionSize(0) < width())
         header()->setMinimumSectionSize(qMax(0, width() - 2));
 
-    actionAt(AddAction)->setEnabled(true);
-    actionAt(PasteAction)->setEnabled(!copiedCommandes.isEmpty());
+    actionAt(ListEditActions::Add)->setEnabled(true);
+    actionAt(ListEditActions::Paste)->setEnabled(!copiedCommandes.isEmpty());
     updateActions();
 
     disconnect(this, &QTreeWidget::itemDoubleClicked, this, qOverload<QTreeWidgetItem *, int>(&CommandeList::edit));
@@ -243,12 +215,12 @@ int CommandeList::selectedOpcode() const
 void CommandeList::updateActions()
 {
     const bool selection = !selectedItems().isEmpty() && script != nullptr;
-    actionAt(EditAction)->setEnabled(selection);
-    actionAt(DelAction)->setEnabled(selection && !script->isEmpty());
-    actionAt(CutAction)->setEnabled(selection);
-    actionAt(CopyAction)->setEnabled(selection);
-    actionAt(UpAction)->setEnabled(selection && currentItem() != topLevelItem(0));
-    actionAt(DownAction)->setEnabled(selection);
+    actionAt(ListEditActions::First)->setEnabled(selection);
+    actionAt(ListEditActions::Del)->setEnabled(selection && !script->isEmpty());
+    actionAt(ListEditActions::Cut)->setEnabled(selection);
+    actionAt(ListEditActions::Copy)->setEnabled(selection);
+    actionAt(ListEditActions::Up)->setEnabled(selection && currentItem() != topLevelItem(0));
+    actionAt(ListEditActions::Down)->setEnabled(selection);
 }
 
 void CommandeList::itemSelected()
@@ -464,7 +436,7 @@ bool CommandeList::copySelection()
             bytes.append(commande->toByteArray());
     }
     copiedCommandes = bytes;
-    actionAt(PasteAction)->setEnabled(true);
+    actionAt(ListEditActions::Paste)->setEnabled(true);
     return true;
 }
 

@@ -71,16 +71,6 @@ private slots:
     void evidence(QTreeWidgetItem *current, QTreeWidgetItem *previous);
 
 private:
-    enum ActionPosition {
-        EditAction = 0,
-        AddAction = 1,
-        DelAction = 2,
-        CutAction = 4,
-        CopyAction = 5,
-        PasteAction = 6,
-        UpAction = 8,
-        DownAction = 9,
-    };
     QAction *actionAt(int position) const;
     // A script is shown: edits have something to act on.
     bool scriptShown() const;

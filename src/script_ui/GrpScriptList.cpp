@@ -4,10 +4,10 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/Script.h"
+#include "script_ui/ListEditActions.h"
 
 #include <QAction>
 #include <QHeaderView>
-#include <QIcon>
 #include <QMessageBox>
 #include <QToolBar>
 
@@ -32,57 +32,33 @@ GrpScriptList::GrpScriptList(QWidget *parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     sortByColumn(0, Qt::AscendingOrder);
 
-    auto makeAction = [this](const QString &iconPath, const QString &text, const QKeySequence &shortcut) {
-        QAction *action = iconPath.isEmpty() ? new QAction(text, this) : new QAction(QIcon(iconPath), text, this);
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        return action;
-    };
-    QAction *renameAction = makeAction(QString(), tr("Renommer groupe"), QKeySequence(QStringLiteral("F2")));
-    QAction *addAction =
-        makeAction(QStringLiteral(":/images/plus.png"), tr("Ajouter groupe"), QKeySequence(QStringLiteral("Ctrl++")));
-    QAction *delAction =
-        makeAction(QStringLiteral(":/images/minus.png"), tr("Supprimer groupe"), QKeySequence(Qt::Key_Delete));
-    QAction *separator1 = new QAction(this);
-    separator1->setSeparator(true);
-    QAction *cutAction =
-        makeAction(QStringLiteral(":/images/cut.png"), tr("Couper groupe"), QKeySequence(QStringLiteral("Ctrl+X")));
-    QAction *copyAction =
-        makeAction(QStringLiteral(":/images/copy.png"), tr("Copier groupe"), QKeySequence(QStringLiteral("Ctrl+C")));
-    QAction *pasteAction =
-        makeAction(QStringLiteral(":/images/paste.png"), tr("Coller groupe"), QKeySequence(QStringLiteral("Ctrl+V")));
-    QAction *separator2 = new QAction(this);
-    separator2->setSeparator(true);
-    QAction *upAction = makeAction(QStringLiteral(":/images/up.png"), tr("Déplacer vers le haut"),
-                                   QKeySequence(QStringLiteral("Shift+Up")));
-    QAction *downAction = makeAction(QStringLiteral(":/images/down.png"), tr("Déplacer vers le bas"),
-                                     QKeySequence(QStringLiteral("Shift+Down")));
+    _toolBar = new QToolBar(tr("Édition des &groupes"));
+    ListEditActions::Texts texts;
+    texts.first = tr("Renommer groupe");
+    texts.firstShortcut = QKeySequence(QStringLiteral("F2"));
+    texts.add = tr("Ajouter groupe");
+    texts.del = tr("Supprimer groupe");
+    texts.cut = tr("Couper groupe");
+    texts.copy = tr("Copier groupe");
+    texts.paste = tr("Coller groupe");
+    texts.up = tr("Déplacer vers le haut");
+    texts.down = tr("Déplacer vers le bas");
+    texts.addTip = tr("Ajouter un groupe");
+    texts.delTip = tr("Supprimer un groupe");
+    texts.upTip = tr("Monter un groupe");
+    texts.downTip = tr("Descendre un groupe");
+    ListEditActions::addTo(this, _toolBar, texts);
 
     connect(this, &QTreeWidget::itemDoubleClicked, this, qOverload<QTreeWidgetItem *, int>(&GrpScriptList::rename));
     connect(this, &QTreeWidget::itemSelectionChanged, this, &GrpScriptList::upDownEnabled);
-    connect(renameAction, &QAction::triggered, this, qOverload<>(&GrpScriptList::rename));
-    connect(addAction, &QAction::triggered, this, &GrpScriptList::add);
-    connect(delAction, &QAction::triggered, this, [this] { del(true); });
-    connect(cutAction, &QAction::triggered, this, &GrpScriptList::cut);
-    connect(copyAction, &QAction::triggered, this, &GrpScriptList::copy);
-    connect(pasteAction, &QAction::triggered, this, &GrpScriptList::paste);
-    connect(upAction, &QAction::triggered, this, &GrpScriptList::up);
-    connect(downAction, &QAction::triggered, this, &GrpScriptList::down);
-
-    addActions({renameAction, addAction, delAction, separator1, cutAction, copyAction, pasteAction, separator2,
-                upAction, downAction});
-
-    _toolBar = new QToolBar(tr("Édition des &groupes"));
-    _toolBar->setIconSize(QSize(14, 14));
-    _toolBar->addAction(addAction);
-    addAction->setStatusTip(tr("Ajouter un groupe"));
-    _toolBar->addAction(delAction);
-    delAction->setStatusTip(tr("Supprimer un groupe"));
-    _toolBar->addSeparator();
-    _toolBar->addAction(upAction);
-    upAction->setStatusTip(tr("Monter un groupe"));
-    _toolBar->addAction(downAction);
-    downAction->setStatusTip(tr("Descendre un groupe"));
+    connect(actionAt(ListEditActions::First), &QAction::triggered, this, qOverload<>(&GrpScriptList::rename));
+    connect(actionAt(ListEditActions::Add), &QAction::triggered, this, &GrpScriptList::add);
+    connect(actionAt(ListEditActions::Del), &QAction::triggered, this, [this] { del(true); });
+    connect(actionAt(ListEditActions::Cut), &QAction::triggered, this, &GrpScriptList::cut);
+    connect(actionAt(ListEditActions::Copy), &QAction::triggered, this, &GrpScriptList::copy);
+    connect(actionAt(ListEditActions::Paste), &QAction::triggered, this, &GrpScriptList::paste);
+    connect(actionAt(ListEditActions::Up), &QAction::triggered, this, &GrpScriptList::up);
+    connect(actionAt(ListEditActions::Down), &QAction::triggered, this, &GrpScriptList::down);
 
     enableActions(false);
 }
@@ -94,16 +70,12 @@ GrpScriptList::~GrpScriptList()
 
 QAction *GrpScriptList::actionAt(int position) const
 {
-    const QList<QAction *> list = actions();
-    return position >= 0 && position < list.size() ? list.at(position) : nullptr;
+    return ListEditActions::at(this, position);
 }
 
 void GrpScriptList::enableActions(bool enabled)
 {
-    _toolBar->setEnabled(enabled);
-    for (QAction *action : actions())
-        action->setEnabled(enabled);
-    setContextMenuPolicy(enabled ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+    ListEditActions::enable(this, _toolBar, enabled);
 }
 
 void GrpScriptList::setEnabled(bool enabled)
@@ -137,9 +109,9 @@ void GrpScriptList::fill(Field *field)
         }
     }
 
-    actionAt(RenameAction)->setEnabled(true);
-    actionAt(AddAction)->setEnabled(topLevelItemCount() < maxGroups);
-    actionAt(PasteAction)->setEnabled(!copiedGrpScripts.isEmpty());
+    actionAt(ListEditActions::First)->setEnabled(true);
+    actionAt(ListEditActions::Add)->setEnabled(topLevelItemCount() < maxGroups);
+    actionAt(ListEditActions::Paste)->setEnabled(!copiedGrpScripts.isEmpty());
     upDownEnabled();
 }
 
@@ -178,18 +150,18 @@ void GrpScriptList::refreshCurrentItem()
 void GrpScriptList::upDownEnabled()
 {
     const bool selection = !selectedItems().isEmpty();
-    actionAt(DelAction)->setEnabled(selection);
-    actionAt(CutAction)->setEnabled(selection);
-    actionAt(CopyAction)->setEnabled(selection);
+    actionAt(ListEditActions::Del)->setEnabled(selection);
+    actionAt(ListEditActions::Cut)->setEnabled(selection);
+    actionAt(ListEditActions::Copy)->setEnabled(selection);
     if (!selection) {
-        actionAt(UpAction)->setEnabled(false);
-        actionAt(DownAction)->setEnabled(false);
+        actionAt(ListEditActions::Up)->setEnabled(false);
+        actionAt(ListEditActions::Down)->setEnabled(false);
         return;
     }
     const int count = topLevelItemCount();
     const QTreeWidgetItem *current = currentItem();
-    actionAt(UpAction)->setEnabled(count >= 2 && current != topLevelItem(0));
-    actionAt(DownAction)->setEnabled(count >= 2 && current != topLevelItem(count - 1));
+    actionAt(ListEditActions::Up)->setEnabled(count >= 2 && current != topLevelItem(0));
+    actionAt(ListEditActions::Down)->setEnabled(count >= 2 && current != topLevelItem(count - 1));
 }
 
 QList<int> GrpScriptList::selectedIDs() const
@@ -306,35 +278,35 @@ GrpScript *GrpScriptList::copyOf(const GrpScript *source)
     return copy;
 }
 
-void GrpScriptList::copy()
+// Fills the copy list from the selected groups: copies of them, or the groups themselves when they
+// are cut (the copy list then owns them once they leave the field).
+bool GrpScriptList::takeSelection(bool cut)
 {
     if (field == nullptr)
-        return;
+        return false;
     const QList<int> ids = selectedIDs();
     if (ids.isEmpty())
-        return;
+        return false;
     clearCopiedGroups();
     for (int id : ids) {
-        if (id >= 0 && id < field->grpScripts.size())
-            copiedGrpScripts.append(copyOf(field->grpScripts.at(id)));
+        if (id >= 0 && id < field->grpScripts.size()) {
+            GrpScript *grp = field->grpScripts.at(id);
+            copiedGrpScripts.append(cut ? grp : copyOf(grp));
+        }
     }
-    actionAt(PasteAction)->setEnabled(true);
+    actionAt(ListEditActions::Paste)->setEnabled(true);
+    return true;
+}
+
+void GrpScriptList::copy()
+{
+    takeSelection(false);
 }
 
 void GrpScriptList::cut()
 {
-    if (field == nullptr)
-        return;
-    const QList<int> ids = selectedIDs();
-    if (ids.isEmpty())
-        return;
-    clearCopiedGroups();
-    for (int id : ids) {
-        if (id >= 0 && id < field->grpScripts.size())
-            copiedGrpScripts.append(field->grpScripts.at(id));
-    }
-    actionAt(PasteAction)->setEnabled(true);
-    del(false);
+    if (takeSelection(true))
+        del(false);
 }
 
 void GrpScriptList::paste()

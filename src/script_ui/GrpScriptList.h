@@ -64,18 +64,9 @@ private slots:
     void upDownEnabled();
 
 private:
-    enum ActionPosition {
-        RenameAction = 0,
-        AddAction = 1,
-        DelAction = 2,
-        CutAction = 4,
-        CopyAction = 5,
-        PasteAction = 6,
-        UpAction = 8,
-        DownAction = 9,
-    };
     QAction *actionAt(int position) const;
     void move(bool down);
+    bool takeSelection(bool cut);
     static GrpScript *copyOf(const GrpScript *source);
     static QString idText(int id);
 
