@@ -57,6 +57,34 @@ QByteArray readStoredFrom(QIODevice *device)
     QByteArray bytes = device->read(size);
     return bytes.size() == size ? bytes : QByteArray();
 }
+
+// The save code of a commit: 2 when the new file could not be written in full, 4 when it could not
+// take the target's place.
+quint8 commitCode(ReplacingFile::Result result)
+{
+    switch (result) {
+    case ReplacingFile::Committed:
+        break;
+    case ReplacingFile::WriteFailed:
+        return 2;
+    case ReplacingFile::ReplaceFailed:
+        return 4;
+    }
+    return 0;
+}
+
+// Replaces the whole of `target` with `bytes`, atomically: 0, 4 when the target cannot be replaced,
+// 2 when the new file cannot be written.
+quint8 replaceWith(const QString &target, const QByteArray &bytes)
+{
+    if (!ReplacingFile::isReplaceable(target))
+        return 4;
+    ReplacingFile out(target);
+    if (!out.open())
+        return 2;
+    out.write(bytes);
+    return commitCode(out.commit(bytes.size()));
+}
 } // namespace
 
 // What one listing gathers before it replaces the archive's state: events run while it is built.
@@ -631,14 +659,8 @@ quint8 FieldArchive::saveLgp(const QString &path)
     emit progress(int(n));
 
     archiveFile->close();
-    switch (out.commit(rewriter.newSize())) {
-    case ReplacingFile::Committed:
-        break;
-    case ReplacingFile::WriteFailed:
-        return 2;
-    case ReplacingFile::ReplaceFailed:
-        return 4;
-    }
+    if (const quint8 code = commitCode(out.commit(rewriter.newSize())))
+        return code;
     emit progress(int(n) + 2);
 
     // Only now that the new file is in place do the positions follow it.
@@ -679,20 +701,8 @@ quint8 FieldArchive::savePs(const QString &path)
             const QByteArray fresh = field->saveDat(old.mid(4), true);
             if (!isStoredForm(fresh))
                 return 5;
-            if (!ReplacingFile::isReplaceable(target))
-                return 4;
-            ReplacingFile out(target);
-            if (!out.open())
-                return 2;
-            out.write(fresh);
-            switch (out.commit(fresh.size())) {
-            case ReplacingFile::Committed:
-                break;
-            case ReplacingFile::WriteFailed:
-                return 2;
-            case ReplacingFile::ReplaceFailed:
-                return 4;
-            }
+            if (const quint8 code = replaceWith(target, fresh))
+                return code;
         }
         emit progress(j);
     }
@@ -718,20 +728,8 @@ quint8 FieldArchive::saveDatAs(const QString &path)
             return 5;
     }
     const QString target = ReplacingFile::resolve(path);
-    if (!ReplacingFile::isReplaceable(target))
-        return 4;
-    ReplacingFile out(target);
-    if (!out.open())
-        return 2;
-    out.write(fresh);
-    switch (out.commit(fresh.size())) {
-    case ReplacingFile::Committed:
-        break;
-    case ReplacingFile::WriteFailed:
-        return 2;
-    case ReplacingFile::ReplaceFailed:
-        return 4;
-    }
+    if (const quint8 code = replaceWith(target, fresh))
+        return code;
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);
     setSaved();
