@@ -1,4 +1,5 @@
 #include "archive/ReplacingFile.h"
+#include "support/ArchiveFixture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,24 +12,9 @@
 #include <sys/resource.h>
 #endif
 
-namespace {
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-} // namespace
+using ArchiveFixture::entries;
+using ArchiveFixture::readFile;
+using ArchiveFixture::writeFile;
 
 class tst_ReplacingFile : public QObject
 {
