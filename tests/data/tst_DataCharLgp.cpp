@@ -1,9 +1,9 @@
 #include "data/Config.h"
 #include "data/Data.h"
+#include "support/GameInstall.h"
 #include "support/LgpBuilder.h"
 #include "support/TempAppDir.h"
 
-#include <QSettings>
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
@@ -57,12 +57,7 @@ private:
     }
     static void setInstallDataPath(const QString &dataPath)
     {
-        QSettings install(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Square Soft, Inc."),
-                          QStringLiteral("Final Fantasy VII"));
-        install.clear();
-        if (!dataPath.isNull())
-            install.setValue(QStringLiteral("DataPath"), dataPath);
-        install.sync();
+        GameInstall::write(dataPath);
         Data::ff7DataPathCache = QString();
     }
     void loadPositions(const QString &path)

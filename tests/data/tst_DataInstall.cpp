@@ -1,4 +1,5 @@
 #include "data/Data.h"
+#include "support/GameInstall.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,22 +13,10 @@ class tst_DataInstall : public QObject
 private:
     QTemporaryDir m_config;
 
-    static QSettings *install()
-    {
-        return new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Square Soft, Inc."),
-                             QStringLiteral("Final Fantasy VII"));
-    }
     // Replaces the install entries; a null value leaves the key out.
     static void writeInstall(const QString &dataPath, const QString &appPath)
     {
-        QScopedPointer<QSettings> settings(install());
-        settings->clear();
-        if (!dataPath.isNull())
-            settings->setValue(QStringLiteral("DataPath"), dataPath);
-        if (!appPath.isNull())
-            settings->setValue(QStringLiteral("AppPath"), appPath);
-        settings->sync();
-        QCOMPARE(settings->status(), QSettings::NoError);
+        QCOMPARE(GameInstall::write(dataPath, appPath), QSettings::NoError);
     }
     static void forgetInstall()
     {
@@ -40,7 +29,7 @@ private slots:
     {
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-        QScopedPointer<QSettings> settings(install());
+        QScopedPointer<QSettings> settings(GameInstall::settings());
         QVERIFY2(settings->fileName().startsWith(m_config.path()), qPrintable(settings->fileName()));
     }
     void init()

@@ -2,10 +2,10 @@
 #include "data/Data.h"
 #include "model/FF7Text.h"
 #include "model/LZS.h"
+#include "support/GameInstall.h"
 #include "support/TempAppDir.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QtEndian>
 #include <QtTest>
 
@@ -102,12 +102,7 @@ private:
     }
     static void setInstallDataPath(const QString &dataPath)
     {
-        QSettings install(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Square Soft, Inc."),
-                          QStringLiteral("Final Fantasy VII"));
-        install.clear();
-        if (!dataPath.isNull())
-            install.setValue(QStringLiteral("DataPath"), dataPath);
-        install.sync();
+        GameInstall::write(dataPath);
         Data::ff7DataPathCache = QString();
     }
     static void setKernel2Path(const QString &path) { Config::setValue(QLatin1String(Config::kernel2Path), path); }
