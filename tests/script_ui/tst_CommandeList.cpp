@@ -2,6 +2,7 @@
 #include "model/Commande.h"
 #include "model/Script.h"
 #include "script_ui/CommandeList.h"
+#include "support/EditListChecks.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
 
@@ -18,6 +19,7 @@
 
 #include <memory>
 
+using EditListChecks::select;
 using ScriptFixtures::wait;
 
 namespace {
@@ -83,13 +85,6 @@ private:
         return list;
     }
     static QAction *action(CommandeList &list, int position) { return list.actions().at(position); }
-    static void select(CommandeList &list, const QList<int> &ids, int current)
-    {
-        list.clearSelection();
-        list.setCurrentItem(list.findItem(current), 0, QItemSelectionModel::NoUpdate);
-        for (int id : ids)
-            list.findItem(id)->setSelected(true);
-    }
     static QList<int> topLevelIds(const CommandeList &list)
     {
         QList<int> ids;
@@ -119,7 +114,6 @@ private slots:
         QVERIFY(list.currentScript() == nullptr);
 
         const QList<QAction *> actions = list.actions();
-        QCOMPARE(actions.size(), 10);
         const QStringList texts{"Modifier",
                                 "Ajouter",
                                 "Supprimer",
@@ -134,14 +128,9 @@ private slots:
             QKeySequence(Qt::Key_Return), QKeySequence("Ctrl++"),    QKeySequence(Qt::Key_Delete), QKeySequence(),
             QKeySequence("Ctrl+X"),       QKeySequence("Ctrl+C"),    QKeySequence("Ctrl+V"),       QKeySequence(),
             QKeySequence("Shift+Up"),     QKeySequence("Shift+Down")};
-        for (int i = 0; i < 10; ++i) {
-            QCOMPARE(actions.at(i)->isSeparator(), i == 3 || i == 7);
-            QCOMPARE(actions.at(i)->text(), texts.at(i));
-            QCOMPARE(actions.at(i)->shortcut(), keys.at(i));
-            QVERIFY(!actions.at(i)->isEnabled());
-            if (!actions.at(i)->isSeparator())
-                QCOMPARE(actions.at(i)->shortcutContext(), Qt::WidgetWithChildrenShortcut);
-        }
+        EditListChecks::compareEditActions(actions, texts, keys);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(actions.at(1)->statusTip(), QStringLiteral("Ajouter une commande"));
         QCOMPARE(actions.at(2)->statusTip(), QStringLiteral("Supprimer une commande"));
         QCOMPARE(actions.at(8)->statusTip(), QStringLiteral("Monter une commande"));

@@ -3,6 +3,7 @@
 #include "model/GrpScript.h"
 #include "model/Script.h"
 #include "script_ui/GrpScriptList.h"
+#include "support/EditListChecks.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
 
@@ -17,6 +18,7 @@
 #include <memory>
 
 using namespace ScriptFixtures;
+using EditListChecks::select;
 
 class tst_GrpScriptList : public QObject
 {
@@ -48,13 +50,6 @@ private:
         return true;
     }
     static QAction *action(GrpScriptList &list, int position) { return list.actions().at(position); }
-    static void select(GrpScriptList &list, const QList<int> &ids, int current)
-    {
-        list.clearSelection();
-        list.setCurrentItem(list.findItem(current), 0, QItemSelectionModel::NoUpdate);
-        for (int id : ids)
-            list.findItem(id)->setSelected(true);
-    }
     static QStringList names(const Field &field)
     {
         QStringList result;
@@ -87,7 +82,6 @@ private slots:
         QCOMPARE(list.indentation(), 0);
 
         const QList<QAction *> actions = list.actions();
-        QCOMPARE(actions.size(), 10);
         const QStringList texts{"Renommer groupe",       "Ajouter groupe",      "Supprimer groupe", "",
                                 "Couper groupe",         "Copier groupe",       "Coller groupe",    "",
                                 "Déplacer vers le haut", "Déplacer vers le bas"};
@@ -95,14 +89,9 @@ private slots:
             QKeySequence("F2"),       QKeySequence("Ctrl++"),    QKeySequence(Qt::Key_Delete), QKeySequence(),
             QKeySequence("Ctrl+X"),   QKeySequence("Ctrl+C"),    QKeySequence("Ctrl+V"),       QKeySequence(),
             QKeySequence("Shift+Up"), QKeySequence("Shift+Down")};
-        for (int i = 0; i < 10; ++i) {
-            QCOMPARE(actions.at(i)->isSeparator(), i == 3 || i == 7);
-            QCOMPARE(actions.at(i)->text(), texts.at(i));
-            QCOMPARE(actions.at(i)->shortcut(), keys.at(i));
-            QVERIFY(!actions.at(i)->isEnabled());
-            if (!actions.at(i)->isSeparator())
-                QCOMPARE(actions.at(i)->shortcutContext(), Qt::WidgetWithChildrenShortcut);
-        }
+        EditListChecks::compareEditActions(actions, texts, keys);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(actions.at(0)->icon().isNull());
         QVERIFY(!actions.at(1)->icon().isNull());
         QCOMPARE(list.contextMenuPolicy(), Qt::NoContextMenu);
