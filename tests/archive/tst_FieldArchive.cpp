@@ -43,19 +43,6 @@ class tst_FieldArchive : public QObject
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,
-                                         quint8 expected = 0)
-    {
-        auto archive = std::make_unique<FieldArchive>(source, isDirectory);
-        const quint8 code = archive->open(rows);
-        archive->close();
-        if (code != expected) {
-            qWarning("open gave %d", int(code));
-            return nullptr;
-        }
-        return archive;
-    }
-
 private slots:
     void init()
     {

@@ -59,15 +59,6 @@ class tst_FieldArchiveSave : public QObject
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory = false)
-    {
-        auto archive = std::make_unique<FieldArchive>(source, isDirectory);
-        QList<FieldListRow> rows;
-        const quint8 code = archive->open(rows);
-        archive->close();
-        return code == 0 ? std::move(archive) : nullptr;
-    }
-
     quint8 save(FieldArchive &archive, const QString &target = QString())
     {
         const quint8 code = archive.save(target);

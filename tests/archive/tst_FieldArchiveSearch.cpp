@@ -5,6 +5,7 @@
 #include "model/GrpScript.h"
 #include "model/MiscInfoData.h"
 #include "model/Script.h"
+#include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 
@@ -128,12 +129,9 @@ class tst_FieldArchiveSearch : public QObject
             builder.addEntry(field.first, field.second);
         if (!builder.writeTo(path("field.lgp")))
             return nullptr;
-        auto archive = std::make_unique<FieldArchive>(path("field.lgp"), false);
         QList<FieldListRow> rows;
-        if (archive->open(rows) != 0 || rows.size() != fields.size())
-            return nullptr;
-        archive->close();
-        return archive;
+        auto archive = ArchiveFixture::listed(path("field.lgp"), false, rows);
+        return archive && rows.size() == fields.size() ? std::move(archive) : nullptr;
     }
 
     // Five fields in id order; their names sort otherwise. Field 1 has no group, field 2 does not

@@ -80,12 +80,9 @@ private:
         lgp.addEntry("test", FieldFileBuilder::stored(pcBackground().build()));
         if (!lgp.writeTo(m_dir->filePath("fields.lgp")))
             return nullptr;
-        auto archive = std::make_unique<FieldArchive>(m_dir->filePath("fields.lgp"), false);
         QList<FieldListRow> rows;
-        if (archive->open(rows) != 0 || rows.size() != 1)
-            return nullptr;
-        archive->close();
-        return archive;
+        auto archive = ArchiveFixture::listed(m_dir->filePath("fields.lgp"), false, rows);
+        return archive && rows.size() == 1 ? std::move(archive) : nullptr;
     }
     std::unique_ptr<FieldArchive> psFolder(bool withMim)
     {
@@ -95,12 +92,9 @@ private:
             return nullptr;
         if (withMim && !ArchiveFixture::writeFile(m_dir->filePath("ps/TEST.MIM"), FieldFileBuilder::stored(b.mim())))
             return nullptr;
-        auto archive = std::make_unique<FieldArchive>(m_dir->filePath("ps"), true);
         QList<FieldListRow> rows;
-        if (archive->open(rows) != 0 || rows.size() != 1)
-            return nullptr;
-        archive->close();
-        return archive;
+        auto archive = ArchiveFixture::listed(m_dir->filePath("ps"), true, rows);
+        return archive && rows.size() == 1 ? std::move(archive) : nullptr;
     }
 
 private slots:

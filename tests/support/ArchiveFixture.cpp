@@ -1,5 +1,6 @@
 #include "support/ArchiveFixture.h"
 
+#include "archive/FieldArchive.h"
 #include "model/LZS.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
@@ -92,6 +93,25 @@ QByteArray readFile(const QString &path)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,
+                                     quint8 expected)
+{
+    auto archive = std::make_unique<FieldArchive>(source, isDirectory);
+    const quint8 code = archive->open(rows);
+    archive->close();
+    if (code != expected) {
+        qWarning("open gave %d", int(code));
+        return nullptr;
+    }
+    return archive;
+}
+
+std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory)
+{
+    QList<FieldListRow> rows;
+    return listed(source, isDirectory, rows);
 }
 
 } // namespace ArchiveFixture

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class FieldArchive;
+struct FieldListRow;
+
 // Small field archives' parts for the archive tests: stored field files (u32 length + LZS data) that
 // the field model opens, tutorial files, and file helpers.
 namespace ArchiveFixture {
@@ -30,5 +35,12 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 // Every entry of a folder (hidden ones included), by name.
 QStringList entries(const QString &dir);
+
+// The archive of `source` once its field list was read into `rows` and its file closed again; null,
+// with a warning, when opening gave another code than `expected`.
+std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,
+                                     quint8 expected = 0);
+// The same for an archive that opens, its rows dropped.
+std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory = false);
 
 } // namespace ArchiveFixture
