@@ -4,6 +4,7 @@
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
 
 #include <QDir>
@@ -15,11 +16,6 @@
 #include <QtTest>
 
 #include <memory>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using namespace ArchiveFixture;
 
@@ -486,16 +482,11 @@ private slots:
         QVERIFY(field);
         const quint32 position = archive->field(2, false)->getPosition();
 
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = rlim_t(source.size() / 2);
         QVERIFY(source.size() > 6000);
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(source.size() / 2);
+        QVERIFY(limit.isSet());
         const quint8 code = archive->save();
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        limit.restore();
         archive->close();
 
         QCOMPARE(code, quint8(2));

@@ -1,16 +1,12 @@
 #include "archive/ReplacingFile.h"
 #include "support/ArchiveFixture.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using ArchiveFixture::entries;
 using ArchiveFixture::readFile;
@@ -169,20 +165,15 @@ private slots:
         const QString target = m_dir.filePath("field.lgp");
         QVERIFY(writeFile(target, "old"));
 
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 1024;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.isSet());
         ReplacingFile::Result result;
         {
             ReplacingFile out(target);
             const bool opened = out.open();
             out.write(QByteArray(size, 'n'));
             result = out.commit(size);
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, oldHandler);
+            limit.restore();
             QVERIFY(opened);
         }
         QCOMPARE(result, ReplacingFile::WriteFailed);

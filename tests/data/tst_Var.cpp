@@ -1,15 +1,11 @@
 #include "data/AppPath.h"
 #include "data/Var.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempAppDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
-#ifdef Q_OS_LINUX
-#include <csignal>
-#include <sys/resource.h>
-#endif
 
 using NameMap = QMap<quint16, QString>;
 
@@ -244,15 +240,10 @@ private slots:
         for (int address = 0; address < 256; ++address)
             big.insert(Var::key(1, quint8(address)), QString(40, 'n'));
 
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 64;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isSet());
         const int code = Var::save(big);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
+        limit.restore();
 
         QCOMPARE(code, 1);
         QCOMPARE(readFile(Var::path()), old);
