@@ -337,9 +337,15 @@ QByteArray TutData::save(QByteArray &toc, quint32 firstPos) const
     toc.clear();
     QByteArray joined;
     if (!tutFileMode) {
-        for (const QByteArray &entry : entries) {
-            appendU32(toc, firstPos + quint32(joined.size()));
+        for (const QByteArray &entry : entries)
             joined += entry;
+        // An empty entry points at the end of the blocks, where it reads back empty: at its own place
+        // it would share its offset with the next entry and read back as that entry's copy.
+        const quint32 end = firstPos + quint32(joined.size());
+        quint32 place = firstPos;
+        for (const QByteArray &entry : entries) {
+            appendU32(toc, entry.isEmpty() ? end : place);
+            place += quint32(entry.size());
         }
         return joined;
     }

@@ -52,7 +52,7 @@ public:
     void parseText(int i, const QString &text);
 
     // The entries joined, and in toc their table: in field mode one u32 offset per entry (firstPos plus
-    // its place in the result); in tutorial-file mode nine u16 offsets (18 plus its place), 0xFFFF for
+    // its place in the result, or plus the result's size for an empty entry); in tutorial-file mode nine u16 offsets (18 plus its place), 0xFFFF for
     // an empty slot.
     QByteArray save(QByteArray &toc, quint32 firstPos) const;
 
