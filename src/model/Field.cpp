@@ -17,6 +17,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -473,6 +474,9 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
     const qint64 maxPointer = textPos - pos, lastByte = end - pos;
     auto pointer = [&](int entity, int slot) { return qint64(readU16(data, pointerTable + 64 * entity + 2 * slot)); };
 
+    // Pointers that go back and forth could make every slot of every group copy and parse most of
+    // the section again: together the scripts may hold no more bytes than the section.
+    qint64 scriptBudget = lastByte;
     QList<bool> empty(entityCount, false);
     for (int i = 0; i < entityCount; ++i) {
         GrpScript *group = new GrpScript(readName(data, pos + 32 + 8 * i, 8));
@@ -504,6 +508,11 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
         int accounted = 0;
         for (int k = 0; k < 32; ++k) {
             if (p[k + 1] > p[k]) {
+                scriptBudget -= p[k + 1] - p[k];
+                if (scriptBudget < 0) {
+                    delete group;
+                    return -1;
+                }
                 group->addScript(data.mid(pos + p[k], p[k + 1] - p[k]), true);
                 for (; accounted < k; ++accounted)
                     group->addScript();
@@ -535,6 +544,24 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
     qint64 previous = firstOffset;
     if (textPos + previous > textEnd)
         return -1;
+    // A text is kept up to its first 0xFF, and texts of the same bytes share one copy. Offsets that
+    // overlap could still make thousands of texts copy long runs without 0xFF: together the
+    // different texts may hold no more bytes than the text area.
+    qint64 budget = textEnd - textPos;
+    QHash<QPair<qint64, qint64>, QByteArray> read;
+    auto addText = [&](qint64 from, qint64 to) {
+        const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
+        const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
+        auto text = read.constFind({from, length});
+        if (text == read.constEnd()) {
+            budget -= length;
+            if (budget < 0)
+                return false;
+            text = read.insert({from, length}, data.mid(from, length));
+        }
+        texts.append(new FF7Text(*text));
+        return true;
+    };
     for (int j = 1; j < count; ++j) {
         const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
         if (textPos + offset > textEnd)
@@ -542,10 +569,12 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
         // A text whose successor starts before it runs to the end of the text area (and so to its
         // first 0xFF).
         const qint64 stop = offset >= previous ? textPos + offset : textEnd;
-        texts.append(new FF7Text(data.mid(textPos + previous, stop - textPos - previous)));
+        if (!addText(textPos + previous, stop))
+            return -1;
         previous = offset;
     }
-    texts.append(new FF7Text(data.mid(textPos + previous, textEnd - textPos - previous)));
+    if (!addText(textPos + previous, textEnd))
+        return -1;
 
     opened = true;
     return 0;

@@ -124,7 +124,9 @@ public:
 
     // Script and text section. openSection1 reads the section that starts at pos in data and
     // ends at end (the end of data when end is negative or past it); 0 on success, -1 when the
-    // section is damaged. saveSection1 builds the section anew from the field, taking what it
+    // section is damaged (scripts whose pointers overlap so that together they would hold more bytes
+    // than the section, or texts whose offsets overlap so that, each kept up to its first 0xFF, the
+    // different ones would hold more bytes together than their area, are damage too). saveSection1 builds the section anew from the field, taking what it
     // does not model from the old section; an empty result means that the field cannot be
     // written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);

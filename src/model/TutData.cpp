@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 
 #include <algorithm>
 
@@ -52,6 +53,9 @@ QList<QByteArray> sliceEntries(const QByteArray &data, const QList<qint64> &star
     }
     std::sort(sorted.begin(), sorted.end());
 
+    // Slots that start at the same byte share one copy of their entry: a table of thousands of
+    // such slots then costs no more than the bytes of the data once.
+    QHash<qint64, QByteArray> slices;
     QList<QByteArray> entries;
     entries.reserve(starts.size());
     for (qint64 s : starts) {
@@ -59,9 +63,13 @@ QList<QByteArray> sliceEntries(const QByteArray &data, const QList<qint64> &star
             entries.append(QByteArray());
             continue;
         }
-        const auto next = std::upper_bound(sorted.cbegin(), sorted.cend(), s);
-        const qint64 stop = next == sorted.cend() ? end : *next;
-        entries.append(data.mid(s, stop - s));
+        auto slice = slices.constFind(s);
+        if (slice == slices.constEnd()) {
+            const auto next = std::upper_bound(sorted.cbegin(), sorted.cend(), s);
+            const qint64 stop = next == sorted.cend() ? end : *next;
+            slice = slices.insert(s, data.mid(s, stop - s));
+        }
+        entries.append(*slice);
     }
     return entries;
 }

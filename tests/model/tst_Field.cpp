@@ -220,6 +220,17 @@ QByteArray snapshot(Field &field)
     return s;
 }
 
+// A script section of one entity whose text area holds these offsets, then `run`.
+QByteArray sectionWithTexts(const QList<quint16> &offsets, const QByteArray &run)
+{
+    QByteArray area = le16(quint16(offsets.size()));
+    for (quint16 offset : offsets)
+        area += le16(offset);
+    QByteArray s = section1({{"a", {ret() + ret()}}}, {});
+    s.chop(2);
+    return s + area + run;
+}
+
 } // namespace
 
 class tst_Field : public QObject
@@ -386,6 +397,61 @@ private slots:
         Field field;
         QCOMPARE(field.openSection1(data, 0, s.size()), qint8(0));
         QCOMPARE(field.getText(0)->getData(), QByteArray("\x21\x22"));
+    }
+
+    void section1OverlappingScriptsAreDamage()
+    {
+        // Pointers going back and forth over the same scripts: each group reads them fifteen times
+        // over. With 255 groups a 64 KiB section would give some 250 MB of scripts to parse; here
+        // two groups make more script bytes than the section holds, and the section is damaged.
+        QByteArray s = section1({{"a", {ret()}}, {"b", {ret()}}}, {});
+        const int pointers = 32 + 8 * 2, scripts = pointers + 64 * 2;
+        const QByteArray body(600, '\x5F');
+        s = s.left(scripts) + body + le16(0);
+        setU16(s, 4, quint16(scripts + body.size()));
+        for (int e = 0; e < 2; ++e) {
+            for (int k = 0; k < 30; ++k)
+                setU16(s, pointers + 64 * e + 2 * k, quint16(k % 2 ? scripts + 600 : scripts));
+            setU16(s, pointers + 64 * e + 60, quint16(scripts - 1));
+            setU16(s, pointers + 64 * e + 62, quint16(scripts - 1));
+        }
+        Field field;
+        QCOMPARE(field.openSection1(s, 0), qint8(-1));
+        QVERIFY(!field.isOpen());
+    }
+
+    void section1TextsOfTheSameBytesAreHeldOnce()
+    {
+        // 200 offsets going back and forth: every other text runs to the end of the area, and each
+        // is kept up to its first 0xFF: two short texts, each held once however often it is named.
+        const quint16 first = 2 + 2 * 200;
+        QList<quint16> offsets;
+        for (int j = 0; j < 200; ++j)
+            offsets.append(j % 2 ? quint16(first + 1000) : first);
+        QByteArray run(1100, '\x21');
+        run[10] = '\xFF';
+        run[1010] = '\xFF';
+        Field field;
+        QCOMPARE(field.openSection1(sectionWithTexts(offsets, run), 0), qint8(0));
+        QCOMPARE(field.getNbTexts(), 200);
+        QCOMPARE(field.getText(0)->getData(), QByteArray(10, '\x21'));
+        QCOMPARE(field.getText(1)->getData(), QByteArray(10, '\x21'));
+        QVERIFY(field.getText(199)->getData().isSharedWith(field.getText(1)->getData()));
+    }
+
+    void section1OverlappingTextsWithoutEndAreDamage()
+    {
+        // The same back and forth over a run without 0xFF, every other offset a little further on:
+        // 200 different texts of some 500 bytes each out of a 1500-byte area. Read, they would take
+        // a hundred times the area (a few kilobytes of offsets could take gigabytes): the section is
+        // damaged.
+        const quint16 first = 2 + 2 * 200;
+        QList<quint16> offsets;
+        for (int j = 0; j < 200; ++j)
+            offsets.append(j % 2 ? quint16(first + 500 + j) : first);
+        Field field;
+        QCOMPARE(field.openSection1(sectionWithTexts(offsets, QByteArray(1100, '\x21')), 0), qint8(-1));
+        QVERIFY(!field.isOpen());
     }
 
     void textsPastPosition65535()

@@ -169,6 +169,41 @@ private slots:
         QVERIFY(tut.data(2).isEmpty());
     }
 
+    void fieldEmptyEntryReadsBackEmpty()
+    {
+        // A tutorial emptied between two others is saved where it reads back empty, not at the next
+        // entry's offset, which would make it that entry's copy.
+        TutData tut(pcField(scriptSection({"x", "y", "z"})), false);
+        tut.setData(1, QByteArray());
+        QByteArray toc;
+        const quint32 firstPos = 32 + 4 * 3;
+        const QByteArray blocks = tut.save(toc, firstPos);
+        QCOMPARE(blocks, QByteArray("xz"));
+        QCOMPARE(toc, le32(firstPos) + le32(firstPos + 2) + le32(firstPos + 1));
+        QByteArray section(32, '\0');
+        setU16(section, 6, 3);
+        TutData again(pcField(section + toc + blocks), false);
+        QCOMPARE(again.size(), 3);
+        QCOMPARE(again.data(0), QByteArray("x"));
+        QVERIFY(again.data(1).isEmpty());
+        QCOMPARE(again.data(2), QByteArray("z"));
+    }
+
+    void fieldSlotsAtOneOffsetShareTheirBytes()
+    {
+        // 65535 slots naming the same 64 KiB block: one copy of it, not 4 GiB of copies.
+        const QByteArray block(0x10000, '\x11');
+        QByteArray section(32, '\0');
+        setU16(section, 6, 0xFFFF);
+        const quint32 blockPos = 32 + 4 * 0xFFFF;
+        for (int k = 0; k < 0xFFFF; ++k)
+            section += le32(blockPos);
+        TutData tut(pcField(section + block), false);
+        QCOMPARE(tut.size(), 0xFFFF);
+        QCOMPARE(tut.data(0), block);
+        QVERIFY(tut.data(0xFFFE).isSharedWith(tut.data(0)));
+    }
+
     void failedOpenKeepsState()
     {
         TutData tut(pcField(scriptSection(sampleBlocks())), false);
