@@ -1,11 +1,14 @@
 // Opens arbitrary bytes as a raw-sector disc image and reads everything the image offers: the
-// directory tree, every file, the path tables, the dumps, sector and logical reads.
+// directory tree, every file, the path tables, the dumps, sector and logical reads, and the field
+// archive's listing and reads of its fields.
 // Input: a mode byte, then the bytes. Mode bit 0: the bytes are the image file as it is. Otherwise
 // they are the volume from its descriptor's sector on, wrapped into raw sectors behind 16 empty
 // ones, with the descriptor made acceptable so that the walk always runs.
 #include "FuzzSupport.h"
 
 #include "archive/DiscImage.h"
+#include "archive/FieldArchive.h"
+#include "model/Field.h"
 
 #include <QtEndian>
 
@@ -75,6 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         DiscImage::pathTableToString(little.at(i), false);
     for (qsizetype i = 0; i < qMin<qsizetype>(big.size(), 64); ++i)
         DiscImage::pathTableToString(big.at(i), true);
+
+    // The field archive on the image: its fields, their companions, and a save it refuses.
+    FieldArchive archive(path, false);
+    QList<FieldListRow> rows;
+    const quint8 listed = archive.open(rows);
+    FUZZ_CHECK(listed == 0 || listed == 3 || listed == 4);
+    for (int i = 0; i < archive.size(); ++i) {
+        Field *field = archive.field(i, false);
+        archive.getFieldData(field, true);
+        archive.getFileMim(field, true);
+        archive.getFileBsx(field, false);
+        archive.field(i);
+    }
+    FUZZ_CHECK(archive.save() == 6);
 
     // Logical and sector reads anywhere, past the end too.
     const quint32 sectors = image.sectorCount();

@@ -282,19 +282,50 @@ void dataSeeds()
     seed("fuzz_CharLgp", "short-table", odd.build());
 }
 
+void archiveSeeds()
+{
+    LgpBuilder lgp;
+    lgp.addEntry("md1stin", compressedStored(pcContainer(true)));
+    lgp.addEntry("md1_1", compressedStored(pcContainer(false)));
+    lgp.addEntry("md1.tut", tutorialFile({18, 30}, tutorial("A").left(12) + tutorial("Bee")));
+    QByteArray maplist = le16(2);
+    for (const char *name : {"md1stin", "md1_1"})
+        maplist += QByteArray(name).leftJustified(32, '\0');
+    lgp.addEntry("maplist", maplist);
+    seed("fuzz_FieldArchiveLgp", "fields-tutorial-maplist", lgp.build());
+    LgpBuilder alias;
+    alias.addEntry("md1stin", compressedStored(pcContainer(false)));
+    alias.addAlias("md1_2", 0);
+    alias.addEntry("broken", le32(100) + "short");
+    seed("fuzz_FieldArchiveLgp", "alias-and-damage", alias.build());
+
+    // Folder files: a name byte (bit 3: stored as literals), a u16 length, the bytes.
+    const auto file = [](int name, const QByteArray &bytes) { return byte(name) + le16(quint16(bytes.size())) + bytes; };
+    PsBackgroundBuilder psb;
+    psb.addPalette({0x0000, 0x001F});
+    psb.setBlock(0, 128, 8, 8);
+    const QByteArray dat = datContainer(true);
+    const QByteArray folder = file(0, compressedStored(dat)) + file(8 | 1, datContainer(false)) +
+                              file(8 | 3, psb.mim()) + file(8 | 4, QByteArray("bsx")) + file(7, "read me");
+    seed("fuzz_FieldArchiveDir", "folder", byte(0) + folder);
+    seed("fuzz_FieldArchiveDir", "single-dat", byte(1) + file(8 | 2, dat) + file(8 | 5, psb.mim()));
+}
+
 void discSeeds()
 {
     using B = DiscImageBuilder;
     constexpr quint32 Root = 18, Field = 19, System = 20, Dat = 21;
     const QByteArray systemCnf = "BOOT = cdrom:\\SCUS_941.63;1\r\n";
+    const QByteArray field = compressedStored(datContainer(true));
     B b;
     b.writeSector(Root, B::directory({B::selfRecord(Root, 2048), B::parentRecord(Root, 2048),
                                       B::record("FIELD", Field, 2048, 0x02),
                                       B::record("SYSTEM.CNF;1", System, systemCnf.size(), 0)}));
     b.writeSector(Field, B::directory({B::selfRecord(Field, 2048), B::parentRecord(Root, 2048),
-                                       B::record("MD1STIN.DAT;1", Dat, 3000, 0), B::record("EMPTY.DAT;1", Dat, 0, 0)}));
+                                       B::record("MD1STIN.DAT;1", Dat, quint32(field.size()), 0),
+                                       B::record("EMPTY.DAT;1", Dat, 0, 0)}));
     b.writeSector(System, systemCnf);
-    b.writeSector(Dat, counted(3000));
+    b.writeSector(Dat, field);
     b.ensureSectors(23);
     b.setPrimaryDescriptor(Root, 2048);
     seed("fuzz_DiscImage", "volume", byte(0) + b.iso().mid(16 * 2048));
@@ -363,6 +394,7 @@ int main(int argc, char **argv)
     sectionSeeds();
     textSeeds();
     dataSeeds();
+    archiveSeeds();
     discSeeds();
     backgroundSeeds();
     scriptSeeds();
