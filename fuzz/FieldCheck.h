@@ -136,8 +136,8 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
     if (flags & 2) {
         const bool plain = flags & 8;
         const QString path = FuzzSupport::scratchPath(plain ? QStringLiteral("import")
-                                                           : dat ? QStringLiteral("import.dat")
-                                                                 : QStringLiteral("import.lzs"));
+                                                      : dat ? QStringLiteral("import.dat")
+                                                            : QStringLiteral("import.lzs"));
         const QByteArray file = plain ? LZS::decompressAll(stored.mid(4)) : stored;
         if (FuzzSupport::writeScratch(path, file)) {
             const qsizetype groups = field.grpScripts.size(), texts = field.getNbTexts();

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         iso.replace(16 * 2048 + 1, 5, "CD001");
         qToLittleEndian(quint32(sectors), iso.data() + 16 * 2048 + 80);
         for (qsizetype n = 0; n < sectors; ++n)
-            raw += DiscImage::buildSectorHeader(quint32(n), 0x08, 2) + iso.mid(n * 2048, 2048) +
-                   DiscImage::blankEdcEcc();
+            raw +=
+                DiscImage::buildSectorHeader(quint32(n), 0x08, 2) + iso.mid(n * 2048, 2048) + DiscImage::blankEdcEcc();
     }
     const QString path = FuzzSupport::scratchPath(QStringLiteral("disc.bin"));
     if (!FuzzSupport::writeScratch(path, raw))

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const names[8] = {"MD1STIN.DAT", "MD1_1.DAT", "md1_2.dat", "MD1STIN.MIM",
+const char *const names[8] = {"MD1STIN.DAT", "MD1_1.DAT", "md1_2.dat",  "MD1STIN.MIM",
                               "MD1STIN.BSX", "md1_1.mim", "NRTHMK.DAT", "README.TXT"};
 
 QByteArray readAll(const QString &path)

@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     }();
     if (!FuzzSupport::writeScratch(path, mode & 2 ? data : FuzzSupport::storedLiterals(data)))
         return 0;
-    for (QStringList *list : {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames,
-                              &Data::materiaNames})
+    for (QStringList *list :
+         {&Data::itemNames, &Data::weaponNames, &Data::armorNames, &Data::accessoryNames, &Data::materiaNames})
         list->clear();
     const int result = Data::load();
     FUZZ_CHECK(result >= 0 && result <= 2);

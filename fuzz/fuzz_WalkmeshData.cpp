@@ -34,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FUZZ_CHECK(walkmesh.saveWalkmesh() == savedMesh && walkmesh.isCameraOpen());
     if (withCamera)
         FUZZ_CHECK(walkmesh.saveCamera() == savedCamera);
-
     return 0;
 }

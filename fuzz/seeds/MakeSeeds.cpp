@@ -103,11 +103,21 @@ QByteArray pcOp(int character)
     return hex("A0") + byte(character);
 }
 
-const QByteArray Sound = QByteArray("AKAO") + hex("0100" "2000" "0102030405060708" "090a0b0c" "0600") + "data";
+const QByteArray Sound = QByteArray("AKAO") +
+                         hex("0100"
+                             "2000"
+                             "0102030405060708"
+                             "090a0b0c"
+                             "0600") +
+                         "data";
 QByteArray tutorial(const char *text)
 {
-    return hex("00" "1000") + hex("12" "0a00" "1400") + hex("09") + hex("10") + ascii(text) + hex("e7") +
-           ascii("next") + hex("ff") + hex("11");
+    return hex("00"
+               "1000") +
+           hex("12"
+               "0a00"
+               "1400") +
+           hex("09") + hex("10") + ascii(text) + hex("e7") + ascii("next") + hex("ff") + hex("11");
 }
 
 QByteArray sampleSection1(bool withBlocks)
@@ -210,8 +220,8 @@ void fieldSeeds()
         seed(target, "stored-compressed", byte(1) + compressedStored(blocks));
         seed(target, "import-stored", byte(2 | 4) + blocks);
         seed(target, "import-container", byte(2 | 8) + plain);
-        seed(target, "empty-section", byte(0) + (dat ? FieldFileBuilder::dat({section1({}, {})}) :
-                                                      FieldFileBuilder::pc({section1({}, {})})));
+        seed(target, "empty-section",
+             byte(0) + (dat ? FieldFileBuilder::dat({section1({}, {})}) : FieldFileBuilder::pc({section1({}, {})})));
     }
 }
 
@@ -225,6 +235,11 @@ void sectionSeeds()
     }
     seed("fuzz_MiscInfoData", "dat-short", shortInfo);
     seed("fuzz_TutData", "pc-no-blocks", pcContainer(false));
+    // Found by the fuzzer: an entry read as empty between two others saved at the next one's offset.
+    QByteArray emptyBetween(32, '\0');
+    setU16(emptyBetween, 6, 3);
+    emptyBetween += le32(44) + le32(0x7FFFFFFF) + le32(45) + "xz";
+    seed("fuzz_TutData", "regress-empty-entry-between", pc({emptyBetween, "camera"}));
     seed("fuzz_WalkmeshData", "pc-camera", byte(1) + pcFile);
     seed("fuzz_WalkmeshData", "dat-camera", byte(1) + datFile);
     seed("fuzz_WalkmeshData", "pc-walkmesh-only", byte(0) + pcFile);
@@ -232,15 +247,17 @@ void sectionSeeds()
     seed("fuzz_ModelLoaderData", "pc-no-prefix", byte(0) + pcFile);
 
     seed("fuzz_TutFile", "two-tutorials", tutorialFile({18, 30}, tutorial("A").left(12) + tutorial("Bee")));
-    seed("fuzz_TutFile", "absent-slot", tutorialFile({0xFFFF, 18, 0xFFFF, 40}, tutorial("Go").leftJustified(22, '\x11') + Sound));
+    seed("fuzz_TutFile", "absent-slot",
+         tutorialFile({0xFFFF, 18, 0xFFFF, 40}, tutorial("Go").leftJustified(22, '\x11') + Sound));
     seed("fuzz_TutFile", "buttons", tutorialFile({18}, hex("02030405060708090a0b0c0d0e0f") + hex("ff11")));
 }
 
 void textSeeds()
 {
-    seed("fuzz_FF7Text", "western", ascii("Hello, world!") + hex("e7") + ascii("Two lines") + hex("e8") + ascii("page"));
-    seed("fuzz_FF7Text", "names-and-colours", hex("ea eb ec ed ee ef f0 f1 f2 f3 f4 f5") + hex("fe d4") + ascii("red") +
-                                                  hex("fe dc"));
+    seed("fuzz_FF7Text", "western",
+         ascii("Hello, world!") + hex("e7") + ascii("Two lines") + hex("e8") + ascii("page"));
+    seed("fuzz_FF7Text", "names-and-colours",
+         hex("ea eb ec ed ee ef f0 f1 f2 f3 f4 f5") + hex("fe d4") + ascii("red") + hex("fe dc"));
     seed("fuzz_FF7Text", "japanese", hex("00 01 02 10 fa 00 fb 10 fc 20 fd 30 fe 40"));
     seed("fuzz_FF7Text", "typed", QByteArray("{CLOUD} says:\n{NEW PAGE}\n\"Hi\" {x41}{RED}é€"));
     seed("fuzz_FF7Text", "memory", hex("f9 02 03") + hex("fe dd 00 01") + hex("fe e2 01 02 03 04") + hex("fe e9"));
@@ -300,7 +317,9 @@ void archiveSeeds()
     seed("fuzz_FieldArchiveLgp", "alias-and-damage", alias.build());
 
     // Folder files: a name byte (bit 3: stored as literals), a u16 length, the bytes.
-    const auto file = [](int name, const QByteArray &bytes) { return byte(name) + le16(quint16(bytes.size())) + bytes; };
+    const auto file = [](int name, const QByteArray &bytes) {
+        return byte(name) + le16(quint16(bytes.size())) + bytes;
+    };
     PsBackgroundBuilder psb;
     psb.addPalette({0x0000, 0x001F});
     psb.setBlock(0, 128, 8, 8);
@@ -373,10 +392,10 @@ void scriptSeeds()
 {
     const QByteArray control = hex("01020304");
     seed("fuzz_Script", "messages", control + Ret + message(0) + message(1) + Ret);
-    seed("fuzz_Script", "jumps", control + hex("1400000000020000") + hex("110300000000") + hex("10 05") + Ret +
-                                     hex("5F5F") + Ret);
-    seed("fuzz_Script", "special-kawai", hex("00ff1203") + hex("0FF8010200") + hex("28050001020000") + hex("09") +
-                                             QByteArray(14, '\x01') + Ret);
+    seed("fuzz_Script", "jumps",
+         control + hex("1400000000020000") + hex("110300000000") + hex("10 05") + Ret + hex("5F5F") + Ret);
+    seed("fuzz_Script", "special-kawai",
+         hex("00ff1203") + hex("0FF8010200") + hex("28050001020000") + hex("09") + QByteArray(14, '\x01') + Ret);
 }
 
 } // namespace
