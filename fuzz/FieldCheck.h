@@ -57,6 +57,8 @@ inline void checkSame(const Snapshot &a, const Snapshot &b)
     FUZZ_CHECK(a.camera == b.camera);
     FUZZ_CHECK(a.walkmesh == b.walkmesh);
     FUZZ_CHECK(a.info == b.info);
+    printDifference("tutorials", {QString::fromLatin1(a.tutorials.toHex())},
+                    {QString::fromLatin1(b.tutorials.toHex())});
     FUZZ_CHECK(a.tutorials == b.tutorials);
     FUZZ_CHECK(a.models == b.models);
 }

@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target with the tests' fixture builders:
 //   make_fuzz_seeds <corpus folder>
 // makes <corpus folder>/<target>/<seed>. The seeds are small, well-formed files of each kind, with
-// the prefix bytes each target reads first; the fuzzer derives the damaged ones.
+// the prefix bytes each target reads first; the fuzzer derives the damaged ones. The files named
+// "regress-..." that are not made here are inputs the fuzzer found, kept as they were.
 #include "model/LZS.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"

@@ -665,7 +665,11 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
             lastError = tr("La section des scripts est endommagée.");
             return QByteArray();
         }
-        const qint64 oldFirst = readU32(oldSection, oldToc);
+        // The blocks are kept from the lowest offset of the table on: one stored before the block
+        // the table names first must come along, at the same distance from the others.
+        qint64 oldFirst = readU32(oldSection, oldToc);
+        for (int k = 1; k < oldBlockCount; ++k)
+            oldFirst = qMin<qint64>(oldFirst, readU32(oldSection, oldToc + 4 * k));
         if (oldFirst > oldSection.size()) {
             lastError = tr("La section des scripts est endommagée.");
             return QByteArray();

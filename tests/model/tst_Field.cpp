@@ -568,6 +568,30 @@ private slots:
         QCOMPARE(reread.grpScripts.size(), 3);
     }
 
+    void tutorialBlocksStoredOutOfOrderMoveTogether()
+    {
+        // The table names the second stored block first. Unedited, both blocks move with the texts
+        // and keep their bytes: the one stored before the first named must not be left behind.
+        const QList<QByteArray> blocks{QByteArray("\x11\x11", 2), "AKAO\x01\x02\x03"};
+        QByteArray s = section1(sampleEntities(), sampleTexts(), blocks);
+        const int table = 32 + 8 * 3;
+        const quint32 first = u32(s, table), second = u32(s, table + 4);
+        setU32(s, table, second);
+        setU32(s, table + 4, first);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        field.getText(0)->setText("Hello world");
+        const QByteArray saved = field.saveSection1(s);
+        TutData moved;
+        QVERIFY(moved.open(pcContainer(saved), false));
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.data(0), blocks.at(1));
+        QCOMPARE(moved.data(1), blocks.at(0));
+        Field reread;
+        QCOMPARE(reread.openSection1(pcContainer(saved), 46), qint8(0));
+        QCOMPARE(reread.getText(0)->getData(), field.getText(0)->getData());
+    }
+
     void headerNames()
     {
         Field field("MD1STIN-LONGNAME");
