@@ -1,4 +1,5 @@
 #include "script_ui/CommandeList.h"
+#include "script_ui/ListScroll.h"
 
 #include "model/Commande.h"
 #include "script_ui/ListEditActions.h"
@@ -177,13 +178,7 @@ QTreeWidgetItem *CommandeList::findItem(int commandeID) const
 
 void CommandeList::scroll(int commandeID, bool focus)
 {
-    QTreeWidgetItem *item = findItem(commandeID);
-    if (item == nullptr)
-        return;
-    setCurrentItem(item);
-    scrollToItem(item, QAbstractItemView::PositionAtTop);
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
+    showRowAtTop(this, findItem(commandeID), focus);
 }
 
 QList<int> CommandeList::selectedIDs() const

@@ -1,4 +1,5 @@
 #include "script_ui/GrpScriptList.h"
+#include "script_ui/ListScroll.h"
 
 #include "data/Data.h"
 #include "model/Field.h"
@@ -180,13 +181,7 @@ QTreeWidgetItem *GrpScriptList::findItem(int id) const
 
 void GrpScriptList::scroll(int id, bool focus)
 {
-    QTreeWidgetItem *item = findItem(id);
-    if (item == nullptr)
-        return;
-    setCurrentItem(item);
-    scrollToItem(item, QAbstractItemView::PositionAtTop);
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
+    showRowAtTop(this, findItem(id), focus);
 }
 
 void GrpScriptList::rename()

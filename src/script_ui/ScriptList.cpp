@@ -1,4 +1,5 @@
 #include "script_ui/ScriptList.h"
+#include "script_ui/ListScroll.h"
 
 #include "model/GrpScript.h"
 #include "model/Script.h"
@@ -73,11 +74,5 @@ Script *ScriptList::currentScript() const
 
 void ScriptList::scroll(int row, bool focus)
 {
-    QListWidgetItem *target = item(row);
-    if (target == nullptr)
-        return;
-    setCurrentItem(target);
-    scrollToItem(target, QAbstractItemView::PositionAtTop);
-    if (focus)
-        setFocus(Qt::OtherFocusReason);
+    showRowAtTop(this, item(row), focus);
 }
