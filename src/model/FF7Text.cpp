@@ -328,7 +328,11 @@ QString FF7Text::getText(bool simplified) const
 
 void FF7Text::setText(const QString &string)
 {
-    const bool jp = japaneseMode();
+    setText(string, japaneseMode());
+}
+
+void FF7Text::setText(const QString &string, bool jp)
+{
     const Lookup &l = lookup();
     const QHash<QChar, quint8> &baseCodes = jp ? l.japanese : l.western;
     const QStringView text(string);

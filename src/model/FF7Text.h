@@ -25,6 +25,9 @@ public:
     // Replaces the bytes with the encoding of the editable text; characters that no table in
     // use holds are left out.
     void setText(const QString &text);
+    // The same with the tables chosen here (true: Japanese) instead of by "jp_txt", for texts that
+    // must be encoded one way whatever the user chose.
+    void setText(const QString &text, bool jp);
 
     // The editable form (simplified false), which setText reads back, or a one-line form
     // (simplified true): spaces for choice, tab, line feed and page break, "¶" for every
