@@ -179,7 +179,7 @@ void Window::buildFileMenu(QAction *&actionOpen)
 
 void Window::buildToolsMenu()
 {
-    // The tool windows and section editors are not in yet: their entries hold their places, disabled.
+    // Tool windows and editors whose commands are not in yet hold their places, disabled.
     QMenu *menu = menuBar()->addMenu(tr("&Outils"));
     QAction *varManager = menu->addAction(tr("&Gestionnaire de variables..."));
     varManager->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
@@ -191,6 +191,8 @@ void Window::buildToolsMenu()
     actionTexts->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     actionModels = menu->addAction(tr("&Modèles 3D..."));
     actionEncounters = menu->addAction(tr("&Rencontres aléatoires..."));
+    actionEncounters->setObjectName(QStringLiteral("actionEncounters"));
+    connect(actionEncounters, &QAction::triggered, this, &Window::encounterManager);
     actionTuts = menu->addAction(tr("&Tutoriels/Sons..."));
     actionZones = menu->addAction(tr("&Zones..."));
     actionBackground = menu->addAction(tr("&Background..."));
@@ -446,11 +448,12 @@ void Window::ouvrir(const QString &path, bool isDir)
         fieldList->setCurrentItem(current);
     fieldList->setFocus(Qt::OtherFocusReason);
 
-    // Export, import, the section editors, the search and the text manager are enabled here too
-    // once their commands are in.
+    // Export, import, the other section editors, the search and the text manager are enabled here
+    // too once their commands are in.
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
+    actionEncounters->setEnabled(true);
 }
 
 // ---- The field on screen ----

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 class ApercuBG;
@@ -12,6 +13,7 @@ class Field;
 class FieldArchive;
 class GrpScriptList;
 class QAction;
+class QDialog;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -79,6 +81,9 @@ public slots:
     void gotoCommande(int fileID, int grpScriptID, int scriptID, int commandeID);
     void runFF7();
 
+    // Section editors of the current field (WindowSections.cpp).
+    void encounterManager();
+
 private slots:
     void ouvrirField();
     void afficherGrpScripts();
@@ -112,6 +117,15 @@ private:
     void markSaved(const QList<Field *> &written);
     QTreeWidgetItem *itemOf(int fileID) const;
     void reset();
+
+    // The steps every section editor command shares (WindowSections.cpp). openSection reads the
+    // current field's section from the archive while `isOpen` says it is not read; when it still is
+    // not, it warns "Erreur d'ouverture" with `failure` and returns false. runSectionEditor runs the
+    // editor modally; accepted with `changed` true (a null `changed`: never), the field is marked
+    // modified and true is returned.
+    bool openSection(const std::function<bool()> &isOpen, const std::function<void(const QByteArray &)> &read,
+                     const QString &failure);
+    bool runSectionEditor(QDialog &editor, const std::function<bool()> &changed);
 
     QLineEdit *quickFilter = nullptr;
     QTreeWidget *fieldList = nullptr;

@@ -16,6 +16,7 @@
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
 
 #include <QAbstractButton>
@@ -44,52 +45,6 @@ using namespace ArchiveFixture;
 namespace {
 const QColor red(209, 29, 29);
 const QColor green(29, 209, 29);
-
-struct Shown
-{
-    QString title;
-    QString text;
-};
-
-// Answers the window's message boxes and file dialogs in place of a person, and remembers what was asked.
-class ScriptedDialogs : public WindowDialogs
-{
-public:
-    QList<Shown> warnings;
-    QList<QMessageBox::StandardButton> answers; // taken in order; Ok (or No for a question) when empty
-    QString nextPath;                           // what the next file or folder dialog returns
-    QStringList captions, dirs, filters;
-
-    QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override
-    {
-        warnings.append({title, text});
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
-    }
-    QString getOpenFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
-    {
-        return asked(caption, dir, filter);
-    }
-    QString getExistingDirectory(QWidget *, const QString &caption, const QString &dir) override
-    {
-        return asked(caption, dir, QString());
-    }
-    QString getSaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
-    {
-        return asked(caption, dir, filter);
-    }
-
-private:
-    QString asked(const QString &caption, const QString &dir, const QString &filter)
-    {
-        captions << caption;
-        dirs << dir;
-        filters << filter;
-        return nextPath;
-    }
-};
 
 // Clicks the given buttons of the real message boxes, in order, as they come up.
 class BoxAnswerer : public QObject

@@ -1,0 +1,219 @@
+#include "app/Window.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/EncounterData.h"
+#include "model/Field.h"
+#include "section_ui/EncounterTableWidget.h"
+#include "section_ui/EncounterWidget.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/ModalAnswerer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempAppDir.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace ArchiveFixture;
+
+namespace {
+const QColor red(209, 29, 29);
+
+QByteArray encounterSection()
+{
+    QByteArray s(48, '\0');
+    s[0] = char(0x01);
+    s[1] = char(0x20);
+    s[24] = char(0x02);
+    return s;
+}
+
+// A stored PC field whose encounter and information sections can be read.
+QByteArray readableField()
+{
+    return FieldFileBuilder::stored(FieldFileBuilder::pc(
+        {FieldFileBuilder::scriptSection({}, 1), QByteArray(38, '\x01'), QByteArray(), QByteArray(12, '\x02'),
+         QByteArray(24, '\x03'), QByteArray(), encounterSection(), QByteArray(740, '\0'), QByteArray(4, '\0')}));
+}
+
+// Answers the section editor that the window runs: `answer` gets it and closes it.
+template <class Dialog> class EditorAnswer
+{
+public:
+    explicit EditorAnswer(std::function<void(Dialog *)> answer)
+        : m_answerer([this, answer](QWidget *modal) {
+              if (auto *dialog = qobject_cast<Dialog *>(modal)) {
+                  ++m_count;
+                  answer(dialog);
+              }
+          })
+    {
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    ModalAnswerer m_answerer;
+};
+
+} // namespace
+
+class tst_WindowSections : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempAppDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    std::unique_ptr<Window> window()
+    {
+        auto w = std::make_unique<Window>();
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        w->setDialogs(std::move(dialogs));
+        return w;
+    }
+    QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
+
+    // Opens an LGP archive of "good" (readable sections) and "bare" (no encounter nor information
+    // section) and shows the field `shown`.
+    Field *openLgp(Window *w, const QString &shown)
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("good", readableField());
+        lgp.addEntry("bare", pcField(1));
+        const QString file = m_dir->filePath(QStringLiteral("test.lgp"));
+        if (!writeFile(file, lgp.build()))
+            return nullptr;
+        w->ouvrir(file, false);
+        return show(w, shown);
+    }
+    Field *show(Window *w, const QString &name)
+    {
+        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(name, Qt::MatchExactly, 0);
+        if (found.isEmpty())
+            return nullptr;
+        w->getFieldList()->setCurrentItem(found.first());
+        return w->getField();
+    }
+    static bool marked(Window *w)
+    {
+        return w->getField() && w->getField()->isModified() && w->isWindowModified() &&
+               w->getFieldList()->currentItem()->foreground(0).color() == red;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        m_app = std::make_unique<TempAppDir>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        Data::ff7DataPathCache = QStringLiteral("");
+        Data::ff7AppPathCache = QStringLiteral("");
+    }
+    void cleanup()
+    {
+        Config::remove();
+        m_dir.reset();
+        m_app.reset();
+        Data::ff7DataPathCache = QString();
+        Data::ff7AppPathCache = QString();
+    }
+
+    void editorsFollowTheOpenSource()
+    {
+        auto w = window();
+        QAction *encounters = action(w.get(), "actionEncounters");
+        QVERIFY(encounters);
+        QVERIFY(!encounters->isEnabled());
+        QVERIFY(openLgp(w.get(), QStringLiteral("good")));
+        QVERIFY(encounters->isEnabled());
+        w->fermer(false);
+        QVERIFY(!encounters->isEnabled());
+        // Without a field the command does nothing at all.
+        EditorAnswer<EncounterWidget> answer([](EncounterWidget *d) { d->reject(); });
+        w->encounterManager();
+        QCOMPARE(answer.count(), 0);
+        QVERIFY(m_dialogs->warnings.isEmpty());
+    }
+
+    void encounterEditorMarksOnlyWhenAccepted_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void encounterEditorMarksOnlyWhenAccepted()
+    {
+        QFETCH(bool, accept);
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("good"));
+        QVERIFY(f);
+        QPointer<EncounterWidget> seen;
+        EditorAnswer<EncounterWidget> answer([&](EncounterWidget *d) {
+            seen = d;
+            QCOMPARE(d->parentWidget(), w.get());
+            accept ? d->accept() : d->reject();
+        });
+        action(w.get(), "actionEncounters")->trigger();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(seen.isNull()); // destroyed before the command returned
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(marked(w.get()), accept);
+        QCOMPARE(f->getEncounter()->isModified(), accept);
+        QCOMPARE(f->getEncounter()->save(), encounterSection());
+    }
+
+    void encounterEditorShowsTheEditsOfItsLastRun()
+    {
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("good"));
+        QVERIFY(f);
+        {
+            EditorAnswer<EncounterWidget> answer([](EncounterWidget *d) {
+                d->findChildren<EncounterTableWidget *>().first()->setRate(99);
+                d->accept();
+            });
+            w->encounterManager();
+            QCOMPARE(answer.count(), 1);
+        }
+        int shownRate = -1;
+        EditorAnswer<EncounterWidget> again([&](EncounterWidget *d) {
+            shownRate = d->findChildren<EncounterTableWidget *>().first()->rate();
+            d->reject();
+        });
+        w->encounterManager();
+        QCOMPARE(shownRate, 99);
+        QCOMPARE(quint8(f->getEncounter()->save().at(1)), quint8(99));
+    }
+
+    void unreadableSectionWarnsEachTime()
+    {
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("bare"));
+        QVERIFY(f);
+        EditorAnswer<EncounterWidget> answer([](EncounterWidget *d) { d->accept(); });
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            w->encounterManager();
+            QCOMPARE(m_dialogs->warnings.size(), attempt);
+            QCOMPARE(m_dialogs->warnings.last().title, QStringLiteral("Erreur d'ouverture"));
+            QCOMPARE(m_dialogs->warnings.last().text, QStringLiteral("Impossible d'ouvrir les combats aléatoires !"));
+        }
+        QCOMPARE(answer.count(), 0);
+        QVERIFY(!f->getEncounter()->isOpen());
+        QVERIFY(!marked(w.get()));
+    }
+};
+
+QTEST_MAIN(tst_WindowSections)
+#include "tst_WindowSections.moc"

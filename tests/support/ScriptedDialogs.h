@@ -1,0 +1,55 @@
+#pragma once
+
+// For widget tests only (it needs QtWidgets): the main window's message boxes and file dialogs
+// answered in place of a person, with a record of what was asked.
+
+#include "app/WindowDialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct Shown
+{
+    QString title;
+    QString text;
+};
+
+class ScriptedDialogs : public WindowDialogs
+{
+public:
+    QList<Shown> warnings;
+    QList<QMessageBox::StandardButton> answers; // taken in order; Ok (or No for a question) when empty
+    QString nextPath;                           // what the next file or folder dialog returns
+    QStringList captions, dirs, filters;
+
+    QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        warnings.append({title, text});
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    }
+    QString getOpenFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        return asked(caption, dir, filter);
+    }
+    QString getExistingDirectory(QWidget *, const QString &caption, const QString &dir) override
+    {
+        return asked(caption, dir, QString());
+    }
+    QString getSaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &filter) override
+    {
+        return asked(caption, dir, filter);
+    }
+
+private:
+    QString asked(const QString &caption, const QString &dir, const QString &filter)
+    {
+        captions << caption;
+        dirs << dir;
+        filters << filter;
+        return nextPath;
+    }
+};
