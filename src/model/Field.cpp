@@ -600,17 +600,19 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         return QByteArray();
     }
 
-    // Slot 0 of a group cannot be stored empty when anything follows it: an empty slot repeats
-    // the previous pointer, so the reader would take the next scripts for this group's (or this
-    // group for part of the previous one). It is written as the RET it stands for. Empty groups
-    // at the very end read back as they are and are left so.
-    QList<bool> laterScripts(groupCount + 1, false);
-    for (int g = groupCount - 1; g >= 0; --g) {
-        bool any = laterScripts.at(g + 1);
-        for (int slot = 0; slot < 32 && !any; ++slot)
-            any = !grpScripts.at(g)->toByteArray(quint8(slot)).isEmpty();
-        laterScripts[g] = any;
+    // An empty slot repeats the previous pointer, so slot 0 cannot be stored empty when scripts of
+    // its own group follow it (the reader would take them for slot 0's, or for part of the
+    // previous group's last script), nor when no script precedes it and a later group has scripts
+    // (the reader would hand that group's scripts to this one). It is then written as the RET it
+    // stands for. Any other group of 32 empty slots reads back empty and is written so.
+    QList<bool> hasScripts(groupCount, false);
+    for (int g = 0; g < groupCount; ++g) {
+        for (int slot = 0; slot < 32 && !hasScripts.at(g); ++slot)
+            hasScripts[g] = !grpScripts.at(g)->toByteArray(quint8(slot)).isEmpty();
     }
+    QList<bool> laterScripts(groupCount + 1, false);
+    for (int g = groupCount - 1; g >= 0; --g)
+        laterScripts[g] = laterScripts.at(g + 1) || hasScripts.at(g);
 
     const qint64 scriptStart = 32 + 72 * qint64(groupCount) + 4 * blockCount;
     QByteArray names, pointers, scripts;
@@ -621,7 +623,7 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         names.append(fixedLatin1(group->getName(), 8));
         for (int slot = 0; slot < 32; ++slot) {
             QByteArray bytes = group->toByteArray(quint8(slot));
-            if (slot == 0 && bytes.isEmpty() && laterScripts.at(g))
+            if (slot == 0 && bytes.isEmpty() && (hasScripts.at(g) || (scripts.isEmpty() && laterScripts.at(g + 1))))
                 bytes = QByteArray(1, '\0');
             if (!bytes.isEmpty())
                 pointer = scriptStart + scripts.size();

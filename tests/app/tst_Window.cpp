@@ -5,9 +5,11 @@
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
+#include "model/LZS.h"
 #include "model/Script.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
+#include "script_ui/ListEditActions.h"
 #include "script_ui/ScriptList.h"
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
@@ -1182,6 +1184,53 @@ private slots:
         QCOMPARE(w->getCommandeList()->topLevelItemCount(), 0);
         QVERIFY(w->getCommandeList()->currentScript() == nullptr);
         QVERIFY(!paneAction(w->getCommandeList(), 1)->isEnabled());
+    }
+
+    void groupMovedDownAndBackSavesTheSameBytes()
+    {
+        // A field whose groups include empty ones between and after groups with scripts, packed by
+        // our own encoder: moving a group down and back up, then saving, writes the archive back as
+        // it was.
+        using FieldFileBuilder::Entity;
+        const QByteArray ret(1, '\0');
+        const QByteArray wait = ScriptFixtures::wait(3);
+        const QList<Entity> entities{{"dir", {ret + wait + ret, wait + ret}},
+                                     {"empty", {}},
+                                     {"cloud", {QByteArray::fromHex("a000") + ret + ret, {}, wait + ret}},
+                                     {"empty2", {}}};
+        QByteArray s1 = FieldFileBuilder::section1(entities, {});
+        s1.replace(24, 8, QByteArray("md1stin\0", 8)); // the name a save writes there
+        const QByteArray content = FieldFileBuilder::pc(
+            {s1, QByteArray(38, '\x01'), QByteArray(), QByteArray(12, '\x02'), QByteArray(24, '\x03')});
+        const QByteArray lzs = LZS::compress(content);
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", FieldFileBuilder::le32(quint32(lzs.size())) + lzs);
+        lgp.addEntry("md1_1", pcField(2));
+        const QString file = path(QStringLiteral("moves.lgp"));
+        QVERIFY(writeFile(file, lgp.build()));
+        const QByteArray original = readFile(file);
+
+        auto w = window();
+        w->ouvrir(file, false);
+        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(QStringLiteral("md1stin"), Qt::MatchExactly, 0);
+        QVERIFY(!found.isEmpty());
+        w->getFieldList()->setCurrentItem(found.first());
+        Field *f = w->getField();
+        QVERIFY(f);
+        QCOMPARE(f->grpScripts.size(), 4);
+        GrpScriptList *groups = w->getGrpScriptList();
+        groups->setCurrentItem(groups->findItem(0));
+        paneAction(groups, ListEditActions::Down)->trigger();
+        QCOMPARE(f->grpScripts.at(1)->getName(), QStringLiteral("dir"));
+        groups->setCurrentItem(groups->findItem(1));
+        paneAction(groups, ListEditActions::Up)->trigger();
+        QCOMPARE(f->grpScripts.at(0)->getName(), QStringLiteral("dir"));
+        QVERIFY(f->isModified());
+
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QVERIFY(!f->isModified());
+        QCOMPARE(readFile(file), original);
     }
 
     void closingClearsThePanes()

@@ -32,36 +32,15 @@ QByteArray message(quint8 text)
 }
 
 // The 32 slots of one entity (missing slots are empty).
-using Entity = QList<QByteArray>;
+using Slots = QList<QByteArray>;
 
-// A script and text section as the game stores it: an empty slot repeats the pointer before it, each
-// text is followed by 0xFF.
-QByteArray section1(const QList<Entity> &entities, const QList<QByteArray> &texts = {})
+// A script and text section as the game stores it, its entities named "ent0", "ent1"...
+QByteArray sectionOf(const QList<Slots> &entities, const QList<QByteArray> &texts = {})
 {
-    const int e = int(entities.size());
-    const int scriptStart = 32 + 72 * e;
-    QByteArray pointers, scripts;
-    int p = scriptStart;
-    for (const Entity &entity : entities) {
-        for (int slot = 0; slot < 32; ++slot) {
-            const QByteArray bytes = slot < entity.size() ? entity.at(slot) : QByteArray();
-            if (!bytes.isEmpty())
-                p = scriptStart + int(scripts.size());
-            pointers += le16(quint16(p));
-            scripts += bytes;
-        }
-    }
-    const int textPos = scriptStart + int(scripts.size());
-    QByteArray offsets, textBytes;
-    for (const QByteArray &text : texts) {
-        offsets += le16(quint16(2 + 2 * texts.size() + textBytes.size()));
-        textBytes += text + '\xFF';
-    }
-    QByteArray s = QByteArray::fromHex("0205") + char(e) + char(0) + le16(quint16(textPos)) + le16(0) + le16(512);
-    s += QByteArray(6, '\0') + QByteArray("author\0\0", 8) + QByteArray("testfld\0", 8);
-    for (int i = 0; i < e; ++i)
-        s += QByteArray("ent" + QByteArray::number(i)).leftJustified(8, '\0', true);
-    return s + pointers + scripts + le16(quint16(texts.size())) + offsets + textBytes;
+    QList<Entity> named;
+    for (const Slots &slotBytes : entities)
+        named.append({"ent" + QByteArray::number(named.size()), slotBytes});
+    return section1(named, texts, {}, 0);
 }
 
 // A dialog text in the game's encoding.
@@ -140,7 +119,7 @@ class tst_FieldArchiveSearch : public QObject
     // Field 3's last group ends on an empty script; field 4's last script ends on G.
     std::unique_ptr<FieldArchive> positions()
     {
-        Entity f0g0(32), f0g1(32), f3g0(32), f3g1(32), f4g0(32), f4g1(32);
+        Slots f0g0(32), f0g1(32), f3g0(32), f3g1(32), f4g0(32), f4g1(32);
         f0g0[0] = R;
         f0g0[1] = R + W + R;
         f0g1[0] = R;
@@ -152,18 +131,18 @@ class tst_FieldArchiveSearch : public QObject
         f4g1[0] = R;
         f4g1[5] = R + R + W;
         f4g1[31] = R + W;
-        return lgp({{"delta", pcField(section1({f0g0, f0g1}))},
-                    {"alpha", pcField(section1({}))},
+        return lgp({{"delta", pcField(sectionOf({f0g0, f0g1}))},
+                    {"alpha", pcField(sectionOf({}))},
                     {"echo", damaged},
-                    {"charlie", pcField(section1({f3g0, f3g1}))},
-                    {"bravo", pcField(section1({f4g0, f4g1}))}});
+                    {"charlie", pcField(sectionOf({f3g0, f3g1}))},
+                    {"bravo", pcField(sectionOf({f4g0, f4g1}))}});
     }
 
     // The texts and opcodes of the kind tests. Field 0 shows its texts through MESSAGE, ASK, MPNAM
     // and SPECIAL; field 1's first MESSAGE names a text it does not have.
     std::unique_ptr<FieldArchive> kinds()
     {
-        Entity k0(32), k1(32);
+        Slots k0(32), k1(32);
         k0[0] = message(0) + R;
         k0[1] = QByteArray::fromHex("48000001000000") + QByteArray::fromHex("4302") + QByteArray::fromHex("0FFD0003");
         k1[0] = message(7) + message(0) + R;
@@ -172,7 +151,7 @@ class tst_FieldArchiveSearch : public QObject
         const QList<QByteArray> texts0 = {gameText("Hello world"), gameText("Cloud et Tifa\nau 7e ciel"),
                                           gameText("[x] a.b*c"), gameText("Élan")};
         return lgp(
-            {{"kone", pcField(section1({k0}, texts0))}, {"ktwo", pcField(section1({k1}, {gameText("Goodbye")}))}});
+            {{"kone", pcField(sectionOf({k0}, texts0))}, {"ktwo", pcField(sectionOf({k1}, {gameText("Goodbye")}))}});
     }
 
 private slots:
@@ -330,14 +309,14 @@ private slots:
     // A field that fails to open is tried again by the next search, and found once it opens.
     void retriesFieldsThatFailed()
     {
-        Entity g(32);
+        Slots g(32);
         g[0] = R;
         g[3] = R + W;
         QVERIFY(QDir().mkpath(path("ps")));
         QFile a(path("ps/AAA.DAT")), b(path("ps/BBB.DAT"));
         QVERIFY(a.open(QIODevice::WriteOnly) && a.write(damaged) == damaged.size());
         a.close();
-        const QByteArray good = datField(section1({g}));
+        const QByteArray good = datField(sectionOf({g}));
         QVERIFY(b.open(QIODevice::WriteOnly) && b.write(good) == good.size());
         b.close();
 
@@ -506,16 +485,16 @@ private slots:
     // give nothing.
     void census()
     {
-        Entity e0(32), e1(32), e2(32);
+        Slots e0(32), e1(32), e2(32);
         e0[0] = QByteArray::fromHex("80300A05") + R;     // var[3][10] = 5: (10 << 4) | 3, then the literal 5
         e0[1] = QByteArray::fromHex("1410C8000005") + R; // IFUB var[1][200] == 0
         e0[2] = QByteArray::fromHex("80300A05");
         e1[4] = QByteArray::fromHex("801380C8") + QByteArray::fromHex("80300A05"); // var[1][128] = var[3][200]
         e2[0] = R;
-        auto archive = lgp({{"one", pcField(section1({e0}))},
+        auto archive = lgp({{"one", pcField(sectionOf({e0}))},
                             {"broken", damaged},
-                            {"nogroup", pcField(section1({}))},
-                            {"two", pcField(section1({e1, e2}))}});
+                            {"nogroup", pcField(sectionOf({}))},
+                            {"two", pcField(sectionOf({e1, e2}))}});
         QVERIFY(archive);
         const QList<int> expected = {(10 << 4) | 3, 5 << 4,         (200 << 4) | 1, 0,     (10 << 4) | 3, 5 << 4,
                                      2049,          (200 << 4) | 3, (10 << 4) | 3,  5 << 4};
@@ -624,13 +603,13 @@ private slots:
     // The self-check reports the information sections it reads and closes unmodified fields.
     void selfCheck()
     {
-        Entity e(32);
+        Slots e(32);
         e[0] = W + R;
-        auto archive = lgp({{"plain", pcField(section1({e}))},
-                            {"marked", pcField(section1({e}), true)},
+        auto archive = lgp({{"plain", pcField(sectionOf({e}))},
+                            {"marked", pcField(sectionOf({e}), true)},
                             {"broken", damaged},
-                            {"edited", pcField(section1({e}), true)},
-                            {"readbefore", pcField(section1({e}), true)}});
+                            {"edited", pcField(sectionOf({e}), true)},
+                            {"readbefore", pcField(sectionOf({e}), true)}});
         QVERIFY(archive);
         archive->field(3)->setModified(true);
         MiscInfoData *readBefore = archive->field(4)->getInfo();

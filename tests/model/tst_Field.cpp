@@ -25,65 +25,6 @@ using namespace FieldFileBuilder;
 
 namespace {
 
-// One entity of a script section: its name and the bytes of its 32 slots (missing slots are empty).
-struct Entity
-{
-    QByteArray name;
-    QList<QByteArray> slotBytes;
-};
-
-// A script and text section laid out as the game stores it: an empty slot repeats the pointer
-// before it, each text is followed by 0xFF, the blocks come last.
-QByteArray section1(const QList<Entity> &entities, const QList<QByteArray> &texts, const QList<QByteArray> &blocks = {},
-                    int modelCount = -1, quint16 scale = 512)
-{
-    const int e = int(entities.size());
-    const int scriptStart = 32 + 72 * e + 4 * int(blocks.size());
-    QByteArray pointers, scripts;
-    int p = scriptStart;
-    for (const Entity &entity : entities) {
-        for (int slot = 0; slot < 32; ++slot) {
-            const QByteArray bytes = slot < entity.slotBytes.size() ? entity.slotBytes.at(slot) : QByteArray();
-            if (!bytes.isEmpty())
-                p = scriptStart + int(scripts.size());
-            pointers += le16(quint16(p));
-            scripts += bytes;
-        }
-    }
-    const int textPos = scriptStart + int(scripts.size());
-    if (modelCount < 0) {
-        // Our fixtures make a model group by starting its init script with PC.
-        modelCount = 0;
-        for (const Entity &entity : entities)
-            modelCount += !entity.slotBytes.isEmpty() && entity.slotBytes.at(0).startsWith('\xA0');
-    }
-    QByteArray offsets, textBytes;
-    for (const QByteArray &text : texts) {
-        offsets += le16(quint16(2 + 2 * texts.size() + textBytes.size()));
-        textBytes += text + '\xFF';
-    }
-    QByteArray textArea = le16(quint16(texts.size())) + offsets + textBytes;
-    QByteArray toc, blockBytes;
-    for (const QByteArray &block : blocks) {
-        toc += le32(quint32(textPos + textArea.size() + blockBytes.size()));
-        blockBytes += block;
-    }
-    QByteArray s;
-    s += QByteArray::fromHex("0205");
-    s += char(e);
-    s += char(modelCount);
-    s += le16(quint16(textPos));
-    s += le16(quint16(blocks.size()));
-    s += le16(scale);
-    s += QByteArray::fromHex("A1A2A3A4A5A6");
-    s += QByteArray("author\0\0", 8);
-    s += QByteArray("testfld\0", 8);
-    for (const Entity &entity : entities)
-        s += entity.name.leftJustified(8, '\0', true);
-    s += toc + pointers + scripts + textArea + blockBytes;
-    return s;
-}
-
 // Opcodes: RET, MESSAGE (window, text), PC (character).
 QByteArray ret()
 {
@@ -536,6 +477,89 @@ private slots:
         QCOMPARE(back.grpScripts.at(0)->toByteArray(1), QByteArray());
         QCOMPARE(back.grpScripts.at(1)->toByteArray(0), ret() + ret());
         QCOMPARE(back.grpScripts.at(1)->toByteArray(1), message(5));
+    }
+
+    void emptyGroupsRoundTrip_data()
+    {
+        // Four groups, each either with scripts in several slots or with all 32 slots empty. A
+        // leading empty group before groups with scripts has no layout of its own (its pointers
+        // are those of the next group's first script), so the first group is empty only when all are.
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<int>("emptyMask");
+        for (const bool dat : {false, true}) {
+            for (int mask = 0; mask < 16; ++mask) {
+                if ((mask & 1) && mask != 15)
+                    continue;
+                QByteArray name = dat ? "DAT, empty:" : "PC, empty:";
+                for (int g = 0; g < 4; ++g)
+                    if (mask & (1 << g))
+                        name += ' ' + QByteArray::number(g);
+                QTest::newRow(name.constData()) << dat << mask;
+            }
+        }
+    }
+    void emptyGroupsRoundTrip()
+    {
+        QFETCH(bool, dat);
+        QFETCH(int, emptyMask);
+        QList<Entity> entities;
+        for (int g = 0; g < 4; ++g) {
+            Entity e{"grp" + QByteArray::number(g), {}};
+            if (!(emptyMask & (1 << g)))
+                e.slotBytes = {ret() + message(quint8(g)) + ret(), message(1) + ret(), {}, pc(quint8(g)) + ret()};
+            entities.append(e);
+        }
+        const QByteArray s1 = section1(entities, sampleTexts());
+        const QByteArray container = dat ? datContainer(s1) : pcContainer(s1);
+        const QByteArray stored = storedOf(container);
+        Field field(7, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QCOMPARE(field.grpScripts.size(), 4);
+        for (int g = 0; g < 4; ++g)
+            QCOMPARE(field.grpScripts.at(g)->toByteArray(0).isEmpty(), bool(emptyMask & (1 << g)));
+        QCOMPARE(dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false), container);
+
+        // Moving a group down and back up changes nothing either.
+        QVERIFY(field.moveGrpScript(1, true));
+        QVERIFY(field.moveGrpScript(2, false));
+        QCOMPARE(dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false), container);
+    }
+
+    void groupWithOneSlot_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::newRow("first group") << 0;
+        QTest::newRow("middle group") << 1;
+        QTest::newRow("last group") << 2;
+    }
+    void groupWithOneSlot()
+    {
+        // A group whose only script is in slot 5 reads back with it there, among groups with scripts.
+        QFETCH(int, position);
+        const QByteArray old = section1({}, {});
+        Field field("testfld");
+        QCOMPARE(field.openSection1(old, 0), qint8(0));
+        for (int g = 0; g < 3; ++g)
+            field.insertGrpScript(g);
+        GrpScript *lone = field.grpScripts.at(position);
+        QCOMPARE(lone->getScript(0)->delCommande(0), Script::EditOk);
+        QCOMPARE(lone->getScript(1)->delCommande(0), Script::EditOk);
+        QCOMPARE(lone->getScript(6)->insertCommandes(0, {message(9), ret()}), Script::EditOk);
+        const QByteArray saved = field.saveSection1(old);
+        QVERIFY(!saved.isEmpty());
+
+        Field back;
+        QCOMPARE(back.openSection1(saved, 0), qint8(0));
+        QCOMPARE(back.grpScripts.size(), 3);
+        for (int g = 0; g < 3; ++g) {
+            const GrpScript *group = back.grpScripts.at(g);
+            QCOMPARE(group->toByteArray(5), g == position ? message(9) + ret() : QByteArray());
+            QCOMPARE(group->toByteArray(0), g == position ? ret() : ret() + ret());
+            for (int slot = 1; slot < 32; ++slot) {
+                if (slot != 5)
+                    QCOMPARE(group->toByteArray(quint8(slot)), QByteArray());
+            }
+        }
     }
 
     void tutorialBlocksFollowTheirEdits()

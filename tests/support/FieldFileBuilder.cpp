@@ -130,4 +130,53 @@ QByteArray scriptSection(const QList<QByteArray> &blocks, int entities)
     return s;
 }
 
+QByteArray section1(const QList<Entity> &entities, const QList<QByteArray> &texts, const QList<QByteArray> &blocks,
+                    int modelCount, quint16 scale)
+{
+    const int e = int(entities.size());
+    const int scriptStart = 32 + 72 * e + 4 * int(blocks.size());
+    QByteArray pointers, scripts;
+    int p = scriptStart;
+    for (const Entity &entity : entities) {
+        for (int slot = 0; slot < 32; ++slot) {
+            const QByteArray bytes = slot < entity.slotBytes.size() ? entity.slotBytes.at(slot) : QByteArray();
+            if (!bytes.isEmpty())
+                p = scriptStart + int(scripts.size());
+            pointers += le16(quint16(p));
+            scripts += bytes;
+        }
+    }
+    const int textPos = scriptStart + int(scripts.size());
+    if (modelCount < 0) {
+        modelCount = 0;
+        for (const Entity &entity : entities)
+            modelCount += !entity.slotBytes.isEmpty() && entity.slotBytes.at(0).startsWith('\xA0');
+    }
+    QByteArray offsets, textBytes;
+    for (const QByteArray &text : texts) {
+        offsets += le16(quint16(2 + 2 * texts.size() + textBytes.size()));
+        textBytes += text + '\xFF';
+    }
+    QByteArray textArea = le16(quint16(texts.size())) + offsets + textBytes;
+    QByteArray toc, blockBytes;
+    for (const QByteArray &block : blocks) {
+        toc += le32(quint32(textPos + textArea.size() + blockBytes.size()));
+        blockBytes += block;
+    }
+    QByteArray s;
+    s += QByteArray::fromHex("0205");
+    s += char(e);
+    s += char(modelCount);
+    s += le16(quint16(textPos));
+    s += le16(quint16(blocks.size()));
+    s += le16(scale);
+    s += QByteArray::fromHex("A1A2A3A4A5A6");
+    s += QByteArray("author\0\0", 8);
+    s += QByteArray("testfld\0", 8);
+    for (const Entity &entity : entities)
+        s += entity.name.leftJustified(8, '\0', true);
+    s += toc + pointers + scripts + textArea + blockBytes;
+    return s;
+}
+
 } // namespace FieldFileBuilder

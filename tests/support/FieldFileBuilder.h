@@ -41,6 +41,20 @@ QByteArray stored(const QByteArray &decompressed);
 // section's start) fill the block table.
 QByteArray scriptSection(const QList<QByteArray> &blocks, int entities = 0);
 
+// One entity of a laid-out script section: its name and the bytes of its 32 slots (missing slots
+// are empty).
+struct Entity
+{
+    QByteArray name;
+    QList<QByteArray> slotBytes;
+};
+
+// A script and text section laid out as the game stores it: an empty slot repeats the pointer
+// before it, each text is followed by 0xFF, the blocks come last. A negative `modelCount` counts the
+// entities whose slot 0 starts with PC (0xA0).
+QByteArray section1(const QList<Entity> &entities, const QList<QByteArray> &texts, const QList<QByteArray> &blocks = {},
+                    int modelCount = -1, quint16 scale = 512);
+
 // Little-endian helpers for patching fixtures.
 void setU16(QByteArray &data, int offset, quint16 value);
 void setU32(QByteArray &data, int offset, quint32 value);
