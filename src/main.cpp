@@ -12,8 +12,18 @@
 #include <QTimer>
 #include <QTranslator>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // A write past the file-size limit must fail (EFBIG) so that a save reports it and removes its
+    // temporary file, instead of the system ending the program in the middle of the write.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+
     // The 3D views draw with the fixed-function pipeline.
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setProfile(QSurfaceFormat::CompatibilityProfile);

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,11 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 using namespace ArchiveFixture;
 
@@ -1292,46 +1298,105 @@ private slots:
 
     // The real program, started on a generated archive under a name with non-ASCII characters, opens
     // it and saves it unchanged under another name: the same bytes.
-    void programSavesUnchangedArchive()
+    // A copy of the built program of its own, so that its settings and nicknames files go to a folder
+    // of the test's; empty when the program is not built.
+    QString programCopy()
     {
         const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../corvane");
         if (!QFile::exists(built))
-            QSKIP("the corvane program is not built");
-        // A copy of its own, so that its settings and nicknames files go to a folder of the test's.
+            return QString();
         const QString bin = path(QStringLiteral("bin"));
         QDir().mkpath(bin);
-        QVERIFY(QFile::copy(built, bin + QStringLiteral("/corvane")));
-        QFile::setPermissions(bin + QStringLiteral("/corvane"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString program = bin + QStringLiteral("/corvane");
+        if (!QFile::exists(program) && !QFile::copy(built, program))
+            return QString();
+        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return program;
+    }
 
+    // Runs `program` on `archive`, saving what it opened to `saveAs` before it quits; with
+    // `fileSizeLimit` above 0 every file it writes is capped at that many bytes, the system's signal
+    // for such a write left as the program itself sets it. The program's exit code, -1 when it
+    // crashed or did not finish.
+    int runProgram(const QString &program, const QString &archive, const QString &saveAs, qint64 fileSizeLimit = 0)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("CORVANE_TEST_SAVE_AS"), saveAs);
+        process.setProcessEnvironment(env);
+#ifdef Q_OS_LINUX
+        if (fileSizeLimit > 0) {
+            process.setChildProcessModifier([fileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit limit{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+#else
+        Q_UNUSED(fileSizeLimit);
+#endif
+        process.start(program, {archive});
+        if (!process.waitForStarted())
+            return -1;
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void programSavesUnchangedArchive()
+    {
+        const QString program = programCopy();
+        if (program.isEmpty())
+            QSKIP("the corvane program is not built");
         const QString folder = path(QStringLiteral("données é"));
         QDir().mkpath(folder);
         const QString archive = folder + QStringLiteral("/champs ü.lgp");
         writeFile(archive, lgpArchive({"md1_1", "md1stin"}, {"startmap", "md1stin", "md1_1"}));
         const QString copy = path(QStringLiteral("copie à.lgp"));
 
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("CORVANE_TEST_SAVE_AS"), copy);
-        program.setProcessEnvironment(env);
-        program.start(bin + QStringLiteral("/corvane"), {archive});
-        QVERIFY(program.waitForStarted());
-        if (!program.waitForFinished(120000)) {
-            program.kill();
-            program.waitForFinished();
-            QFAIL("the program did not finish");
-        }
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(runProgram(program, archive, copy), 0);
         QCOMPARE(readFile(copy), readFile(archive));
 
         // It showed the first field and kept it for the next start.
+        const QString bin = QFileInfo(program).absolutePath();
         const QSettings settings(bin + QStringLiteral("/Corvane.ini"), QSettings::IniFormat);
         QCOMPARE(settings.value(QStringLiteral("currentField")).toString(), QStringLiteral("md1stin"));
         // No translation file beside it: French, and said so for the next start.
         QCOMPARE(settings.value(QStringLiteral("lang")).toString(), QStringLiteral("fr"));
         QVERIFY(QFile::exists(bin + QStringLiteral("/vars.cfg")));
+    }
+
+    void programSurvivesFileSizeLimit()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("file-size limits are tested on Linux");
+#endif
+        const QString program = programCopy();
+        if (program.isEmpty())
+            QSKIP("the corvane program is not built");
+        const QString folder = path(QStringLiteral("limited"));
+        QDir().mkpath(folder);
+        const QString archive = folder + QStringLiteral("/field.lgp");
+        QStringList fields;
+        for (int i = 0; i < 8; ++i)
+            fields << QStringLiteral("field%1").arg(i);
+        LgpBuilder lgp;
+        for (const QString &name : fields)
+            lgp.addEntry(name.toLatin1(), pcField(2, QByteArray(8000, char('a' + fields.indexOf(name)))));
+        QVERIFY(writeFile(archive, lgp.build()));
+        const QByteArray original = readFile(archive);
+        QVERIFY(original.size() > 60000);
+
+        // Saving in place with every file capped far below the archive's size: the save fails with
+        // its code, the archive stays as it was and no temporary file is left beside it.
+        QCOMPARE(runProgram(program, archive, archive, 16384), 2);
+        QCOMPARE(readFile(archive), original);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("field.lgp")});
     }
 };
 
