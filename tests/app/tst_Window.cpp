@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProcess>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -831,6 +833,35 @@ private slots:
             QCOMPARE(readFile(file), original);
         if (answer == QMessageBox::Yes && !saveFails)
             QVERIFY(readFile(file) != original);
+    }
+
+    void closeQuestionInFrench()
+    {
+        // The toolkit's own texts come from its French catalogue, which loads the qtbase one.
+        QTranslator qtTranslator;
+        QVERIFY(qtTranslator.load(QStringLiteral("qt_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+        QCOMPARE(qtTranslator.translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+        QCoreApplication::installTranslator(&qtTranslator);
+
+        auto w = window();
+        w->setDialogs(nullptr);
+        w->ouvrir(writeLgp(), false);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QStringList buttons;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                buttons << (box->button(b) ? box->button(b)->text() : QString());
+            box->button(QMessageBox::Cancel)->click();
+        });
+        timer.start(10);
+        const int result = w->fermer();
+        QCoreApplication::removeTranslator(&qtTranslator);
+        QCOMPARE(result, int(QMessageBox::Cancel));
+        QCOMPARE(buttons, QStringList({QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("Annuler")}));
     }
 
     void quitQuestion_data()
