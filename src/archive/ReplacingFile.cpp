@@ -1,6 +1,9 @@
 #include "archive/ReplacingFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QIODevice>
 
 #include <algorithm>
@@ -16,6 +19,8 @@
 
 namespace {
 constexpr qint64 CopyChunk = 1 << 20;
+// Older than this, a temporary file of the same target is a save that will never finish.
+constexpr qint64 LeftoverAge = 10 * 60;
 
 // The data must be on the disk before the rename makes it the file: a crash right after the rename
 // would otherwise leave an empty or partial file in the target's place.
@@ -31,7 +36,7 @@ bool syncToDisk(int handle)
 }
 } // namespace
 
-ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_target(target), m_file(target + suffix)
+ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_target(target), m_suffix(suffix), m_file(target + suffix)
 {
 }
 
@@ -117,7 +122,26 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     }
     m_file.setAutoRemove(false);
     m_done = true;
+    removeLeftovers();
     return Committed;
+}
+
+void ReplacingFile::removeLeftovers() const
+{
+    const QFileInfo target(m_target);
+    const QDir folder = target.absoluteDir();
+    // The temporary file's name: the target's, the suffix, a dot and six letters or digits.
+    const QRegularExpression ours(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName() + m_suffix) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-LeftoverAge);
+    const QFileInfoList candidates =
+        folder.entryInfoList({target.fileName() + m_suffix + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : candidates) {
+        if (file.isSymLink() || !ours.match(file.fileName()).hasMatch())
+            continue;
+        if (file.lastModified().toUTC() < before)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 void ReplacingFile::cancel()

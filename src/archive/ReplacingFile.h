@@ -35,6 +35,9 @@ public:
 
     // Flushes the data to disk, checks that the file holds exactly `expectedSize` bytes, and renames
     // it over the target. On any failure the target is untouched and the temporary file is removed.
+    // Once committed, the temporary files that earlier saves of the same target left behind (a save
+    // killed while writing) are removed: only names of this class's pattern for this target, last
+    // written more than ten minutes ago, so that a save still running elsewhere keeps its file.
     Result commit(qint64 expectedSize);
     // Drops the temporary file.
     void cancel();
@@ -49,7 +52,10 @@ public:
     static bool isReplaceable(const QString &path);
 
 private:
+    void removeLeftovers() const;
+
     QString m_target;
+    QString m_suffix;
     QTemporaryFile m_file;
     qint64 m_written = 0;
     bool m_writeFailed = false;

@@ -3,6 +3,7 @@
 #include "support/FileSizeLimit.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -181,6 +182,43 @@ private slots:
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
     }
 #endif
+
+    void committedSaveRemovesOldLeftovers_data()
+    {
+        QTest::addColumn<bool>("commits");
+        QTest::newRow("committed") << true;
+        QTest::newRow("failed") << false;
+    }
+    void committedSaveRemovesOldLeftovers()
+    {
+        // Files left by earlier saves of field.lgp, and look-alikes that are not ours to remove.
+        QFETCH(bool, commits);
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-11 * 60);
+        const QStringList stale{"field.lgp.corvanetemp.aB3xY9", "field.lgp.corvanetemp.000000"};
+        const QStringList kept{"field.lgp.corvanetemp.Fresh1",   // written now: a save still running
+                               "field.lgp.corvanetemp.toolong1", // not our pattern
+                               "field.lgp.corvanetemp",          "other.lgp.corvanetemp.aB3xY9",
+                               "field.lgp.othertemp.aB3xY9",     "xfield.lgp.corvanetemp.aB3xY9"};
+        for (const QString &name : stale + kept) {
+            QFile file(m_dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("partial") == 7 && file.flush());
+            if (name != kept.first())
+                QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write("new"));
+        QCOMPARE(out.commit(commits ? 3 : 4), commits ? ReplacingFile::Committed : ReplacingFile::WriteFailed);
+        QStringList expected = kept + QStringList{"field.lgp"};
+        if (!commits)
+            expected += stale;
+        expected.sort();
+        QCOMPARE(entries(m_dir.path()), expected);
+    }
 
     void sameFile()
     {
