@@ -197,6 +197,8 @@ void Window::buildToolsMenu()
     actionZones = menu->addAction(tr("&Zones..."));
     actionBackground = menu->addAction(tr("&Background..."));
     actionMisc = menu->addAction(tr("&Divers..."));
+    actionMisc->setObjectName(QStringLiteral("actionMisc"));
+    connect(actionMisc, &QAction::triggered, this, &Window::miscManager);
 }
 
 void Window::buildToolBar(QAction *actionOpen)
@@ -453,7 +455,8 @@ void Window::ouvrir(const QString &path, bool isDir)
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
-    actionEncounters->setEnabled(true);
+    for (QAction *action : {actionEncounters, actionMisc})
+        action->setEnabled(true);
 }
 
 // ---- The field on screen ----

@@ -83,6 +83,7 @@ public slots:
 
     // Section editors of the current field (WindowSections.cpp).
     void encounterManager();
+    void miscManager();
 
 private slots:
     void ouvrirField();

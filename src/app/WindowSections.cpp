@@ -4,9 +4,12 @@
 #include "archive/FieldArchive.h"
 #include "model/EncounterData.h"
 #include "model/Field.h"
+#include "model/MiscInfoData.h"
 #include "section_ui/EncounterWidget.h"
+#include "section_ui/MiscWidget.h"
 
 #include <QDialog>
+#include <QLabel>
 
 // ---- The section editors' shared steps ----
 
@@ -43,4 +46,18 @@ void Window::encounterManager()
         return;
     EncounterWidget dialog(encounter, this);
     runSectionEditor(dialog, [encounter] { return encounter->isModified(); });
+}
+
+void Window::miscManager()
+{
+    if (!field || !fieldArchive)
+        return;
+    MiscInfoData *info = field->getInfo();
+    if (!openSection([info] { return info->isOpen(); }, [info](const QByteArray &data) { info->open(data, false); },
+                     tr("Impossible d'ouvrir les infos diverses !")))
+        return;
+    MiscWidget dialog(info, field, this);
+    // The dialog writes the author and the zoom into the field itself.
+    if (runSectionEditor(dialog, [this, info] { return info->isModified() || field->isModified(); }))
+        authorLabel->setText(tr("Auteur : %1").arg(field->getAuthor()));
 }

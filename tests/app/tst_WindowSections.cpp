@@ -4,8 +4,10 @@
 #include "data/Data.h"
 #include "model/EncounterData.h"
 #include "model/Field.h"
+#include "model/MiscInfoData.h"
 #include "section_ui/EncounterTableWidget.h"
 #include "section_ui/EncounterWidget.h"
+#include "section_ui/MiscWidget.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -42,6 +46,14 @@ QByteArray readableField()
     return FieldFileBuilder::stored(FieldFileBuilder::pc(
         {FieldFileBuilder::scriptSection({}, 1), QByteArray(38, '\x01'), QByteArray(), QByteArray(12, '\x02'),
          QByteArray(24, '\x03'), QByteArray(), encounterSection(), QByteArray(740, '\0'), QByteArray(4, '\0')}));
+}
+
+// A stored DAT file whose information section can be read.
+QByteArray readableDat()
+{
+    return FieldFileBuilder::stored(FieldFileBuilder::dat(
+        {FieldFileBuilder::scriptSection({}, 1), QByteArray(8, '\x04'), QByteArray(8, '\x05'), QByteArray(38, '\x01'),
+         QByteArray(740, '\0'), encounterSection(), QByteArray(4, '\0')}));
 }
 
 // Answers the section editor that the window runs: `answer` gets it and closes it.
@@ -105,6 +117,7 @@ class tst_WindowSections : public QObject
         w->getFieldList()->setCurrentItem(found.first());
         return w->getField();
     }
+    QLabel *authorLabel(Window *w) const { return w->findChild<QLabel *>(QStringLiteral("authorLabel")); }
     static bool marked(Window *w)
     {
         return w->getField() && w->getField()->isModified() && w->isWindowModified() &&
@@ -133,16 +146,19 @@ private slots:
     void editorsFollowTheOpenSource()
     {
         auto w = window();
-        QAction *encounters = action(w.get(), "actionEncounters");
-        QVERIFY(encounters);
-        QVERIFY(!encounters->isEnabled());
+        const QList<QAction *> editors{action(w.get(), "actionEncounters"), action(w.get(), "actionMisc")};
+        for (QAction *editor : editors)
+            QVERIFY(editor && !editor->isEnabled());
         QVERIFY(openLgp(w.get(), QStringLiteral("good")));
-        QVERIFY(encounters->isEnabled());
+        for (QAction *editor : editors)
+            QVERIFY(editor->isEnabled());
         w->fermer(false);
-        QVERIFY(!encounters->isEnabled());
-        // Without a field the command does nothing at all.
-        EditorAnswer<EncounterWidget> answer([](EncounterWidget *d) { d->reject(); });
+        for (QAction *editor : editors)
+            QVERIFY(!editor->isEnabled());
+        // Without a field the commands do nothing at all.
+        ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
         w->encounterManager();
+        w->miscManager();
         QCOMPARE(answer.count(), 0);
         QVERIFY(m_dialogs->warnings.isEmpty());
     }
@@ -197,21 +213,93 @@ private slots:
         QCOMPARE(quint8(f->getEncounter()->save().at(1)), quint8(99));
     }
 
+    void unreadableSectionWarnsEachTime_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("encounters") << "actionEncounters"
+                                    << "Impossible d'ouvrir les combats aléatoires !";
+        QTest::newRow("information") << "actionMisc"
+                                     << "Impossible d'ouvrir les infos diverses !";
+    }
     void unreadableSectionWarnsEachTime()
     {
+        QFETCH(QString, command);
+        QFETCH(QString, text);
         auto w = window();
         Field *f = openLgp(w.get(), QStringLiteral("bare"));
         QVERIFY(f);
-        EditorAnswer<EncounterWidget> answer([](EncounterWidget *d) { d->accept(); });
+        ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
         for (int attempt = 1; attempt <= 2; ++attempt) {
-            w->encounterManager();
+            action(w.get(), command.toLatin1().constData())->trigger();
             QCOMPARE(m_dialogs->warnings.size(), attempt);
             QCOMPARE(m_dialogs->warnings.last().title, QStringLiteral("Erreur d'ouverture"));
-            QCOMPARE(m_dialogs->warnings.last().text, QStringLiteral("Impossible d'ouvrir les combats aléatoires !"));
+            QCOMPARE(m_dialogs->warnings.last().text, text);
         }
         QCOMPARE(answer.count(), 0);
         QVERIFY(!f->getEncounter()->isOpen());
+        QVERIFY(!f->getInfo()->isOpen());
         QVERIFY(!marked(w.get()));
+    }
+
+    void miscEditorMarksAndRewritesTheAuthor()
+    {
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("good"));
+        QVERIFY(f);
+        QVERIFY(action(w.get(), "actionMisc")->isEnabled());
+        QCOMPARE(authorLabel(w.get())->text(), QStringLiteral("Auteur : builder"));
+        {
+            EditorAnswer<MiscWidget> cancel([](MiscWidget *d) {
+                d->findChild<QSpinBox *>(QStringLiteral("zoomSpin"))->setValue(3);
+                d->reject();
+            });
+            w->miscManager();
+            QCOMPARE(cancel.count(), 1);
+        }
+        QVERIFY(!marked(w.get()));
+        QVERIFY(!f->getInfo()->isModified());
+
+        {
+            EditorAnswer<MiscWidget> ok([w = w.get()](MiscWidget *d) {
+                QCOMPARE(d->parentWidget(), w);
+                auto *author = d->findChild<QLineEdit *>(QStringLiteral("authorEdit"));
+                author->setText(QStringLiteral("someone"));
+                author->setModified(true);
+                d->findChild<QSpinBox *>(QStringLiteral("controlSpin"))->setValue(7);
+                d->accept();
+            });
+            w->miscManager();
+            QCOMPARE(ok.count(), 1);
+            QVERIFY(marked(w.get()));
+            QCOMPARE(authorLabel(w.get())->text(), QStringLiteral("Auteur : someone"));
+            QCOMPARE(f->getInfo()->control(), quint8(7));
+        }
+        // The section is not read again: the next run shows the accepted values.
+        int shown = -1;
+        EditorAnswer<MiscWidget> again([&](MiscWidget *d) {
+            shown = d->findChild<QSpinBox *>(QStringLiteral("controlSpin"))->value();
+            d->reject();
+        });
+        w->miscManager();
+        QCOMPARE(shown, 7);
+    }
+
+    void discImageEditsAreNeverMarked()
+    {
+        const QString image = m_dir->filePath(QStringLiteral("disc.bin"));
+        QVERIFY(writeFile(image, discImage({{"MD1STIN.DAT;1", readableDat()}})));
+        auto w = window();
+        w->ouvrir(image, false);
+        QVERIFY(w->getFieldArchive() && w->getFieldArchive()->isIso());
+        Field *f = show(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(f);
+        EditorAnswer<MiscWidget> ok([](MiscWidget *d) { d->accept(); });
+        w->miscManager();
+        QCOMPARE(ok.count(), 1);
+        QVERIFY(f->getInfo()->isModified());
+        QVERIFY(!w->isWindowModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
     }
 };
 
