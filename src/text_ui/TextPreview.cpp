@@ -12,6 +12,12 @@
 #include <QStyleOption>
 #include <QTimer>
 
+// The images live in a static library, whose registration the linker would otherwise drop.
+static void initPreviewResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace {
 
 constexpr int PreviewWidth = 320;
@@ -89,6 +95,7 @@ TextPreview::TextPreview(QWidget *parent) : QWidget(parent)
 
     if (!names.isEmpty())
         return;
+    initPreviewResources();
     // The first preview loads what every preview shares; a sheet that does not load is not retried.
     fontImage = QImage(QStringLiteral(":/images/font.png"));
     QStringList charNames = Data::charNames;

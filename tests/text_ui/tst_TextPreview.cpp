@@ -60,7 +60,66 @@ int expectedFrame(int x, int y, int w, int h)
     return table[cls(y, h)][cls(x, w)];
 }
 
+// One thing drawn on a page: glyph `code` of character table `table` in text colour `colour`, or
+// button icon `code` when `table` is -1, at (x, y) inside the window.
+struct Glyph
+{
+    int table, code, x, y, colour;
+};
+using Glyphs = QList<Glyph>;
+
+// The eight text colours: letter and shadow.
+const QRgb letters[8] = {0xFF6A6A6A, 0xFF0062BD, 0xFFBD0000, 0xFFE600E6, 0xFF5AE67B, 0xFF00E6E6, 0xFFE6E600, 0xFFE6E6E6};
+const QRgb shadows[8] = {0xFF080808, 0xFF000818, 0xFF180000, 0xFF200020, 0xFF082010, 0xFF002020, 0xFF202000, 0xFF202020};
+
+QImage blackPage()
+{
+    QImage image(320, 224, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+// The page as it should come out: the window of the default colours, then the glyphs taken
+// straight from the sheet.
+QImage expectedPage(QSize box, const Glyphs &glyphs, QPoint origin = QPoint(0, 0))
+{
+    const QImage sheet(QStringLiteral(":/images/font.png"));
+    const QImage keys(QStringLiteral(":/images/keys.png"));
+    static const int starts[7] = {0, 231, 462, 672, 903, 1113, 1323};
+    QImage image = blackPage();
+    QPainter painter(&image);
+    painter.translate(origin);
+    TextPreview::drawWindow(&painter, box.width(), box.height(), 0xff0058b0, 0xff000050, 0xff000080, 0xff000020);
+    for (const Glyph &g : glyphs) {
+        if (g.table < 0) {
+            painter.drawImage(g.x, g.y, keys.copy(16 * g.code, 0, 16, 16));
+            continue;
+        }
+        const int cell = starts[g.table] + g.code;
+        QImage glyph = sheet.copy(12 * (cell % 21), 12 * (cell / 21), 12, 12);
+        glyph.setColorTable({letters[g.colour], shadows[g.colour], 0});
+        painter.drawImage(g.x, g.y, glyph);
+    }
+    return image;
+}
+
+// Where two pictures differ first, for the failure message.
+QString firstDifference(const QImage &actual, const QImage &expected)
+{
+    for (int y = 0; y < actual.height(); ++y)
+        for (int x = 0; x < actual.width(); ++x)
+            if (actual.pixel(x, y) != expected.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(actual.pixel(x, y), 8, 16)
+                    .arg(expected.pixel(x, y), 8, 16);
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Glyphs)
 
 class tst_TextPreview : public QObject
 {
@@ -83,6 +142,20 @@ class tst_TextPreview : public QObject
     static void setCurrentWin(TextPreview &p, int win) { p.currentWin = win; }
     static int currentWin(const TextPreview &p) { return p.currentWin; }
 
+    // Draws the current page on a black picture, as a paint does.
+    static QImage draw(TextPreview &p, bool *animated = nullptr)
+    {
+        QImage image = blackPage();
+        QPainter painter(&image);
+        const bool result = p.drawTextArea(&painter);
+        if (animated != nullptr)
+            *animated = result;
+        return image;
+    }
+    static void tick(TextPreview &p) { QMetaObject::invokeMethod(&p, "animate", Qt::DirectConnection); }
+    static int &step() { return TextPreview::multicolourStep; }
+    static bool &blinkPhase() { return TextPreview::blink; }
+
 private slots:
     void initTestCase()
     {
@@ -94,6 +167,8 @@ private slots:
         Config::setValue(Config::jp_txt, QStringLiteral("yes"));
         m_preview = std::make_unique<TextPreview>();
         QCOMPARE(Config::value(Config::jp_txt), QVariant(QStringLiteral("yes")));
+        // Every picture below compares glyphs: the sheet must be there.
+        QVERIFY(!QImage(QStringLiteral(":/images/font.png")).isNull());
     }
     void cleanupTestCase()
     {
@@ -424,6 +499,246 @@ private slots:
         QCOMPARE(m_preview->cursor().shape(), Qt::ArrowCursor);
         mouse(m_preview.get(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, QPoint(20, 20));
         QCOMPARE(moved.size(), 0);
+    }
+
+    void glyphs_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("jp");
+        QTest::addColumn<Glyphs>("glyphs");
+        QByteArray colours;
+        Glyphs coloured;
+        for (int c = 0; c < 8; ++c) {
+            colours += bytes({0xFE, 0xD2 + c, 0x21});
+            coloured.append({0, 0x21, 8 + 9 * c, 6, c});
+        }
+        QTest::newRow("eight colours") << colours << false << coloured;
+        QTest::newRow("line break") << bytes({0x21, 0xE7, 0x22}) << false
+                                    << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x22, 8, 22, 7}};
+        QTest::newRow("left offset") << bytes({0x02, 0x21}) << false << Glyphs{{0, 0x02, 10, 6, 7}, {0, 0x21, 18, 6, 7}};
+        QTest::newRow("name") << bytes({0xEA, 0x21}) << false
+                              << Glyphs{{0, 0x23, 8, 6, 7}, {0, 0x4C, 16, 6, 7}, {0, 0x41, 19, 6, 7},
+                                        {0, 0x44, 26, 6, 7}, {0, 0x21, 33, 6, 7}};
+        QTest::newRow("name in japanese text") << bytes({0xEA}) << true
+                                               << Glyphs{{0, 0x23, 8, 6, 7}, {0, 0x4C, 16, 6, 7},
+                                                         {0, 0x41, 19, 6, 7}, {0, 0x44, 26, 6, 7}};
+        QTest::newRow("buttons") << bytes({0xF6, 0x21, 0xF9}) << false
+                                 << Glyphs{{-1, 0, 8, 6, 0}, {0, 0x21, 25, 6, 7}, {-1, 3, 34, 6, 0}};
+        QTest::newRow("pairs") << bytes({0xE2, 0xE3, 0xE4, 0x21}) << false
+                               << Glyphs{{0, 0x0C, 9, 6, 7},  {0, 0x00, 16, 6, 7}, {0, 0x0E, 20, 6, 7},
+                                         {0, 0x02, 28, 6, 7}, {0, 0xA9, 36, 6, 7}, {0, 0x02, 47, 6, 7},
+                                         {0, 0x21, 55, 6, 7}};
+        QTest::newRow("choice and tab") << bytes({0xE0, 0x21, 0xE1, 0x21}) << false
+                                        << Glyphs{{0, 0x21, 38, 6, 7}, {0, 0x21, 59, 6, 7}};
+        QTest::newRow("fixed width") << bytes({0xFE, 0xE9, 0x00, 0x02, 0x21, 0xE0, 0x21}) << false
+                                     << Glyphs{{0, 0x00, 8, 6, 7}, {0, 0x02, 21, 6, 7}, {0, 0x21, 34, 6, 7},
+                                               {0, 0x21, 177, 6, 7}};
+        QTest::newRow("fixed width off") << bytes({0xFE, 0xE9, 0x21, 0xFE, 0xE9, 0x21, 0x21}) << false
+                                         << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x21, 21, 6, 7}, {0, 0x21, 30, 6, 7}};
+        QTest::newRow("pages in western text")
+            << bytes({0x21, 0xFA, 0x05, 0x21, 0xFA, 0xD2, 0x21, 0xFB, 0x05, 0xFE, 0x05, 0x21}) << false
+            << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x21, 18, 6, 7}, {0, 0x21, 27, 6, 7}, {0, 0x21, 36, 6, 7}};
+        QTest::newRow("variables as zero") << bytes({0xFE, 0xDE, 0xFE, 0xDF, 0xFE, 0xE1}) << false
+                                           << Glyphs{{0, 0x10, 8, 6, 7}, {0, 0x10, 16, 6, 7}, {0, 0x10, 36, 6, 7}};
+        QTest::newRow("arguments skipped")
+            << bytes({0xFE, 0xDD, 0x21, 0x21, 0xFE, 0xE2, 0x21, 0xE7, 0xE8, 0xFF, 0x21, 0xFE, 0xDC, 0xFE, 0xE0})
+            << false << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x21, 17, 6, 7}};
+        QTest::newRow("japanese") << bytes({0xE2, 0xE7, 0x00}) << true
+                                  << Glyphs{{1, 0xE2, 8, 6, 7}, {1, 0x00, 8, 22, 7}};
+        QTest::newRow("japanese pages")
+            << bytes({0xFA, 0x10, 0xFE, 0xDE, 0xE7, 0xFB, 0x05, 0xFC, 0x05, 0xFD, 0x05, 0xFE, 0x05}) << true
+            << Glyphs{{2, 0x10, 8, 6, 7},  {1, 0x33, 21, 6, 7},  {3, 0x05, 8, 22, 7},
+                      {4, 0x05, 21, 22, 7}, {5, 0x05, 34, 22, 7}, {6, 0x05, 47, 22, 7}};
+        QTest::newRow("cut short") << bytes({0x21, 0xFE, 0xD4}).append(char(0xFE)) << false
+                                   << Glyphs{{0, 0x21, 8, 6, 7}};
+    }
+    void glyphs()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, jp);
+        QFETCH(Glyphs, glyphs);
+        Config::setValue(Config::jp_txt, jp);
+        m_preview->setText(text);
+        bool animated = true;
+        const QImage actual = draw(*m_preview, &animated);
+        const QImage expected = expectedPage(QSize(maxW(*m_preview), maxH(*m_preview)), glyphs);
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+        QVERIFY(!animated);
+    }
+
+    void nothingToDraw()
+    {
+        bool animated = true;
+        QCOMPARE(draw(*m_preview, &animated), blackPage());
+        QVERIFY(!animated);
+        m_preview->setText(bytes({0xFF, 0x21}));
+        QCOMPARE(draw(*m_preview), expectedPage(QSize(18, 22), {}));
+    }
+
+    void pageByPage()
+    {
+        m_preview->setText(bytes({0x21, 0xE8, 0x22, 0xE9, 0xE8}));
+        const QSize box(maxW(*m_preview), maxH(*m_preview));
+        QCOMPARE(draw(*m_preview), expectedPage(box, {{0, 0x21, 8, 6, 7}}));
+        m_preview->nextPage();
+        QCOMPARE(draw(*m_preview), expectedPage(box, {{0, 0x22, 8, 6, 7}}));
+        // The third page starts on a page end, the fourth at the end of the text: frames alone.
+        m_preview->nextPage();
+        QCOMPARE(draw(*m_preview), expectedPage(box, {}));
+        m_preview->nextPage();
+        QCOMPARE(m_preview->currentPageNumber(), 4);
+        QCOMPARE(draw(*m_preview), expectedPage(box, {}));
+        // A page past the text's end shows the first one.
+        m_preview->setText(bytes({0x21, 0xE8, 0x22}), false);
+        QCOMPARE(draw(*m_preview), expectedPage(QSize(maxW(*m_preview), maxH(*m_preview)), {{0, 0x21, 8, 6, 7}}));
+    }
+
+    void linesStopAtTheBottom()
+    {
+        QByteArray text;
+        Glyphs glyphs;
+        for (int line = 0; line < 15; ++line) {
+            text += bytes({0x21, 0xE7});
+            if (line < 13)
+                glyphs.append({0, 0x21, 8, 6 + 16 * line, 7});
+        }
+        text += bytes({0xFE, 0xDA});
+        m_preview->setText(text);
+        QCOMPARE(maxH(*m_preview), 226);
+        bool animated = true;
+        QCOMPARE(draw(*m_preview, &animated), expectedPage(QSize(maxW(*m_preview), 226), glyphs));
+        // The blink code lies past where the walk stopped.
+        QVERIFY(!animated);
+    }
+
+    void textInAWindow()
+    {
+        m_preview->setText(bytes({0x21, 0x21, 0x21, 0x21}));
+        m_preview->setWindows({window(100, 60, 40, 60)}, false);
+        const QImage expected = expectedPage(
+            QSize(40, 60), {{0, 0x21, 8, 6, 7}, {0, 0x21, 17, 6, 7}, {0, 0x21, 26, 6, 7}, {0, 0x21, 8, 22, 7}},
+            QPoint(100, 60));
+        const QImage actual = draw(*m_preview);
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+        // The box takes the window's size and keeps it for the placement.
+        QCOMPARE(maxW(*m_preview), 40);
+        QCOMPARE(maxH(*m_preview), 60);
+    }
+
+    void windowSizesFromScriptsAreBounded()
+    {
+        m_preview->setText(bytes({0x21}));
+        m_preview->setWindows({window(-20, 3, 65535, 65535)}, false);
+        QImage actual = draw(*m_preview);
+        QImage expected = expectedPage(QSize(320, 224), {{0, 0x21, 8, 6, 7}}, QPoint(8, 8));
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+        // Too small for a frame: the letter alone, on the next line since it cannot fit.
+        m_preview->setText(bytes({0x21}));
+        m_preview->setWindows({window(50, 50, 5, 7)}, false);
+        actual = draw(*m_preview);
+        QImage letterOnly = blackPage();
+        {
+            QImage glyph = QImage(QStringLiteral(":/images/font.png")).copy(12 * 12, 12, 12, 12);
+            glyph.setColorTable({letters[7], shadows[7], 0});
+            QPainter painter(&letterOnly);
+            painter.drawImage(58, 72, glyph);
+        }
+        QVERIFY2(actual == letterOnly, qPrintable(firstDifference(actual, letterOnly)));
+    }
+
+    void blinking()
+    {
+        blinkPhase() = true;
+        m_preview->setText(bytes({0xFE, 0xDA, 0x21, 0xFE, 0xDA, 0x22}));
+        const QSize box(maxW(*m_preview), maxH(*m_preview));
+        bool animated = false;
+        QCOMPARE(draw(*m_preview, &animated), expectedPage(box, {{0, 0x21, 8, 6, 7}, {0, 0x22, 17, 6, 7}}));
+        QVERIFY(animated);
+        tick(*m_preview);
+        QCOMPARE(draw(*m_preview), expectedPage(box, {{0, 0x21, 8, 6, 0}, {0, 0x22, 17, 6, 7}}));
+        // A colour met while the letters show grey shows once the phase turns.
+        m_preview->setText(bytes({0xFE, 0xDA, 0xFE, 0xD4, 0x21}));
+        const QSize small(maxW(*m_preview), maxH(*m_preview));
+        QCOMPARE(draw(*m_preview), expectedPage(small, {{0, 0x21, 8, 6, 0}}));
+        tick(*m_preview);
+        QCOMPARE(draw(*m_preview), expectedPage(small, {{0, 0x21, 8, 6, 2}}));
+    }
+
+    void colourCycling()
+    {
+        step() = 6;
+        m_preview->setText(bytes({0xFE, 0xDB, 0x21, 0x21, 0x21, 0xFE, 0xDB, 0x21}));
+        const QSize box(maxW(*m_preview), maxH(*m_preview));
+        bool animated = false;
+        QCOMPARE(draw(*m_preview, &animated),
+                 expectedPage(box, {{0, 0x21, 8, 6, 6}, {0, 0x21, 17, 6, 7}, {0, 0x21, 26, 6, 0}, {0, 0x21, 35, 6, 7}}));
+        QVERIFY(animated);
+        // Each tick moves the colours one letter on.
+        tick(*m_preview);
+        QCOMPARE(step(), 5);
+        QCOMPARE(draw(*m_preview),
+                 expectedPage(box, {{0, 0x21, 8, 6, 5}, {0, 0x21, 17, 6, 6}, {0, 0x21, 26, 6, 7}, {0, 0x21, 35, 6, 7}}));
+        step() = 0;
+        tick(*m_preview);
+        QCOMPARE(step(), 7);
+    }
+
+    void timerRunsWhileThePageAnimates()
+    {
+        QTimer *timer = TextPreview::timer();
+        m_preview->setText(bytes({0x21, 0xFE, 0xDB, 0x21}));
+        m_preview->grab();
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 100);
+        // A disabled preview greys the page and animates all the same.
+        m_preview->setText(bytes({0x21, 0xFE, 0xDA, 0x21}));
+        const QImage enabled = m_preview->grab().toImage();
+        m_preview->setEnabled(false);
+        const QImage disabled = m_preview->grab().toImage();
+        QVERIFY(disabled != enabled);
+        QVERIFY(timer->isActive());
+        m_preview->setEnabled(true);
+        m_preview->setText(bytes({0x21}));
+        m_preview->grab();
+        QVERIFY(!timer->isActive());
+        m_preview->setText(QByteArray());
+        QCOMPARE(m_preview->grab().toImage().convertToFormat(QImage::Format_ARGB32), blackPage());
+    }
+
+    void everyPreviewTicks()
+    {
+        TextPreview second;
+        QTimer *timer = TextPreview::timer();
+        QSignalSpy ticks(timer, &QTimer::timeout);
+        const int before = step();
+        const bool phase = blinkPhase();
+        timer->start(1);
+        QVERIFY(ticks.wait());
+        timer->stop();
+        QCOMPARE(ticks.size(), 1);
+        QCOMPARE(step(), (before + 16 - 2) % 8);
+        QCOMPARE(blinkPhase(), phase);
+    }
+
+    // Every cut of a text full of codes, under the sanitizers: nothing past the end is read.
+    void truncatedTexts()
+    {
+        const QByteArray text = bytes({0x21, 0xFA, 0x10, 0xFB, 0x11, 0xFC, 0x12, 0xFD, 0x13, 0xFE, 0x14, 0xFE, 0xDD,
+                                       0x05, 0xFE, 0xE2, 0x01, 0x02, 0x03, 0x00, 0xFE, 0xDA, 0xFE, 0xDB, 0xEA, 0xF6,
+                                       0xE2, 0xE7, 0xFE, 0xE9, 0xE0, 0xE8, 0x21, 0xFE, 0xE1, 0xFE});
+        for (bool jp : {false, true}) {
+            Config::setValue(Config::jp_txt, jp);
+            for (int size = 0; size <= text.size(); ++size) {
+                // A copy of exactly `size` bytes, so that the sanitizer sees any read past it.
+                const QByteArray cut(text.constData(), size);
+                m_preview->setText(cut);
+                while (m_preview->currentPageNumber() < m_preview->pageCount()) {
+                    draw(*m_preview);
+                    m_preview->nextPage();
+                }
+                draw(*m_preview);
+            }
+        }
     }
 };
 
