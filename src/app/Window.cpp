@@ -10,6 +10,7 @@
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
+#include "script_ui/Search.h"
 #include "section_ui/ApercuBG.h"
 
 #include <QAction>
@@ -84,8 +85,9 @@ Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>
     buildFieldList();
     buildScriptPanes();
     buildCentralArea();
+    buildSearchDialog();
 
-    // The search dialog's connections, and the "&?" entry, join these with their own commands.
+    // The "&?" entry joins these with its own command.
     menuBar()->addMenu(createPopupMenu());
     connect(quickFilter, &QLineEdit::textEdited, this, &Window::filterMap);
     connect(quickFilter, &QLineEdit::returnPressed, this, &Window::filterMap);
@@ -112,6 +114,7 @@ Window::~Window()
     disconnect(commandeList, nullptr, this, nullptr);
     // Quitting leaves the archive open: drop it here, once nothing points into it any more.
     if (fieldArchive) {
+        handArchiveToTools(nullptr);
         field = nullptr;
         Data::resetCurrentField();
         {
@@ -182,11 +185,13 @@ void Window::buildToolsMenu()
     // Tool windows and editors whose commands are not in yet hold their places, disabled.
     QMenu *menu = menuBar()->addMenu(tr("&Outils"));
     QAction *varManager = menu->addAction(tr("&Gestionnaire de variables..."));
+    varManager->setObjectName(QStringLiteral("actionVarManager"));
     varManager->setShortcut(QKeySequence(QStringLiteral("Ctrl+G")));
-    varManager->setEnabled(false);
+    connect(varManager, &QAction::triggered, this, &Window::varManager);
     actionSearch = menu->addAction(QIcon(QStringLiteral(":/images/find.png")), tr("Rec&hercher..."));
     actionSearch->setObjectName(QStringLiteral("actionSearch"));
     actionSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(actionSearch, &QAction::triggered, this, &Window::searchManager);
     actionTexts = menu->addAction(tr("&Textes..."));
     actionTexts->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     actionModels = menu->addAction(tr("&Modèles 3D..."));
@@ -449,9 +454,10 @@ void Window::ouvrir(const QString &path, bool isDir)
     if (current)
         fieldList->setCurrentItem(current);
     fieldList->setFocus(Qt::OtherFocusReason);
+    handArchiveToTools(fieldArchive);
 
-    // Export, import, the other section editors, the search and the text manager are enabled here
-    // too once their commands are in.
+    // Export, import, the other section editors and the text manager are enabled here too once
+    // their commands are in.
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
@@ -508,6 +514,7 @@ void Window::ouvrirField()
         emit fileIDChanged(fileID);
         grpScriptList->setEnabled(true);
         grpScriptList->fill(field);
+        searchDialog->updateGroupList();
         connect(grpScriptList, &QTreeWidget::itemSelectionChanged, this, &Window::afficherGrpScripts);
     } else {
         // A field that cannot be read leaves the preview cleared and the panes empty and disabled.
@@ -809,8 +816,10 @@ int Window::fermer(bool quit)
 
 void Window::reset()
 {
-    // Nothing may point into the archive once it is gone: the field on screen, the process-wide
-    // pointers and every view are cleared first.
+    // Nothing may point into the archive once it is gone: the tool windows, the field on screen, the
+    // process-wide pointers and every view are cleared first.
+    handArchiveToTools(nullptr);
+    searchDialog->close();
     field = nullptr;
     Data::resetCurrentField();
     fieldList->clear();
@@ -843,7 +852,7 @@ void Window::clearPanes()
 
 void Window::closeEvent(QCloseEvent *event)
 {
-    if (!isEnabled() || busy || fermer(true) == QMessageBox::Cancel) {
+    if (!isEnabled() || busy || fermer(true) == QMessageBox::Cancel || !confirmQuitNicknames()) {
         event->ignore();
         return;
     }

@@ -24,6 +24,8 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ScriptList;
+class Search;
+class VarManager;
 class WindowDialogs;
 
 // The editor's main window and its controller: it owns the open archive (an LGP archive, a folder of
@@ -50,6 +52,9 @@ public:
     ScriptList *getScriptList() const { return scriptList; }
     CommandeList *getCommandeList() const { return commandeList; }
     ApercuBG *getBackgroundPreview() const { return backgroundPreview; }
+    Search *getSearchDialog() const { return searchDialog; }
+    // Null until "&Gestionnaire de variables..." is first used.
+    VarManager *getVarManager() const { return varManagerWindow; }
     QStackedWidget *getPreviewStack() const { return previewStack; }
     // True while an archive is being opened or saved.
     bool isBusy() const { return busy; }
@@ -80,6 +85,9 @@ public slots:
     int fermer(bool quit = false);
     void gotoCommande(int fileID, int grpScriptID, int scriptID, int commandeID);
     void runFF7();
+    // The tool windows of "&Outils" (WindowSearch.cpp).
+    void varManager();
+    void searchManager();
 
     // Section editors of the current field (WindowSections.cpp).
     void encounterManager();
@@ -104,6 +112,12 @@ private:
     void buildFieldList();
     void buildScriptPanes();
     void buildCentralArea();
+    void buildSearchDialog();
+    // The archive the search dialog and the variable manager work on: the open one, or null before
+    // it goes away; the search command is there while they have one.
+    void handArchiveToTools(FieldArchive *archive);
+    // On quit, with nicknames renamed but not saved: asks whether to save them. False to stay.
+    bool confirmQuitNicknames();
     // Empties the group, script and opcode panes and the preview, so that none of them still
     // points into the fields before they go away.
     void clearPanes();
@@ -136,6 +150,8 @@ private:
     ApercuBG *backgroundPreview = nullptr;
     // Page 0 the background preview; the 3D model view joins it as page 1 once it exists.
     QStackedWidget *previewStack = nullptr;
+    Search *searchDialog = nullptr;
+    VarManager *varManagerWindow = nullptr;
     QGridLayout *centralGrid = nullptr;
     QToolBar *mainToolBar = nullptr;
     FieldArchive *fieldArchive = nullptr;

@@ -8,6 +8,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
+#include "support/ScriptSectionBuilder.h"
 
 #include <QFile>
 #include <QPointer>
@@ -31,23 +32,9 @@ QByteArray message(quint8 text)
     return QByteArray::fromHex("4000") + char(text);
 }
 
-// The 32 slots of one entity (missing slots are empty).
-using Slots = QList<QByteArray>;
-
-// A script and text section as the game stores it, its entities named "ent0", "ent1"...
-QByteArray sectionOf(const QList<Slots> &entities, const QList<QByteArray> &texts = {})
-{
-    QList<Entity> named;
-    for (const Slots &slotBytes : entities)
-        named.append({"ent" + QByteArray::number(named.size()), slotBytes});
-    return section1(named, texts, {}, 0);
-}
-
-// A dialog text in the game's encoding.
-QByteArray gameText(const QString &text)
-{
-    return FF7Text(text).getData();
-}
+using ScriptSectionBuilder::gameText;
+using ScriptSectionBuilder::sectionOf;
+using ScriptSectionBuilder::Slots;
 
 // The 740-byte information section: a name, then bytes that are zero unless `blank1` is set.
 QByteArray infoSection(bool blank1)

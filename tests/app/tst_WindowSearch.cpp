@@ -1,0 +1,311 @@
+#include "app/VarManager.h"
+#include "app/Window.h"
+#include "app/WindowDialogs.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "data/Var.h"
+#include "script_ui/CommandeList.h"
+#include "script_ui/GrpScriptList.h"
+#include "script_ui/ScriptList.h"
+#include "script_ui/Search.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/MessageBoxAnswer.h"
+#include "support/ScriptSectionBuilder.h"
+#include "support/TempAppDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using ScriptSectionBuilder::Slots;
+
+namespace {
+
+const QByteArray R(1, '\0');
+const QByteArray W = QByteArray::fromHex("240100");
+const QByteArray Nop = QByteArray::fromHex("5F");
+
+// Answers the window's questions with the answers given, in order (No, or Ok, when none is left).
+class Answers : public WindowDialogs
+{
+public:
+    QList<QMessageBox::StandardButton> answers;
+    QStringList asked;
+
+    QMessageBox::StandardButton warning(QWidget *, const QString &, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        asked << text;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
+    }
+};
+
+QByteArray field(const QList<Slots> &entities)
+{
+    return FieldFileBuilder::stored(FieldFileBuilder::pc({ScriptSectionBuilder::sectionOf(entities)}));
+}
+
+} // namespace
+
+class tst_WindowSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempAppDir> m_app;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    Answers *m_answers = nullptr;
+
+    std::unique_ptr<Window> window()
+    {
+        auto w = std::make_unique<Window>();
+        auto answers = std::make_unique<Answers>();
+        m_answers = answers.get();
+        w->setDialogs(std::move(answers));
+        return w;
+    }
+
+    // Field 0 "alpha": four groups; WAITs at (0,0,2,0), (0,0,2,1) and on the first line of group 3's
+    // script 4, (0,3,5,0). Field 1 "bravo": a WAIT on the first line of group 1's main script, (1,1,1,0).
+    QString archive()
+    {
+        Slots a0(32), a1(32), a2(32), a3(32), b0(32), b1(32);
+        a0[0] = R;
+        a0[1] = W + W;
+        a3[0] = R;
+        a3[4] = W + R;
+        b0[0] = R;
+        b1[0] = R + W + Nop;
+        LgpBuilder lgp;
+        lgp.addEntry("alpha", field({a0, a1, a2, a3}));
+        lgp.addEntry("bravo", field({b0, b1}));
+        const QString path = m_dir->filePath("field.lgp");
+        return lgp.writeTo(path) ? path : QString();
+    }
+
+    static QTreeWidgetItem *fieldItem(Window &w, int fileID)
+    {
+        QTreeWidget *list = w.getFieldList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->data(0, Qt::UserRole).toInt() == fileID)
+                return list->topLevelItem(i);
+        return nullptr;
+    }
+
+    static QAction *action(Window &w, const char *name) { return w.findChild<QAction *>(QLatin1String(name)); }
+
+    static void searchOpcode(Search *s, int opcode)
+    {
+        s->findChild<QComboBox *>("typeCombo")->setCurrentIndex(2);
+        s->setOpcode(opcode);
+    }
+
+private slots:
+    void init()
+    {
+        m_app = std::make_unique<TempAppDir>();
+        m_dir = std::make_unique<QTemporaryDir>();
+    }
+    void cleanup()
+    {
+        Config::remove();
+        m_app.reset();
+        m_dir.reset();
+        Var::names.clear();
+    }
+
+    void startState()
+    {
+        auto w = window();
+        QVERIFY(action(*w, "actionVarManager")->isEnabled());
+        QVERIFY(!action(*w, "actionSearch")->isEnabled());
+        QVERIFY(w->getSearchDialog());
+        QVERIFY(!w->getSearchDialog()->isVisible());
+        QCOMPARE(w->getSearchDialog()->parentWidget(), w.get());
+        QVERIFY(!w->getVarManager());
+
+        // The variable manager works before any archive: once, kept, without an archive.
+        action(*w, "actionVarManager")->trigger();
+        VarManager *manager = w->getVarManager();
+        QVERIFY(manager);
+        QVERIFY(manager->isVisible());
+        QVERIFY(!manager->findChild<QPushButton *>("searchButton")->isEnabled());
+        manager->close();
+        action(*w, "actionVarManager")->trigger();
+        QCOMPARE(w->getVarManager(), manager);
+        QVERIFY(manager->isVisible());
+    }
+
+    // Both tool windows get the archive once it is open and lose it before it goes away.
+    void archiveHandOver()
+    {
+        auto w = window();
+        action(*w, "actionVarManager")->trigger();
+        QPushButton *census = w->getVarManager()->findChild<QPushButton *>("searchButton");
+        const QString path = archive();
+        w->ouvrir(path, false);
+        QVERIFY(w->getFieldArchive());
+        QCOMPARE(w->getSearchDialog()->archive(), w->getFieldArchive());
+        QVERIFY(census->isEnabled());
+        QVERIFY(action(*w, "actionSearch")->isEnabled());
+
+        action(*w, "actionSearch")->trigger();
+        QVERIFY(w->getSearchDialog()->isVisible());
+        w->fermer(false);
+        QVERIFY(!w->getSearchDialog()->isVisible());
+        QVERIFY(!w->getSearchDialog()->archive());
+        QVERIFY(!census->isEnabled());
+        QVERIFY(!action(*w, "actionSearch")->isEnabled());
+
+        // A failed reopen leaves both without an archive.
+        w->ouvrir(path, false);
+        QVERIFY(w->getSearchDialog()->archive());
+        const QString broken = m_dir->filePath("broken.lgp");
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not an archive") > 0);
+        file.close();
+        w->ouvrir(broken, false);
+        QCOMPARE(m_answers->asked.size(), 1);
+        QVERIFY(!w->getSearchDialog()->archive());
+        QVERIFY(!census->isEnabled());
+        QVERIFY(!action(*w, "actionSearch")->isEnabled());
+
+        // A variable manager first made with an archive open has it.
+        auto other = window();
+        other->ouvrir(path, false);
+        action(*other, "actionVarManager")->trigger();
+        QVERIFY(other->getVarManager()->findChild<QPushButton *>("searchButton")->isEnabled());
+    }
+
+    void presets()
+    {
+        auto w = window();
+        w->ouvrir(archive(), false);
+        w->getFieldList()->setCurrentItem(fieldItem(*w, 0));
+        Search *s = w->getSearchDialog();
+        auto *groups = s->findChild<QComboBox *>("execGroupCombo");
+        QCOMPARE(groups->count(), 4);
+        QCOMPARE(groups->itemText(3), QStringLiteral("3 - ent3"));
+
+        w->getGrpScriptList()->scroll(3, false);
+        w->getScriptList()->scroll(5, false);
+        action(*w, "actionSearch")->trigger();
+        QCOMPARE(groups->currentIndex(), 3);
+        QCOMPARE(s->findChild<QSpinBox *>("execScriptSpin")->value(), 4);
+        QCOMPARE(s->findChild<QComboBox *>("opcodeCombo")->currentIndex(), 0x24);
+        QCOMPARE(s->findChild<QComboBox *>("typeCombo")->currentIndex(), 0);
+
+        // Row 0, the init part of script 0, presets script 0 too.
+        w->getScriptList()->scroll(0, false);
+        action(*w, "actionSearch")->trigger();
+        QCOMPARE(s->findChild<QSpinBox *>("execScriptSpin")->value(), 0);
+        QCOMPARE(s->findChild<QComboBox *>("opcodeCombo")->currentIndex(), 0);
+
+        // Another field's groups replace the rows.
+        w->getFieldList()->setCurrentItem(fieldItem(*w, 1));
+        QCOMPARE(groups->count(), 2);
+    }
+
+    // Matches are shown in the window; the position ends on each, even on a first line that showing
+    // its script selected already, and the opcode list takes the focus.
+    void matchesShownInWindow()
+    {
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->ouvrir(archive(), false);
+        w->getFieldList()->setCurrentItem(fieldItem(*w, 0));
+        Search *s = w->getSearchDialog();
+        // The command presets the opcode of the line shown: the test chooses its own after it.
+        action(*w, "actionSearch")->trigger();
+        searchOpcode(s, 0x24);
+        auto *next = s->findChild<QPushButton *>("nextButton");
+
+        const QList<QList<int>> matches = {{0, 0, 2, 0}, {0, 0, 2, 1}, {0, 3, 5, 0}, {1, 1, 1, 0}};
+        for (const QList<int> &match : matches) {
+            next->click();
+            QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), match);
+            QCOMPARE(w->getFieldList()->currentItem(), fieldItem(*w, match.at(0)));
+            QCOMPARE(w->getGrpScriptList()->selectedID(), match.at(1));
+            QCOMPARE(w->getScriptList()->selectedID(), match.at(2));
+            QCOMPARE(w->getCommandeList()->selectedID(), match.at(3));
+            QVERIFY(w->isEnabled());
+            QCOMPARE(w->focusWidget(), w->getCommandeList());
+        }
+    }
+
+    // The window's selections move the search position.
+    void positionFollowsWindow()
+    {
+        auto w = window();
+        w->ouvrir(archive(), false);
+        Search *s = w->getSearchDialog();
+        w->getFieldList()->setCurrentItem(fieldItem(*w, 1));
+        QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), (QList<int>{1, -1, -1, -1}));
+        w->getGrpScriptList()->scroll(1, false);
+        // Showing a script selects its first line without reporting it.
+        QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), (QList<int>{1, 1, 0, -1}));
+        w->getScriptList()->scroll(1, false);
+        w->getCommandeList()->scroll(1, false);
+        QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), (QList<int>{1, 1, 1, 1}));
+    }
+
+    // Quitting with renamed nicknames not saved asks first.
+    void quitWithUnsavedNicknames_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveFails");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << false << true << true;
+        QTest::newRow("yes, failing save") << int(QMessageBox::Yes) << true << false << false;
+        QTest::newRow("no") << int(QMessageBox::No) << false << true << false;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false << false;
+    }
+    void quitWithUnsavedNicknames()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveFails);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        auto w = window();
+        action(*w, "actionVarManager")->trigger();
+        VarManager *manager = w->getVarManager();
+        manager->findChild<QSpinBox *>("addressSpin")->setValue(42);
+        manager->findChild<QLineEdit *>("nameEdit")->setText("answer");
+        manager->findChild<QPushButton *>("renameButton")->click();
+
+        m_answers->answers << QMessageBox::StandardButton(answer);
+        {
+            // A folder in the place of "vars.cfg" makes the save fail.
+            if (saveFails)
+                QVERIFY(QDir().mkpath(Var::path()));
+            MessageBoxAnswer failure(QMessageBox::Ok);
+            QCOMPARE(w->close(), closes);
+            QCOMPARE(failure.count(), saveFails ? 1 : 0);
+        }
+        QCOMPARE(m_answers->asked.size(), 1);
+        QCOMPARE(Var::name(1, 42), saved ? QStringLiteral("answer") : QString());
+        QCOMPARE(manager->hasUnsavedNames(), !saved);
+    }
+
+    void quitWithSavedNicknamesAsksNothing()
+    {
+        auto w = window();
+        action(*w, "actionVarManager")->trigger();
+        QVERIFY(w->close());
+        QVERIFY(m_answers->asked.isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_WindowSearch)
+#include "tst_WindowSearch.moc"
