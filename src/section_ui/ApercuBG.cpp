@@ -2,10 +2,12 @@
 
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
+#include "section_ui/BGDialog.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QStaticText>
@@ -88,4 +90,18 @@ void ApercuBG::fill(FieldArchive *fieldArchive, Field *field)
     else
         label->setPixmap(shown.scaled(availableWidth, availableHeight, Qt::KeepAspectRatio, Qt::FastTransformation));
     setWidget(label);
+}
+
+void ApercuBG::showBGDialog()
+{
+    if (error || fieldArchive == nullptr || field == nullptr)
+        return;
+    BGDialog dialog(fieldArchive, field, this);
+    dialog.exec();
+}
+
+void ApercuBG::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        showBGDialog();
 }

@@ -20,10 +20,15 @@ public:
     // Draws and shows the background of `field`, which belongs to `fieldArchive`.
     void fill(FieldArchive *fieldArchive, Field *field);
     static QPixmap errorPixmap(int width, int height);
+    // Opens the background layers dialog on the field shown; nothing while no picture is shown.
+    void showBGDialog();
 
     FieldArchive *currentArchive() const { return fieldArchive; }
     Field *currentField() const { return field; }
     bool hasError() const { return error; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     FieldArchive *fieldArchive = nullptr;

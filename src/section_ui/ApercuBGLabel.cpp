@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSaveFile>
@@ -52,7 +53,10 @@ void ApercuBGLabel::savePixmap()
 {
     const QString folder = Config::value(QString::fromLatin1(Config::saveBGPath)).toString();
     const QString prefix = folder.isEmpty() ? QString() : folder + QLatin1Char('/');
-    const QString proposed = prefix + (name != nullptr ? *name : QString()) + QStringLiteral(".png");
+    // The field's name comes from the game file: it must not lead the offered path elsewhere.
+    QString fileName = name != nullptr ? *name : QString();
+    fileName.remove(QLatin1Char('/')).remove(QLatin1Char('\\')).remove(QStringLiteral(".."));
+    const QString proposed = prefix + fileName + QStringLiteral(".png");
     const QString path = QFileDialog::getSaveFileName(
         this, tr("Enregistrer le background"), proposed,
         tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"));
@@ -62,10 +66,12 @@ void ApercuBGLabel::savePixmap()
     // any file of that name as it was. The format follows the name's suffix; none writes nothing.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     QSaveFile file(path);
-    if (!format.isEmpty() && file.open(QIODevice::WriteOnly) && pixmap().save(&file, format.constData()))
-        file.commit();
-    else
+    if (format.isEmpty() || !file.open(QIODevice::WriteOnly) || !pixmap().save(&file, format.constData()) ||
+        !file.commit()) {
         file.cancelWriting();
+        QMessageBox::warning(this, tr("Erreur"), tr("L'image n'a pas pu être enregistrée."));
+        return;
+    }
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     Config::setValue(QString::fromLatin1(Config::saveBGPath), slash == -1 ? path : path.left(slash));
 }

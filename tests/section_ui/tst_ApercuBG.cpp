@@ -2,17 +2,20 @@
 #include "data/Data.h"
 #include "model/Field.h"
 #include "section_ui/ApercuBG.h"
+#include "section_ui/BGDialog.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
-#include "support/LgpBuilder.h"
+#include "support/ModalAnswerer.h"
 #include "support/PcBackgroundBuilder.h"
 #include "support/PsBackgroundBuilder.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -61,6 +64,29 @@ PsBackgroundBuilder psBackground()
     return b;
 }
 
+// Released over the preview's content, as a click on the picture is.
+void release(ApercuBG &preview, Qt::MouseButton button)
+{
+    QWidget *widget = preview.widget() != nullptr ? preview.widget() : preview.viewport();
+    const QPointF pos(10, 10);
+    QMouseEvent event(QEvent::MouseButtonRelease, pos, widget->mapToGlobal(pos), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The titles of the background dialogs that opened while `open` ran; each is closed at once.
+QStringList dialogsOpened(const std::function<void()> &open)
+{
+    QStringList titles;
+    ModalAnswerer answerer([&titles](QWidget *modal) {
+        if (auto *dialog = qobject_cast<BGDialog *>(modal)) {
+            titles << dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    open();
+    return titles;
+}
+
 QPixmap shownPixmap(const ApercuBG &preview)
 {
     const auto *label = qobject_cast<const QLabel *>(preview.widget());
@@ -76,25 +102,12 @@ class tst_ApercuBG : public QObject
 private:
     std::unique_ptr<FieldArchive> lgpArchive()
     {
-        LgpBuilder lgp;
-        lgp.addEntry("test", FieldFileBuilder::stored(pcBackground().build()));
-        if (!lgp.writeTo(m_dir->filePath("fields.lgp")))
-            return nullptr;
-        QList<FieldListRow> rows;
-        auto archive = ArchiveFixture::listed(m_dir->filePath("fields.lgp"), false, rows);
-        return archive && rows.size() == 1 ? std::move(archive) : nullptr;
+        return ArchiveFixture::lgpOfOneField(m_dir->path(), pcBackground().build());
     }
     std::unique_ptr<FieldArchive> psFolder(bool withMim)
     {
         const PsBackgroundBuilder b = psBackground();
-        QDir(m_dir->path()).mkdir("ps");
-        if (!ArchiveFixture::writeFile(m_dir->filePath("ps/TEST.DAT"), FieldFileBuilder::stored(b.dat())))
-            return nullptr;
-        if (withMim && !ArchiveFixture::writeFile(m_dir->filePath("ps/TEST.MIM"), FieldFileBuilder::stored(b.mim())))
-            return nullptr;
-        QList<FieldListRow> rows;
-        auto archive = ArchiveFixture::listed(m_dir->filePath("ps"), true, rows);
-        return archive && rows.size() == 1 ? std::move(archive) : nullptr;
+        return ArchiveFixture::psFolderOfOneField(m_dir->path(), b.dat(), withMim ? b.mim() : QByteArray());
     }
 
 private slots:
@@ -228,6 +241,52 @@ private slots:
         QCOMPARE(preview.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(shownPixmap(preview).toImage(), ApercuBG::errorPixmap(302, 212).toImage());
         QVERIFY(preview.currentField() != nullptr);
+    }
+
+    void leftReleaseOpensTheLayersDialog_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("left") << int(Qt::LeftButton) << 1;
+        QTest::newRow("right") << int(Qt::RightButton) << 0;
+        QTest::newRow("middle") << int(Qt::MiddleButton) << 0;
+    }
+
+    void leftReleaseOpensTheLayersDialog()
+    {
+        QFETCH(int, button);
+        QFETCH(int, opened);
+        auto archive = lgpArchive();
+        QVERIFY(archive);
+        ApercuBG preview;
+        preview.setFixedSize(304, 214);
+        preview.fill(archive.get(), archive->field(0, false));
+        const QStringList titles = dialogsOpened([&] { release(preview, Qt::MouseButton(button)); });
+        QCOMPARE(titles.size(), opened);
+        if (opened == 1)
+            QCOMPARE(titles.first(), QStringLiteral("Aperçu test"));
+    }
+
+    void noDialogWithoutAPicture()
+    {
+        ApercuBG preview;
+        preview.setFixedSize(304, 214);
+        QCOMPARE(dialogsOpened([&] { preview.showBGDialog(); }).size(), 0);
+
+        auto archive = psFolder(false);
+        QVERIFY(archive);
+        preview.fill(archive.get(), archive->field(0, false));
+        QVERIFY(preview.hasError());
+        QCOMPARE(dialogsOpened([&] {
+                     release(preview, Qt::LeftButton);
+                     preview.showBGDialog();
+                 }).size(),
+                 0);
+
+        auto lgp = lgpArchive();
+        preview.fill(lgp.get(), lgp->field(0, false));
+        preview.clear();
+        QCOMPARE(dialogsOpened([&] { release(preview, Qt::LeftButton); }).size(), 0);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "data/Config.h"
 #include "section_ui/ApercuBGLabel.h"
+#include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
 
 #include <QApplication>
@@ -140,7 +141,7 @@ private slots:
         QTest::newRow("png") << "a.png" << QPoint(0, 0) << QByteArray("png");
         QTest::newRow("bmp") << "b.bmp" << QPoint(31, 31) << QByteArray("bmp");
         QTest::newRow("ppm") << "c.ppm" << QPoint(31, 0) << QByteArray("ppm");
-        QTest::newRow("no suffix") << "plain" << QPoint(0, 31) << QByteArray();
+        QTest::newRow("jpg") << "d.jpg" << QPoint(0, 31) << QByteArray("jpeg");
     }
 
     void saves()
@@ -157,16 +158,13 @@ private slots:
         QCOMPARE(answer.filters(), QStringList({"Image PNG (*.png)", "Image JPG (*.jpg)", "Image BMP (*.bmp)",
                                                 "Portable Pixmap (*.ppm)"}));
         QVERIFY2(answer.offered().endsWith(QStringLiteral("/md1stin.png")), qPrintable(answer.offered()));
-        if (format.isEmpty()) {
-            QVERIFY(!QFile::exists(path));
-        } else {
-            QImageReader reader(path);
-            QCOMPARE(reader.format(), format);
-            const QImage saved = reader.read();
-            QCOMPARE(saved.size(), QSize(64, 48));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), format);
+        const QImage saved = reader.read();
+        QCOMPARE(saved.size(), QSize(64, 48));
+        if (format != "jpeg")
             QCOMPARE(saved.pixel(3, 3), 0xFFFF0000);
-        }
-        // The folder is stored without its last "/", whether the file could be written or not.
+        // The folder is stored without its last "/".
         QCOMPARE(Config::value(Config::saveBGPath).toString(), target.path());
 
         // The next export offers that folder.
@@ -185,21 +183,63 @@ private slots:
         QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/nowhere/at/all"));
     }
 
-    void failedSaveKeepsTheOldFile()
+    void offeredNameStaysInTheFolder_data()
     {
-        // A folder that cannot hold the new file: nothing is written, the folder is remembered.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("plain") << "md1stin"
+                               << "md1stin.png";
+        QTest::newRow("up") << "../../etc/x"
+                            << "etcx.png";
+        QTest::newRow("backslashes") << "..\\a\\b"
+                                     << "ab.png";
+        QTest::newRow("dots") << "a....b"
+                              << "ab.png";
+    }
+
+    void offeredNameStaysInTheFolder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, offered);
+        QTemporaryDir folder;
+        Config::setValue(Config::saveBGPath, folder.path());
+        ApercuBGLabel label(&name);
+        FileDialogAnswer answer([](QFileDialog *dialog) { dialog->reject(); });
+        press(&label, Qt::LeftButton, QPoint(1, 1));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(answer.offered(), folder.path() + QLatin1Char('/') + offered);
+    }
+
+    void failedExport_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("no suffix") << "plain";
+        QTest::newRow("unknown suffix") << "picture.xyz";
+        QTest::newRow("inside a file") << "file/out.png";
+    }
+
+    void failedExport()
+    {
+        // Nothing is written, the old file stays, the user is told and the folder is not remembered.
+        QFETCH(QString, file);
+        Config::setValue(Config::saveBGPath, QStringLiteral("/old/folder"));
         QTemporaryDir target;
         QFile blocker(target.filePath("file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.write("x");
         blocker.close();
-        const QString path = target.filePath("file/out.png");
+        const QString path = target.filePath(file);
         FileDialogAnswer answer([&](QFileDialog *dialog) { saveAs(path, dialog); });
+        MessageBoxAnswer message(QMessageBox::Ok);
         press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
         if (answer.count() == 0)
-            QSKIP("the file dialog refused a path inside a file");
+            QSKIP("the file dialog refused the path");
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QFile(target.filePath("file")).size(), 1);
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.title(), QStringLiteral("Erreur"));
+        QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
+        QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
     }
 
 private:

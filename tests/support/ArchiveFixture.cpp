@@ -4,6 +4,7 @@
 #include "model/LZS.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,42 @@ std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory)
 {
     QList<FieldListRow> rows;
     return listed(source, isDirectory, rows);
+}
+
+namespace {
+std::unique_ptr<FieldArchive> oneField(const QString &source, bool isDirectory)
+{
+    QList<FieldListRow> rows;
+    auto archive = listed(source, isDirectory, rows);
+    if (archive && rows.size() != 1) {
+        qWarning("%d fields listed", int(rows.size()));
+        return nullptr;
+    }
+    return archive;
+}
+} // namespace
+
+std::unique_ptr<FieldArchive> lgpOfOneField(const QString &dir, const QByteArray &pc)
+{
+    LgpBuilder lgp;
+    lgp.addEntry("test", FieldFileBuilder::stored(pc));
+    const QString path = QDir(dir).filePath(QStringLiteral("fields.lgp"));
+    if (!lgp.writeTo(path)) {
+        qWarning("cannot write the archive");
+        return nullptr;
+    }
+    return oneField(path, false);
+}
+
+std::unique_ptr<FieldArchive> psFolderOfOneField(const QString &dir, const QByteArray &dat, const QByteArray &mim)
+{
+    const QString folder = QDir(dir).filePath(QStringLiteral("ps"));
+    if (!QDir().mkpath(folder) || !writeFile(folder + QStringLiteral("/TEST.DAT"), FieldFileBuilder::stored(dat)) ||
+        (!mim.isEmpty() && !writeFile(folder + QStringLiteral("/TEST.MIM"), FieldFileBuilder::stored(mim)))) {
+        qWarning("cannot write the folder");
+        return nullptr;
+    }
+    return oneField(folder, true);
 }
 
 } // namespace ArchiveFixture

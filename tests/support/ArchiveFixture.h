@@ -43,4 +43,10 @@ std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QL
 // The same for an archive that opens, its rows dropped.
 std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory = false);
 
+// An archive of one field named "test", written under `dir`: an LGP file "fields.lgp" holding the
+// decompressed PC field file `pc`; or a folder "ps" holding TEST.DAT and, when `mim` is not empty,
+// TEST.MIM. Null, with a warning, when it cannot be written or listed.
+std::unique_ptr<FieldArchive> lgpOfOneField(const QString &dir, const QByteArray &pc);
+std::unique_ptr<FieldArchive> psFolderOfOneField(const QString &dir, const QByteArray &dat, const QByteArray &mim);
+
 } // namespace ArchiveFixture
