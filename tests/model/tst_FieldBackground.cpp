@@ -2,8 +2,7 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/ModelLoaderData.h"
-#include "support/PcBackgroundBuilder.h"
-#include "support/PsBackgroundBuilder.h"
+#include "support/BackgroundFixtures.h"
 
 #include <QtTest>
 
@@ -16,7 +15,7 @@ constexpr QRgb Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 
 GrpScript *backgroundGroup()
 {
     auto *group = new GrpScript(QStringLiteral("bg"));
-    const QByteArray slot0 = QByteArray::fromHex("E0000501" // BGON 5, 1
+    const QByteArray slot0 = QByteArray::fromHex("E0000501"   // BGON 5, 1
                                                  "2C00026400" // BGPDH layer 2 (the third), z 100
                                                  "00"         // end of the init part
                                                  "00");
@@ -28,29 +27,9 @@ GrpScript *backgroundGroup()
 // tile at (0, 0).
 PsBackgroundBuilder psBackground()
 {
-    PsBackgroundBuilder b;
-    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
-    b.setBlock(0, 0, 64, 64);
-    for (int row = 0; row < 64; ++row) {
-        for (int x = 0; x < 128; ++x) {
-            b.setByte(0, x, row, quint8(1 + row / 16));
-        }
-    }
-    const quint16 page = PsBackgroundBuilder::pageWord(0, 0, 0, 1);
-    b.addPageWord(page);
+    PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles(5, 2);
     PsBackgroundBuilder::Tile t;
-    t.texY = 0;
-    b.addLayer1(t);
-    t.x = 32;
-    t.texY = 16;
-    t.pageWord = page;
-    t.paramByte = 5;
-    t.state = 2;
-    b.addLayer2(t);
-    t.x = 0;
     t.texY = 32;
-    t.paramByte = 0;
-    t.state = 0;
     b.addLayer34(t);
     return b;
 }

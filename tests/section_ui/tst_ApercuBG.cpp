@@ -4,10 +4,8 @@
 #include "section_ui/ApercuBG.h"
 #include "section_ui/BGDialog.h"
 #include "support/ArchiveFixture.h"
-#include "support/FieldFileBuilder.h"
+#include "support/BackgroundFixtures.h"
 #include "support/ModalAnswerer.h"
-#include "support/PcBackgroundBuilder.h"
-#include "support/PsBackgroundBuilder.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -26,10 +24,7 @@ constexpr QRgb Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 
 PcBackgroundBuilder pcBackground()
 {
     PcBackgroundBuilder b;
-    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
-    b.addTexture(0, 1);
-    b.fillRect8(0, 0, 0, 256, 16, 1);
-    b.fillRect8(0, 0, 16, 256, 16, 2);
+    BackgroundFixtures::paintPc(b);
     PcBackgroundBuilder::Tile t;
     b.addTile(1, t);
     t.x = 32;
@@ -38,29 +33,7 @@ PcBackgroundBuilder pcBackground()
     t.x = 0;
     t.y = 16;
     b.addTile(2, t);
-    // A model list with no model.
-    b.setSection(3, QByteArray::fromHex("000000000002"));
-    b.setSection(1, FieldFileBuilder::scriptSection({}, 1));
-    return b;
-}
-
-PsBackgroundBuilder psBackground()
-{
-    PsBackgroundBuilder b;
-    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
-    b.setBlock(0, 0, 64, 64);
-    for (int row = 0; row < 64; ++row) {
-        for (int x = 0; x < 128; ++x)
-            b.setByte(0, x, row, quint8(1 + row / 16));
-    }
-    const quint16 page = PsBackgroundBuilder::pageWord(0, 0, 0, 1);
-    b.addPageWord(page);
-    PsBackgroundBuilder::Tile t;
-    b.addLayer1(t);
-    t.x = 32;
-    t.texY = 16;
-    t.pageWord = page;
-    b.addLayer2(t);
+    BackgroundFixtures::addPcSections(b);
     return b;
 }
 
@@ -106,7 +79,7 @@ private:
     }
     std::unique_ptr<FieldArchive> psFolder(bool withMim)
     {
-        const PsBackgroundBuilder b = psBackground();
+        const PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles();
         return ArchiveFixture::psFolderOfOneField(m_dir->path(), b.dat(), withMim ? b.mim() : QByteArray());
     }
 

@@ -5,9 +5,8 @@
 #include "section_ui/ApercuBGLabel.h"
 #include "section_ui/BGDialog.h"
 #include "support/ArchiveFixture.h"
+#include "support/BackgroundFixtures.h"
 #include "support/FieldFileBuilder.h"
-#include "support/PcBackgroundBuilder.h"
-#include "support/PsBackgroundBuilder.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -23,16 +22,7 @@ namespace {
 
 constexpr QRgb Black = 0xFF000000, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF, White = 0xFFFFFFFF;
 
-// Texture rows: 0-15 red, 16-31 green, 32-63 blue, 64-79 white.
-void paintTexture(PcBackgroundBuilder &b)
-{
-    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00, 0x7FFF});
-    b.addTexture(0, 1);
-    b.fillRect8(0, 0, 0, 256, 16, 1);
-    b.fillRect8(0, 0, 16, 256, 16, 2);
-    b.fillRect8(0, 0, 32, 256, 32, 3);
-    b.fillRect8(0, 0, 64, 256, 16, 4);
-}
+using BackgroundFixtures::paintPc;
 
 // Layer 1: red at (0, 0). Layer 2, in front of it: green at (16, 0) in state 1 of parameter 1, white
 // at (32, 0) in state 8 of parameter 1, green at (48, 0) in state 2 of parameter 18, green at (0, 16)
@@ -41,7 +31,7 @@ void paintTexture(PcBackgroundBuilder &b)
 PcBackgroundBuilder pcBackground()
 {
     PcBackgroundBuilder b;
-    paintTexture(b);
+    paintPc(b);
     PcBackgroundBuilder::Tile t;
     b.addTile(1, t);
     auto layer2 = [&b](qint16 x, qint16 y, quint8 texY, quint8 param, quint8 state) {
@@ -64,32 +54,7 @@ PcBackgroundBuilder pcBackground()
     t.x = 64;
     t.z = 50;
     b.addTile(4, t);
-    b.setSection(3, QByteArray::fromHex("000000000002"));
-    b.setSection(1, FieldFileBuilder::scriptSection({}, 1));
-    return b;
-}
-
-// Layer 1 red at (0, 0); layer 2 green at (32, 0) in state 1 of parameter 5.
-PsBackgroundBuilder psBackground()
-{
-    PsBackgroundBuilder b;
-    b.addPalette({0x0000, 0x001F, 0x03E0, 0x7C00});
-    b.setBlock(0, 0, 64, 64);
-    for (int row = 0; row < 64; ++row) {
-        for (int x = 0; x < 128; ++x)
-            b.setByte(0, x, row, quint8(1 + row / 16));
-    }
-    const quint16 page = PsBackgroundBuilder::pageWord(0, 0, 0, 1);
-    b.addPageWord(page);
-    PsBackgroundBuilder::Tile t;
-    b.addLayer1(t);
-    t.x = 32;
-    t.texY = 16;
-    t.pageWord = page;
-    t.z = 100;
-    t.paramByte = 5;
-    t.state = 1;
-    b.addLayer2(t);
+    BackgroundFixtures::addPcSections(b);
     return b;
 }
 
@@ -262,7 +227,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QList<int>, data);
         PcBackgroundBuilder b;
-        paintTexture(b);
+        paintPc(b);
         PcBackgroundBuilder::Tile t;
         b.addTile(1, t);
         t.x = 16;
@@ -451,7 +416,8 @@ private slots:
 
     void psFieldUsesThePlayStationRenderer()
     {
-        const PsBackgroundBuilder b = psBackground();
+        // Layer 1 red at (0, 0); layer 2 green at (32, 0) in state 1 of parameter 5.
+        const PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles(5, 1);
         m_archive = ArchiveFixture::psFolderOfOneField(m_dir->path(), b.dat(), b.mim());
         QVERIFY(m_archive);
         Field *field = m_archive->field(0, false);
@@ -480,7 +446,7 @@ private slots:
     void psFieldWithoutMimShowsNothing()
     {
         // The DAT file is never read as a PC field: its tile map is listed, and there is no picture.
-        const PsBackgroundBuilder b = psBackground();
+        const PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles(5, 1);
         m_archive = ArchiveFixture::psFolderOfOneField(m_dir->path(), b.dat(), QByteArray());
         QVERIFY(m_archive);
         BGDialog dialog(m_archive.get(), m_archive->field(0, false));
@@ -526,7 +492,7 @@ private slots:
         QFETCH(int, y);
         QFETCH(bool, listed);
         if (ps) {
-            PsBackgroundBuilder b = psBackground();
+            PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles(5, 1);
             PsBackgroundBuilder::Tile t;
             t.x = qint16(x);
             t.y = qint16(y);

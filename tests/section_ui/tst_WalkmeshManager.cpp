@@ -4,6 +4,7 @@
 #include "section_ui/OpenGLSupport.h"
 #include "section_ui/WalkmeshManager.h"
 #include "section_ui/WalkmeshWidget.h"
+#include "support/PlatformTestMain.h"
 #include "support/TempAppDir.h"
 #include "support/WalkmeshFixture.h"
 
@@ -11,7 +12,6 @@
 #include <QGridLayout>
 #include <QOpenGLWidget>
 #include <QSlider>
-#include <QSurfaceFormat>
 #include <QTest>
 
 #include <memory>
@@ -87,15 +87,8 @@ private:
 int main(int argc, char *argv[])
 {
     // Offscreen, and kept from the display's GLX even when one is there.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication app(argc, argv);
-    tst_WalkmeshManager test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnPlatform<tst_WalkmeshManager>(argc, argv,
+                                              {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_QPA_OFFSCREEN_NO_GLX", "1"}});
 }
 
 #include "tst_WalkmeshManager.moc"

@@ -3,6 +3,7 @@
 #include "section_ui/OpenGLSupport.h"
 #include "section_ui/WalkmeshManager.h"
 #include "section_ui/WalkmeshWidget.h"
+#include "support/PlatformTestMain.h"
 #include "support/TempAppDir.h"
 #include "support/WalkmeshFixture.h"
 
@@ -11,7 +12,6 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QSurfaceFormat>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -356,14 +356,7 @@ private:
 int main(int argc, char *argv[])
 {
     // The widget tests run on the offscreen platform; this one needs the display's OpenGL.
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(format);
-    QApplication app(argc, argv);
-    tst_WalkmeshWidget test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return runOnPlatform<tst_WalkmeshWidget>(argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
 }
 
 #include "tst_WalkmeshWidget.moc"
