@@ -4,13 +4,23 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
 
 namespace OpenGLSupport {
 
 bool canDraw()
 {
+    // An OpenGL widget needs both OpenGL and a platform that composes widgets through it; where
+    // the second is missing (the offscreen platform, even with a display's GLX at hand) showing one
+    // crashes inside the toolkit.
     if (QGuiApplication::instance() == nullptr)
         return false;
+    const QPlatformIntegration *platform = QGuiApplicationPrivate::platformIntegration();
+    if (platform == nullptr || !platform->hasCapability(QPlatformIntegration::OpenGL) ||
+        !platform->hasCapability(QPlatformIntegration::RhiBasedRendering))
+        return false;
+
     QOpenGLContext context;
     context.setFormat(QSurfaceFormat::defaultFormat());
     if (!context.create() || context.isOpenGLES())

@@ -1,5 +1,5 @@
-// Runs where no OpenGL context can be made (the offscreen platform without GLX): the walkmesh dialog
-// takes its "OpenGL off" road whatever the setting says.
+// Runs on the offscreen platform, where no OpenGL widget can be shown (even under a display whose
+// GLX would give a context): the walkmesh dialog takes its "OpenGL off" road whatever the setting says.
 #include "data/Config.h"
 #include "section_ui/OpenGLSupport.h"
 #include "section_ui/WalkmeshManager.h"
@@ -86,9 +86,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    // Offscreen, and kept from the display's GLX even when one is there.
-    return runOnPlatform<tst_WalkmeshManager>(argc, argv,
-                                              {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_QPA_OFFSCREEN_NO_GLX", "1"}});
+    return runOnPlatform<tst_WalkmeshManager>(argc, argv, {{"QT_QPA_PLATFORM", "offscreen"}});
 }
 
 #include "tst_WalkmeshManager.moc"
