@@ -200,7 +200,11 @@ void Window::buildToolsMenu()
     connect(actionEncounters, &QAction::triggered, this, &Window::encounterManager);
     actionTuts = menu->addAction(tr("&Tutoriels/Sons..."));
     actionZones = menu->addAction(tr("&Zones..."));
+    actionZones->setObjectName(QStringLiteral("actionZones"));
+    connect(actionZones, &QAction::triggered, this, &Window::walkmeshManager);
     actionBackground = menu->addAction(tr("&Background..."));
+    actionBackground->setObjectName(QStringLiteral("actionBackground"));
+    connect(actionBackground, &QAction::triggered, this, &Window::backgroundManager);
     actionMisc = menu->addAction(tr("&Divers..."));
     actionMisc->setObjectName(QStringLiteral("actionMisc"));
     connect(actionMisc, &QAction::triggered, this, &Window::miscManager);
@@ -461,7 +465,7 @@ void Window::ouvrir(const QString &path, bool isDir)
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
-    for (QAction *action : {actionEncounters, actionMisc})
+    for (QAction *action : {actionEncounters, actionMisc, actionZones, actionBackground})
         action->setEnabled(true);
 }
 

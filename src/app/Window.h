@@ -89,6 +89,10 @@ public slots:
     void varManager();
     void searchManager();
 
+    // The walkmesh viewer and the background layers dialog of the current field (WindowViews.cpp).
+    void walkmeshManager();
+    void backgroundManager();
+
     // Section editors of the current field (WindowSections.cpp).
     void encounterManager();
     void miscManager();
