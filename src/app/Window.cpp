@@ -117,6 +117,7 @@ Window::~Window()
         handArchiveToTools(nullptr);
         field = nullptr;
         Data::resetCurrentField();
+        updateTextManagerField();
         {
             const QSignalBlocker blocker(fieldList);
             fieldList->clear();
@@ -193,7 +194,9 @@ void Window::buildToolsMenu()
     actionSearch->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
     connect(actionSearch, &QAction::triggered, this, &Window::searchManager);
     actionTexts = menu->addAction(tr("&Textes..."));
+    actionTexts->setObjectName(QStringLiteral("actionTexts"));
     actionTexts->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(actionTexts, &QAction::triggered, this, &Window::textManager);
     actionModels = menu->addAction(tr("&Modèles 3D..."));
     actionEncounters = menu->addAction(tr("&Rencontres aléatoires..."));
     actionEncounters->setObjectName(QStringLiteral("actionEncounters"));
@@ -460,12 +463,11 @@ void Window::ouvrir(const QString &path, bool isDir)
     fieldList->setFocus(Qt::OtherFocusReason);
     handArchiveToTools(fieldArchive);
 
-    // Export, import, the other section editors and the text manager are enabled here too once
-    // their commands are in.
+    // Export, import and the other section editors are enabled here too once their commands are in.
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
-    for (QAction *action : {actionEncounters, actionMisc, actionZones, actionBackground})
+    for (QAction *action : {actionEncounters, actionMisc, actionZones, actionBackground, actionTexts})
         action->setEnabled(true);
 }
 
@@ -509,6 +511,7 @@ void Window::ouvrirField()
                        productTitle());
 
     field = fieldArchive->field(fileID, true);
+    updateTextManagerField();
     if (field) {
         backgroundPreview->fill(fieldArchive, field);
         previewStack->setCurrentIndex(0);
@@ -826,6 +829,7 @@ void Window::reset()
     searchDialog->close();
     field = nullptr;
     Data::resetCurrentField();
+    updateTextManagerField();
     fieldList->clear();
     clearPanes();
     delete fieldArchive;

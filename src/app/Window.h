@@ -25,6 +25,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class ScriptList;
 class Search;
+class TextManager;
 class VarManager;
 class WindowDialogs;
 
@@ -55,6 +56,8 @@ public:
     Search *getSearchDialog() const { return searchDialog; }
     // Null until "&Gestionnaire de variables..." is first used.
     VarManager *getVarManager() const { return varManagerWindow; }
+    // Null until "&Textes..." first opens it.
+    TextManager *getTextManager() const { return textManagerTool; }
     QStackedWidget *getPreviewStack() const { return previewStack; }
     // True while an archive is being opened or saved.
     bool isBusy() const { return busy; }
@@ -88,6 +91,8 @@ public slots:
     // The tool windows of "&Outils" (WindowSearch.cpp).
     void varManager();
     void searchManager();
+    // "&Textes...": the text manager of the current field (WindowTexts.cpp).
+    void textManager();
 
     // The walkmesh viewer and the background layers dialog of the current field (WindowViews.cpp).
     void walkmeshManager();
@@ -136,6 +141,9 @@ private:
     void markSaved(const QList<Field *> &written);
     QTreeWidgetItem *itemOf(int fileID) const;
     void reset();
+    // Hands the current field (null: none) to the text manager when it exists, so that it never
+    // keeps a field that is gone.
+    void updateTextManagerField();
 
     // The steps every section editor command shares (WindowSections.cpp). openSection reads the
     // current field's section from the archive while `isOpen` says it is not read; when it still is
@@ -152,6 +160,7 @@ private:
     ScriptList *scriptList = nullptr;
     CommandeList *commandeList = nullptr;
     ApercuBG *backgroundPreview = nullptr;
+    TextManager *textManagerTool = nullptr;
     // Page 0 the background preview; the 3D model view joins it as page 1 once it exists.
     QStackedWidget *previewStack = nullptr;
     Search *searchDialog = nullptr;
