@@ -5,10 +5,15 @@
 #include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/MiscInfoData.h"
+#include "model/WalkmeshData.h"
+#include "section_ui/ApercuBG.h"
+#include "section_ui/BGDialog.h"
 #include "section_ui/EncounterTableWidget.h"
 #include "section_ui/EncounterWidget.h"
 #include "section_ui/MiscWidget.h"
+#include "section_ui/WalkmeshManager.h"
 #include "support/ArchiveFixture.h"
+#include "support/BackgroundFixtures.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
@@ -56,13 +61,26 @@ QByteArray readableDat()
          QByteArray(740, '\0'), encounterSection(), QByteArray(4, '\0')}));
 }
 
+// A stored PC field with a background, a camera and a walkmesh of one triangle.
+QByteArray viewableField()
+{
+    PcBackgroundBuilder b;
+    BackgroundFixtures::paintPc(b);
+    b.addTile(1, PcBackgroundBuilder::Tile());
+    BackgroundFixtures::addPcSections(b);
+    b.setSection(2, QByteArray(38, '\x01'));
+    b.setSection(5, FieldFileBuilder::le32(1) + QByteArray(24, '\x02') + QByteArray(6, '\0'));
+    return FieldFileBuilder::stored(b.build());
+}
+
 // Answers the section editor that the window runs: `answer` gets it and closes it.
 template <class Dialog> class EditorAnswer
 {
 public:
     explicit EditorAnswer(std::function<void(Dialog *)> answer)
         : m_answerer([this, answer](QWidget *modal) {
-              if (auto *dialog = qobject_cast<Dialog *>(modal)) {
+              // Not every dialog declares a meta-object of its own.
+              if (auto *dialog = dynamic_cast<Dialog *>(modal)) {
                   ++m_count;
                   answer(dialog);
               }
@@ -96,13 +114,15 @@ class tst_WindowSections : public QObject
     }
     QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
 
-    // Opens an LGP archive of "good" (readable sections) and "bare" (no encounter nor information
-    // section) and shows the field `shown`.
+    // Opens an LGP archive of "good" (readable sections), "bare" (no encounter nor information
+    // section, no background, a walkmesh counting more triangles than it holds) and "views" (a
+    // background, a camera and a walkmesh) and shows the field `shown`.
     Field *openLgp(Window *w, const QString &shown)
     {
         LgpBuilder lgp;
         lgp.addEntry("good", readableField());
         lgp.addEntry("bare", pcField(1));
+        lgp.addEntry("views", viewableField());
         const QString file = m_dir->filePath(QStringLiteral("test.lgp"));
         if (!writeFile(file, lgp.build()))
             return nullptr;
@@ -300,6 +320,108 @@ private slots:
         QVERIFY(f->getInfo()->isModified());
         QVERIFY(!w->isWindowModified());
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+    }
+
+    void viewsFollowTheOpenSource()
+    {
+        auto w = window();
+        QAction *zones = action(w.get(), "actionZones");
+        QAction *background = action(w.get(), "actionBackground");
+        QVERIFY(zones && background);
+        QVERIFY(!zones->isEnabled() && !background->isEnabled());
+        QVERIFY(openLgp(w.get(), QStringLiteral("views")));
+        QVERIFY(zones->isEnabled() && background->isEnabled());
+        w->fermer(false);
+        QVERIFY(!zones->isEnabled() && !background->isEnabled());
+        // Without a field neither command does anything.
+        EditorAnswer<WalkmeshManager> walkmesh([](WalkmeshManager *d) { d->reject(); });
+        EditorAnswer<BGDialog> layers([](BGDialog *d) { d->reject(); });
+        w->walkmeshManager();
+        w->backgroundManager();
+        QCOMPARE(walkmesh.count() + layers.count(), 0);
+        QVERIFY(m_dialogs->warnings.isEmpty());
+    }
+
+    void zonesShowsTheWalkmesh_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::newRow("nothing read") << 0;
+        QTest::newRow("walkmesh without camera") << 1;
+        QTest::newRow("camera without walkmesh") << 2;
+    }
+    void zonesShowsTheWalkmesh()
+    {
+        // Whatever part is missing is read, with the camera, and the viewer opens; nothing is marked.
+        QFETCH(int, before);
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("views"));
+        QVERIFY(f);
+        WalkmeshData *walkmesh = f->getWalkmesh();
+        if (before != 0) {
+            QVERIFY(walkmesh->open(w->getFieldArchive()->getFieldData(f, true), before == 2));
+            if (before == 2)
+                walkmesh->forgetWalkmesh();
+            QVERIFY(!walkmesh->isOpen());
+        }
+        QString title;
+        EditorAnswer<WalkmeshManager> answer([&](WalkmeshManager *d) {
+            title = d->windowTitle();
+            QCOMPARE(d->parentWidget(), w.get());
+            d->reject();
+        });
+        action(w.get(), "actionZones")->trigger();
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(title, QStringLiteral("Zones"));
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QVERIFY(walkmesh->isOpen());
+        QCOMPARE(walkmesh->triangles.size(), 1);
+        QVERIFY(!f->isModified() && !w->isWindowModified());
+        QVERIFY(!walkmesh->isCameraModified() && !walkmesh->isWalkmeshModified());
+    }
+
+    void unreadableWalkmeshWarnsEachTime()
+    {
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("bare"));
+        QVERIFY(f);
+        EditorAnswer<WalkmeshManager> answer([](WalkmeshManager *d) { d->reject(); });
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            w->walkmeshManager();
+            QCOMPARE(m_dialogs->warnings.size(), attempt);
+            QCOMPARE(m_dialogs->warnings.last().title, QStringLiteral("Erreur d'ouverture"));
+            QCOMPARE(m_dialogs->warnings.last().text, QStringLiteral("Impossible d'ouvrir le walkmesh !"));
+        }
+        QCOMPARE(answer.count(), 0);
+        QVERIFY(!f->getWalkmesh()->isOpen());
+    }
+
+    void backgroundOpensTheLayersDialog_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("opened");
+        QTest::newRow("picture") << "views" << 1;
+        QTest::newRow("error picture") << "bare" << 0;
+    }
+    void backgroundOpensTheLayersDialog()
+    {
+        // The preview runs the dialog, as its own child; nothing over its error picture, no message.
+        QFETCH(QString, field);
+        QFETCH(int, opened);
+        auto w = window();
+        Field *f = openLgp(w.get(), field);
+        QVERIFY(f);
+        QString title;
+        EditorAnswer<BGDialog> answer([&](BGDialog *d) {
+            title = d->windowTitle();
+            QCOMPARE(d->parentWidget(), w->getBackgroundPreview());
+            d->reject();
+        });
+        action(w.get(), "actionBackground")->trigger();
+        QCOMPARE(answer.count(), opened);
+        if (opened == 1)
+            QCOMPARE(title, QStringLiteral("Aperçu views"));
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QVERIFY(!f->isModified() && !w->isWindowModified());
     }
 };
 
