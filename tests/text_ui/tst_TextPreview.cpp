@@ -686,6 +686,9 @@ private slots:
     void timerRunsWhileThePageAnimates()
     {
         QTimer *timer = TextPreview::timer();
+        // Made once, and gone with the application object rather than after it.
+        QCOMPARE(TextPreview::timer(), timer);
+        QCOMPARE(timer->parent(), QCoreApplication::instance());
         m_preview->setText(bytes({0x21, 0xFE, 0xDB, 0x21}));
         m_preview->grab();
         QVERIFY(timer->isActive());
