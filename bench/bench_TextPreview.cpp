@@ -7,6 +7,7 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/FF7Text.h"
+#include "support/RatioReporter.h"
 #include "text_ui/TextPreview.h"
 
 #include <benchmark/benchmark.h>
@@ -16,12 +17,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -122,26 +120,9 @@ void BM_BlitGlyphs(benchmark::State &state)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void repeat(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
-        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
+    RatioReporter::repeat(b->Unit(benchmark::kMicrosecond));
 }
 
 } // namespace
@@ -174,10 +155,11 @@ int main(int argc, char **argv)
     const double blit = reporter.times["BM_BlitGlyphs"];
     for (const char *name : {"BM_Layout", "BM_DrawPage", "BM_PaintWidget"}) {
         if (reporter.times.count(name) && blit > 0)
-            std::printf("%s: %.3f ms%s, %.2fx the plain blit of a page's glyphs\n", name,
-                        reporter.times[name] / 1000.0,
+            std::printf("%s: %.3f ms%s, %.2fx the plain blit of a page's glyphs (slowest repetition %.2fx the "
+                        "fastest)\n",
+                        name, reporter.times[name] / 1000.0,
                         std::string(name) == "BM_Layout" ? " for the whole text" : " a page (goal: under 1 ms)",
-                        reporter.times[name] / blit);
+                        reporter.times[name] / blit, reporter.spreads[name]);
     }
     preview.reset();
     Config::remove();
