@@ -5,6 +5,8 @@
 
 #include "text_ui/TextHighlighter.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -12,11 +14,7 @@
 #include <QRandomGenerator>
 #include <QSyntaxHighlighter>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -87,25 +85,10 @@ void BM_TutorialHighlighter(benchmark::State &state)
     highlightPass<TextHighlighter>(state, [](QTextDocument *doc) { return new TextHighlighter(doc, true); });
 }
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 void repeat(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMillisecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    RatioReporter::repeat(b);
+    b->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
@@ -129,9 +112,9 @@ int main(int argc, char **argv)
     for (const char *name : {"BM_TextHighlighter", "BM_TutorialHighlighter"}) {
         const double ms = reporter.times[name];
         if (ms > 0 && base > 0)
-            std::printf("%s: %.3f us per character (goal: under 1 us), %.1f x the baseline pass (%.3f us per "
-                        "character)\n",
-                        name, ms * 1000.0 / chars, ms / base, base * 1000.0 / chars);
+            std::printf("%s: %.3f us per character (spread %.2f; goal: under 1 us), %.1f x the baseline pass "
+                        "(%.3f us per character)\n",
+                        name, ms * 1000.0 / chars, reporter.spreads[name], ms / base, base * 1000.0 / chars);
     }
     benchmark::Shutdown();
     return 0;

@@ -13,6 +13,8 @@
 #include "model/GrpScript.h"
 #include "text_ui/TextManager.h"
 
+#include "support/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -22,12 +24,8 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -102,37 +100,54 @@ void keystroke(QWidget *editor, bool add, bool paint)
         QCoreApplication::processEvents();
 }
 
-void BM_KeystrokeBareEditor(benchmark::State &state)
+// Keys typed into `edit`, which shows a text that the keys leave as it was every second key.
+void typeInto(benchmark::State &state, QPlainTextEdit *edit, bool paint)
+{
+    edit->moveCursor(QTextCursor::End);
+    QCoreApplication::processEvents();
+    bool add = true;
+    for (auto _ : state) {
+        keystroke(edit, add, paint);
+        add = !add;
+    }
+}
+
+void keystrokeBareEditor(benchmark::State &state, bool paint)
 {
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     edit.setPlainText(longText());
     edit.show();
-    edit.moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-    bool add = true;
-    for (auto _ : state) {
-        keystroke(&edit, add, state.range(0) != 0);
-        add = !add;
-    }
+    typeInto(state, &edit, paint);
 }
 
-void BM_KeystrokeTextManager(benchmark::State &state)
+void keystrokeTextManager(benchmark::State &state, bool paint)
 {
     auto field = bigField();
     TextManager manager(field.get());
     manager.show();
     listOf(&manager)->setCurrentRow(1);
-    auto *edit = manager.findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
-    edit->moveCursor(QTextCursor::End);
-    QCoreApplication::processEvents();
-    bool add = true;
-    for (auto _ : state) {
-        keystroke(edit, add, state.range(0) != 0);
-        add = !add;
-    }
-    if (field->getText(1)->getText(false) != longText() && field->getText(1)->getText(false) != longText() + QLatin1Char('a'))
+    typeInto(state, manager.findChild<QPlainTextEdit *>(QStringLiteral("textEdit")), paint);
+    const QString stored = field->getText(1)->getText(false);
+    if (stored != longText() && stored != longText() + QLatin1Char('a'))
         state.SkipWithError("the keystrokes were not stored");
+}
+
+void BM_KeyBareEditor(benchmark::State &state)
+{
+    keystrokeBareEditor(state, false);
+}
+void BM_KeyTextManager(benchmark::State &state)
+{
+    keystrokeTextManager(state, false);
+}
+void BM_KeyPaintedBareEditor(benchmark::State &state)
+{
+    keystrokeBareEditor(state, true);
+}
+void BM_KeyPaintedTextManager(benchmark::State &state)
+{
+    keystrokeTextManager(state, true);
 }
 
 void BM_ListUsedTexts(benchmark::State &state)
@@ -150,71 +165,56 @@ void BM_SetField(benchmark::State &state)
         manager.setField(field.get());
 }
 
-void BM_AddText(benchmark::State &state)
+// A text added after text 2 (used, so that every reference above it moves), then deleted again
+// (unused, so that no question comes up): the field is as it was after each turn. Only the step
+// chosen by `timeAdd` is measured.
+void addThenDelete(benchmark::State &state, bool timeAdd)
 {
     auto field = bigField();
     TextManager manager(field.get());
     QAction *add = manager.findChild<QAction *>(QStringLiteral("actionAdd"));
     QAction *del = manager.findChild<QAction *>(QStringLiteral("actionDel"));
     for (auto _ : state) {
-        // After text 2 (used): every reference above it moves.
         state.PauseTiming();
         listOf(&manager)->setCurrentRow(2);
-        state.ResumeTiming();
+        if (timeAdd)
+            state.ResumeTiming();
         add->trigger();
-        // The new text is unused: deleting it asks nothing and puts the field back.
-        state.PauseTiming();
+        if (timeAdd)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
         del->trigger();
-        state.ResumeTiming();
+        if (timeAdd)
+            state.ResumeTiming();
     }
     if (field->getNbTexts() != Texts)
         state.SkipWithError("the texts were not put back");
+}
+
+void BM_AddText(benchmark::State &state)
+{
+    addThenDelete(state, true);
 }
 
 void BM_DeleteText(benchmark::State &state)
 {
-    auto field = bigField();
-    TextManager manager(field.get());
-    QAction *add = manager.findChild<QAction *>(QStringLiteral("actionAdd"));
-    QAction *del = manager.findChild<QAction *>(QStringLiteral("actionDel"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        listOf(&manager)->setCurrentRow(2);
-        add->trigger();
-        state.ResumeTiming();
-        del->trigger();
-    }
-    if (field->getNbTexts() != Texts)
-        state.SkipWithError("the texts were not put back");
+    addThenDelete(state, false);
 }
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 void repeat(benchmark::internal::Benchmark *b)
 {
-    b->Unit(benchmark::kMicrosecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    RatioReporter::repeat(b);
+    b->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
 
-// Argument 0: the key's handling alone; 1: with the repaints it scheduled.
-BENCHMARK(BM_KeystrokeBareEditor)->Arg(0)->Arg(1)->Apply(repeat);
-BENCHMARK(BM_KeystrokeTextManager)->Arg(0)->Arg(1)->Apply(repeat);
+// The key's handling alone, then with the repaints that it scheduled.
+BENCHMARK(BM_KeyBareEditor)->Apply(repeat);
+BENCHMARK(BM_KeyTextManager)->Apply(repeat);
+BENCHMARK(BM_KeyPaintedBareEditor)->Apply(repeat);
+BENCHMARK(BM_KeyPaintedTextManager)->Apply(repeat);
 BENCHMARK(BM_ListUsedTexts)->Apply(repeat);
 BENCHMARK(BM_SetField)->Apply(repeat);
 BENCHMARK(BM_AddText)->Apply(repeat);
@@ -235,16 +235,16 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto us = [&](const char *name) { return reporter.times[name]; };
-    for (const char *arg : {"/0", "/1"}) {
-        const std::string manager = std::string("BM_KeystrokeTextManager") + arg;
-        const std::string bare = std::string("BM_KeystrokeBareEditor") + arg;
-        std::printf("keystroke%s: %.1f us (goal: under 1000 us), %.1f x a bare editor's (%.1f us)\n",
-                    arg[1] == '0' ? ", stored and laid out in the preview" : ", with the repaints",
-                    us(manager.c_str()), us(manager.c_str()) / us(bare.c_str()), us(bare.c_str()));
-    }
+    auto spread = [&](const char *name) { return reporter.spreads[name]; };
+    const char *keys[2][3] = {{"BM_KeyTextManager", "BM_KeyBareEditor", "stored and laid out in the preview"},
+                              {"BM_KeyPaintedTextManager", "BM_KeyPaintedBareEditor", "with the repaints"}};
+    for (const auto &key : keys)
+        std::printf("keystroke, %s: %.1f us (spread %.2f; goal: under 1000 us), %.1f x a bare editor's (%.1f us)\n",
+                    key[2], us(key[0]), spread(key[0]), us(key[0]) / us(key[1]), us(key[1]));
     for (const char *name : {"BM_SetField", "BM_AddText", "BM_DeleteText"})
-        std::printf("%s: %.2f ms (goal: under 20 ms), %.1f x one walk over the opcodes (%.2f ms)\n", name,
-                    us(name) / 1000.0, us(name) / us("BM_ListUsedTexts"), us("BM_ListUsedTexts") / 1000.0);
+        std::printf("%s: %.2f ms (spread %.2f; goal: under 20 ms), %.1f x one walk over the opcodes (%.2f ms)\n",
+                    name, us(name) / 1000.0, spread(name), us(name) / us("BM_ListUsedTexts"),
+                    us("BM_ListUsedTexts") / 1000.0);
     benchmark::Shutdown();
     Config::remove();
     return 0;

@@ -401,18 +401,7 @@ void TextManager::addText()
                                 "ajouté."));
         return;
     }
-    usedTexts = field->listUsedTexts();
-    {
-        const QSignalBlocker blocker(dispUnused);
-        dispUnused->setChecked(true);
-    }
-    showList();
-    {
-        const QSignalBlocker blocker(textList);
-        textList->setCurrentRow(qMin(row, textList->count() - 1));
-    }
-    showCurrentText();
-    emit modified();
+    showChangedList(row);
 }
 
 void TextManager::delText()
@@ -436,6 +425,11 @@ void TextManager::delText()
             return;
     }
     field->deleteText(id);
+    showChangedList(id);
+}
+
+void TextManager::showChangedList(int row)
+{
     usedTexts = field->listUsedTexts();
     {
         const QSignalBlocker blocker(dispUnused);
@@ -444,7 +438,7 @@ void TextManager::delText()
     showList();
     {
         const QSignalBlocker blocker(textList);
-        textList->setCurrentRow(qMin(id, textList->count() - 1));
+        textList->setCurrentRow(qMin(row, textList->count() - 1));
     }
     showCurrentText();
     emit modified();

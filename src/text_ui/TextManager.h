@@ -65,6 +65,9 @@ private:
     // The editor and the preview empty and the editor read-only: typing then goes nowhere.
     void showNoText();
     void enableEditing(bool enabled);
+    // After a text was added or deleted: every text listed, the one at `row` (or the last) shown,
+    // and the change announced.
+    void showChangedList(int row);
     void updateWindowCoord();
 
     QCheckBox *dispUnused = nullptr;
