@@ -202,6 +202,8 @@ void Window::buildToolsMenu()
     actionEncounters->setObjectName(QStringLiteral("actionEncounters"));
     connect(actionEncounters, &QAction::triggered, this, &Window::encounterManager);
     actionTuts = menu->addAction(tr("&Tutoriels/Sons..."));
+    actionTuts->setObjectName(QStringLiteral("actionTuts"));
+    connect(actionTuts, &QAction::triggered, this, &Window::tutManager);
     actionZones = menu->addAction(tr("&Zones..."));
     actionZones->setObjectName(QStringLiteral("actionZones"));
     connect(actionZones, &QAction::triggered, this, &Window::walkmeshManager);
@@ -467,7 +469,7 @@ void Window::ouvrir(const QString &path, bool isDir)
     if (!fieldArchive->isIso())
         actionSaveAs->setEnabled(true);
     actionClose->setEnabled(true);
-    for (QAction *action : {actionEncounters, actionMisc, actionZones, actionBackground, actionTexts})
+    for (QAction *action : {actionEncounters, actionTuts, actionMisc, actionZones, actionBackground, actionTexts})
         action->setEnabled(true);
 }
 

@@ -100,6 +100,7 @@ public slots:
 
     // Section editors of the current field (WindowSections.cpp).
     void encounterManager();
+    void tutManager();
     void miscManager();
 
 private slots:

@@ -5,8 +5,10 @@
 #include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/MiscInfoData.h"
+#include "model/TutData.h"
 #include "section_ui/EncounterWidget.h"
 #include "section_ui/MiscWidget.h"
+#include "section_ui/TutWidget.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -46,6 +48,22 @@ void Window::encounterManager()
         return;
     EncounterWidget dialog(encounter, this);
     runSectionEditor(dialog, [encounter] { return encounter->isModified(); });
+}
+
+void Window::tutManager()
+{
+    if (!field || !fieldArchive)
+        return;
+    TutData *fieldTuts = field->getTut();
+    // The archive's tutorial file for the field, when a PC archive has one; it needs no reading here.
+    TutData *tutFile = fieldArchive->getTut(field->getName());
+    if (!openSection([fieldTuts] { return fieldTuts->isOpen(); },
+                     [fieldTuts](const QByteArray &data) { fieldTuts->open(data, false); },
+                     tr("Impossible d'ouvrir les sons et les tutoriaux !")))
+        return;
+    TutWidget dialog(field, fieldTuts, tutFile, this);
+    runSectionEditor(dialog,
+                     [fieldTuts, tutFile] { return fieldTuts->isModified() || (tutFile && tutFile->isModified()); });
 }
 
 void Window::miscManager()

@@ -5,12 +5,14 @@
 #include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/MiscInfoData.h"
+#include "model/TutData.h"
 #include "model/WalkmeshData.h"
 #include "section_ui/ApercuBG.h"
 #include "section_ui/BGDialog.h"
 #include "section_ui/EncounterTableWidget.h"
 #include "section_ui/EncounterWidget.h"
 #include "section_ui/MiscWidget.h"
+#include "section_ui/TutWidget.h"
 #include "section_ui/WalkmeshManager.h"
 #include "support/ArchiveFixture.h"
 #include "support/BackgroundFixtures.h"
@@ -23,6 +25,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -45,12 +49,15 @@ QByteArray encounterSection()
     return s;
 }
 
-// A stored PC field whose encounter and information sections can be read.
+const QByteArray fieldTutorial = QByteArray::fromHex("0911");
+
+// A stored PC field whose encounter and information sections can be read, with one tutorial.
 QByteArray readableField()
 {
-    return FieldFileBuilder::stored(FieldFileBuilder::pc(
-        {FieldFileBuilder::scriptSection({}, 1), QByteArray(38, '\x01'), QByteArray(), QByteArray(12, '\x02'),
-         QByteArray(24, '\x03'), QByteArray(), encounterSection(), QByteArray(740, '\0'), QByteArray(4, '\0')}));
+    return FieldFileBuilder::stored(
+        FieldFileBuilder::pc({FieldFileBuilder::scriptSection({fieldTutorial}, 1), QByteArray(38, '\x01'), QByteArray(),
+                              QByteArray(12, '\x02'), QByteArray(24, '\x03'), QByteArray(), encounterSection(),
+                              QByteArray(740, '\0'), QByteArray(4, '\0')}));
 }
 
 // A stored DAT file whose information section can be read.
@@ -114,15 +121,16 @@ class tst_WindowSections : public QObject
     }
     QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
 
-    // Opens an LGP archive of "good" (readable sections), "bare" (no encounter nor information
-    // section, no background, a walkmesh counting more triangles than it holds) and "views" (a
-    // background, a camera and a walkmesh) and shows the field `shown`.
+    // Opens an LGP archive of "good" (readable sections, and a tutorial file), "bare" (no encounter
+    // nor information section, no background, a walkmesh counting more triangles than it holds) and
+    // "views" (a background, a camera and a walkmesh) and shows the field `shown`.
     Field *openLgp(Window *w, const QString &shown)
     {
         LgpBuilder lgp;
         lgp.addEntry("good", readableField());
         lgp.addEntry("bare", pcField(1));
         lgp.addEntry("views", viewableField());
+        lgp.addEntry("goo.tut", tutFile({QByteArray::fromHex("0311")}));
         const QString file = m_dir->filePath(QStringLiteral("test.lgp"));
         if (!writeFile(file, lgp.build()))
             return nullptr;
@@ -166,7 +174,8 @@ private slots:
     void editorsFollowTheOpenSource()
     {
         auto w = window();
-        const QList<QAction *> editors{action(w.get(), "actionEncounters"), action(w.get(), "actionMisc")};
+        const QList<QAction *> editors{action(w.get(), "actionEncounters"), action(w.get(), "actionTuts"),
+                                       action(w.get(), "actionMisc")};
         for (QAction *editor : editors)
             QVERIFY(editor && !editor->isEnabled());
         QVERIFY(openLgp(w.get(), QStringLiteral("good")));
@@ -178,6 +187,7 @@ private slots:
         // Without a field the commands do nothing at all.
         ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
         w->encounterManager();
+        w->tutManager();
         w->miscManager();
         QCOMPARE(answer.count(), 0);
         QVERIFY(m_dialogs->warnings.isEmpty());
@@ -237,18 +247,30 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("archiveGone");
         QTest::newRow("encounters") << "actionEncounters"
-                                    << "Impossible d'ouvrir les combats aléatoires !";
+                                    << "Impossible d'ouvrir les combats aléatoires !" << false;
         QTest::newRow("information") << "actionMisc"
-                                     << "Impossible d'ouvrir les infos diverses !";
+                                     << "Impossible d'ouvrir les infos diverses !" << false;
+        QTest::newRow("encounters, archive gone") << "actionEncounters"
+                                                  << "Impossible d'ouvrir les combats aléatoires !" << true;
+        QTest::newRow("tutorials, archive gone") << "actionTuts"
+                                                 << "Impossible d'ouvrir les sons et les tutoriaux !" << true;
+        QTest::newRow("information, archive gone") << "actionMisc"
+                                                   << "Impossible d'ouvrir les infos diverses !" << true;
     }
     void unreadableSectionWarnsEachTime()
     {
         QFETCH(QString, command);
         QFETCH(QString, text);
+        QFETCH(bool, archiveGone);
         auto w = window();
-        Field *f = openLgp(w.get(), QStringLiteral("bare"));
+        // "bare" has no encounter nor information section; an archive emptied after the field was
+        // shown gives no field data at all.
+        Field *f = openLgp(w.get(), archiveGone ? QStringLiteral("good") : QStringLiteral("bare"));
         QVERIFY(f);
+        if (archiveGone)
+            QVERIFY(writeFile(m_dir->filePath(QStringLiteral("test.lgp")), QByteArray()));
         ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
         for (int attempt = 1; attempt <= 2; ++attempt) {
             action(w.get(), command.toLatin1().constData())->trigger();
@@ -259,7 +281,45 @@ private slots:
         QCOMPARE(answer.count(), 0);
         QVERIFY(!f->getEncounter()->isOpen());
         QVERIFY(!f->getInfo()->isOpen());
+        QVERIFY(!f->getTut()->isOpen());
         QVERIFY(!marked(w.get()));
+    }
+
+    void tutEditorMarksOnAChangeOfEitherList_data()
+    {
+        QTest::addColumn<bool>("editField");
+        QTest::addColumn<bool>("editTutFile");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK, only the tutorial file changed") << false << true << true;
+        QTest::newRow("OK, the field's list changed") << true << false << true;
+        QTest::newRow("OK, nothing changed") << false << false << true;
+        QTest::newRow("Cancel after changes") << true << true << false;
+    }
+    void tutEditorMarksOnAChangeOfEitherList()
+    {
+        QFETCH(bool, editField);
+        QFETCH(bool, editTutFile);
+        QFETCH(bool, accept);
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("good"));
+        QVERIFY(f);
+        TutData *tutFile = w->getFieldArchive()->getTut(QStringLiteral("good"));
+        QVERIFY(tutFile);
+        EditorAnswer<TutWidget> answer([&](TutWidget *d) {
+            auto *editor = d->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+            if (editField)
+                editor->appendPlainText(QStringLiteral("[UP]"));
+            if (editTutFile) {
+                d->findChild<QRadioButton *>(QStringLiteral("versionPC"))->setChecked(true);
+                editor->appendPlainText(QStringLiteral("[DOWN]"));
+            }
+            accept ? d->accept() : d->reject();
+        });
+        action(w.get(), "actionTuts")->trigger();
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(marked(w.get()), accept && (editField || editTutFile));
+        QCOMPARE(f->getTut()->data(0), accept && editField ? fieldTutorial + '\x02' : fieldTutorial);
+        QCOMPARE(tutFile->data(0), QByteArray::fromHex(accept && editTutFile ? "031103" : "0311"));
     }
 
     void miscEditorMarksAndRewritesTheAuthor()

@@ -1,5 +1,6 @@
 #include "data/Config.h"
 #include "section_ui/ApercuBGLabel.h"
+#include "support/FileDialogAnswer.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
 
@@ -10,58 +11,16 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace {
-
-// Answers the next file dialog, once: `answer` gets it and closes it.
-class FileDialogAnswer : public QObject
-{
-public:
-    explicit FileDialogAnswer(std::function<void(QFileDialog *)> answer) : m_answer(std::move(answer))
-    {
-        m_timer.setInterval(0);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-            if (dialog == nullptr || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            ++m_count;
-            m_title = dialog->windowTitle();
-            m_filters = dialog->nameFilters();
-            m_offered = dialog->selectedFiles().value(0);
-            m_answer(dialog);
-        });
-        m_timer.start();
-    }
-    int count() const { return m_count; }
-    QString title() const { return m_title; }
-    QStringList filters() const { return m_filters; }
-    QString offered() const { return m_offered; }
-
-private:
-    std::function<void(QFileDialog *)> m_answer;
-    QTimer m_timer;
-    int m_count = 0;
-    QString m_title;
-    QStringList m_filters;
-    QString m_offered;
-};
 
 void press(QWidget *widget, Qt::MouseButton button, QPoint pos)
 {
     QMouseEvent event(QEvent::MouseButtonPress, QPointF(pos), widget->mapToGlobal(QPointF(pos)), button, button,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-void saveAs(const QString &path, QFileDialog *dialog)
-{
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 } // namespace
@@ -151,7 +110,7 @@ private slots:
         QFETCH(QByteArray, format);
         QTemporaryDir target;
         const QString path = target.filePath(file);
-        FileDialogAnswer answer([&](QFileDialog *dialog) { saveAs(path, dialog); });
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
         press(m_label.get(), Qt::LeftButton, pos);
         QCOMPARE(answer.count(), 1);
         QCOMPARE(answer.title(), QStringLiteral("Enregistrer le background"));
@@ -229,7 +188,7 @@ private slots:
         blocker.write("x");
         blocker.close();
         const QString path = target.filePath(file);
-        FileDialogAnswer answer([&](QFileDialog *dialog) { saveAs(path, dialog); });
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
         MessageBoxAnswer message(QMessageBox::Ok);
         press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
         if (answer.count() == 0)
