@@ -29,14 +29,15 @@ constexpr int PageBytes = 4096 / Pages;
 // A dialog text the way the game's are: lines of words between tags, pages of four lines.
 QByteArray dialogText()
 {
-    const QStringList pieces{QStringLiteral("{CLOUD}: "), QStringLiteral("Listen, "), QStringLiteral("{RED}"),
-                             QStringLiteral("the reactor "), QStringLiteral("{WHITE}"), QStringLiteral("is "),
-                             QStringLiteral("{BLINK}"), QStringLiteral("dangerous"), QStringLiteral("{BLINK}"),
-                             QStringLiteral("! Press "), QStringLiteral("{CIRCLE}"), QStringLiteral(" to go, "),
-                             QStringLiteral("{TIFA}"), QStringLiteral(" has {VAR1} gil"), QStringLiteral("{PAUSE010}"),
-                             QStringLiteral(" and "), QStringLiteral("{MULTICOLOUR}"), QStringLiteral("Barret"),
-                             QStringLiteral("{MULTICOLOUR}"), QStringLiteral(" waits…"), QStringLiteral("{GREEN}"),
-                             QStringLiteral(" «Où?» "), QStringLiteral("{WHITE}")};
+    const QStringList pieces{
+        QStringLiteral("{CLOUD}: "),     QStringLiteral("Listen, "),        QStringLiteral("{RED}"),
+        QStringLiteral("the reactor "),  QStringLiteral("{WHITE}"),         QStringLiteral("is "),
+        QStringLiteral("{BLINK}"),       QStringLiteral("dangerous"),       QStringLiteral("{BLINK}"),
+        QStringLiteral("! Press "),      QStringLiteral("{CIRCLE}"),        QStringLiteral(" to go, "),
+        QStringLiteral("{TIFA}"),        QStringLiteral(" has {VAR1} gil"), QStringLiteral("{PAUSE010}"),
+        QStringLiteral(" and "),         QStringLiteral("{MULTICOLOUR}"),   QStringLiteral("Barret"),
+        QStringLiteral("{MULTICOLOUR}"), QStringLiteral(" waits…"),         QStringLiteral("{GREEN}"),
+        QStringLiteral(" «Où?» "),       QStringLiteral("{WHITE}")};
     QByteArray text;
     int piece = 0;
     for (int page = 0; page < Pages; ++page) {

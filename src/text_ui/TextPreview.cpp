@@ -121,8 +121,7 @@ QTimer *TextPreview::timer()
     static QPointer<QTimer> shared;
     if (shared.isNull()) {
         shared = new QTimer(QCoreApplication::instance());
-        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, shared.data(),
-                         &QTimer::stop);
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, shared.data(), &QTimer::stop);
     }
     return shared.data();
 }
@@ -547,7 +546,8 @@ void TextPreview::drawWindow(QPainter *painter, int width, int height, QRgb colo
     corners.setPixel(1, 0, colorTopRight);
     corners.setPixel(0, 1, colorBottomLeft);
     corners.setPixel(1, 1, colorBottomRight);
-    painter->setBrush(QBrush(QPixmap::fromImage(corners.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
+    painter->setBrush(
+        QBrush(QPixmap::fromImage(corners.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))));
     painter->setPen(Qt::NoPen);
     painter->drawRect(3, 3, w - 6, h - 6);
 

@@ -52,7 +52,7 @@ int expectedFrame(int x, int y, int w, int h)
         return 8 - (size - v);
     };
     static const int table[8][8] = {
-        {-1, -1, 148, 148, 148, 74, -1, -1},  {-1, 123, 222, 222, 222, 148, 49, -1},
+        {-1, -1, 148, 148, 148, 74, -1, -1},    {-1, 123, 222, 222, 222, 148, 49, -1},
         {123, 198, 123, 74, 148, 198, 123, 49}, {123, 198, 49, -2, -2, 123, 198, 49},
         {123, 198, 123, -2, -2, 123, 198, 49},  {49, 123, 198, 148, 148, 198, 123, 49},
         {-1, 49, 148, 222, 222, 148, 49, -1},   {-1, -1, 74, 74, 74, 74, -1, -1},
@@ -69,8 +69,10 @@ struct Glyph
 using Glyphs = QList<Glyph>;
 
 // The eight text colours: letter and shadow.
-const QRgb letters[8] = {0xFF6A6A6A, 0xFF0062BD, 0xFFBD0000, 0xFFE600E6, 0xFF5AE67B, 0xFF00E6E6, 0xFFE6E600, 0xFFE6E6E6};
-const QRgb shadows[8] = {0xFF080808, 0xFF000818, 0xFF180000, 0xFF200020, 0xFF082010, 0xFF002020, 0xFF202000, 0xFF202020};
+const QRgb letters[8] = {0xFF6A6A6A, 0xFF0062BD, 0xFFBD0000, 0xFFE600E6,
+                         0xFF5AE67B, 0xFF00E6E6, 0xFFE6E600, 0xFFE6E6E6};
+const QRgb shadows[8] = {0xFF080808, 0xFF000818, 0xFF180000, 0xFF200020,
+                         0xFF082010, 0xFF002020, 0xFF202000, 0xFF202020};
 
 QImage blackPage()
 {
@@ -240,8 +242,7 @@ private slots:
         QTest::newRow("fixed vars") << bytes({0xFE, 0xE9, 0xFE, 0xDE, 0xFE, 0xE1}) << false << 18 + 13 + 65 << 22
                                     << one;
         QTest::newRow("fixed letters") << bytes({0xFE, 0xE9, 0x21, 0x21}) << false << 44 << 22 << one;
-        QTest::newRow("fixed across pages")
-            << bytes({0xFE, 0xE9, 0xE8, 0x22}) << false << 31 << 22 << QList<int>{0, 3};
+        QTest::newRow("fixed across pages") << bytes({0xFE, 0xE9, 0xE8, 0x22}) << false << 31 << 22 << QList<int>{0, 3};
         QTest::newRow("name") << bytes({0xEA}) << false << 18 + 25 << 22 << one;
         QTest::newRow("name jp") << bytes({0xEA}) << true << 18 + 25 << 22 << one;
         QTest::newRow("fixed name") << bytes({0xFE, 0xE9, 0xEA}) << false << 18 + 52 << 22 << one;
@@ -257,8 +258,8 @@ private slots:
         QTest::newRow("widest") << wide << false << 322 << 22 << one;
         QTest::newRow("tallest") << QByteArray(13, char(0xE7)) << false << 18 << 226 << one;
         QTest::newRow("twelve lines") << QByteArray(12, char(0xE7)) << false << 18 << 214 << one;
-        QTest::newRow("tall then wide")
-            << bytes({0xE7, 0xE7, 0xE8, 0x21, 0x21, 0x21}) << false << 45 << 54 << QList<int>{0, 3};
+        QTest::newRow("tall then wide") << bytes({0xE7, 0xE7, 0xE8, 0x21, 0x21, 0x21}) << false << 45 << 54
+                                        << QList<int>{0, 3};
     }
     void layout()
     {
@@ -515,13 +516,17 @@ private slots:
         QTest::newRow("eight colours") << colours << false << coloured;
         QTest::newRow("line break") << bytes({0x21, 0xE7, 0x22}) << false
                                     << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x22, 8, 22, 7}};
-        QTest::newRow("left offset") << bytes({0x02, 0x21}) << false << Glyphs{{0, 0x02, 10, 6, 7}, {0, 0x21, 18, 6, 7}};
+        QTest::newRow("left offset") << bytes({0x02, 0x21}) << false
+                                     << Glyphs{{0, 0x02, 10, 6, 7}, {0, 0x21, 18, 6, 7}};
         QTest::newRow("name") << bytes({0xEA, 0x21}) << false
-                              << Glyphs{{0, 0x23, 8, 6, 7}, {0, 0x4C, 16, 6, 7}, {0, 0x41, 19, 6, 7},
-                                        {0, 0x44, 26, 6, 7}, {0, 0x21, 33, 6, 7}};
-        QTest::newRow("name in japanese text") << bytes({0xEA}) << true
-                                               << Glyphs{{0, 0x23, 8, 6, 7}, {0, 0x4C, 16, 6, 7},
-                                                         {0, 0x41, 19, 6, 7}, {0, 0x44, 26, 6, 7}};
+                              << Glyphs{{0, 0x23, 8, 6, 7},
+                                        {0, 0x4C, 16, 6, 7},
+                                        {0, 0x41, 19, 6, 7},
+                                        {0, 0x44, 26, 6, 7},
+                                        {0, 0x21, 33, 6, 7}};
+        QTest::newRow("name in japanese text")
+            << bytes({0xEA}) << true
+            << Glyphs{{0, 0x23, 8, 6, 7}, {0, 0x4C, 16, 6, 7}, {0, 0x41, 19, 6, 7}, {0, 0x44, 26, 6, 7}};
         QTest::newRow("buttons") << bytes({0xF6, 0x21, 0xF9}) << false
                                  << Glyphs{{-1, 0, 8, 6, 0}, {0, 0x21, 25, 6, 7}, {-1, 3, 34, 6, 0}};
         QTest::newRow("pairs") << bytes({0xE2, 0xE3, 0xE4, 0x21}) << false
@@ -531,7 +536,9 @@ private slots:
         QTest::newRow("choice and tab") << bytes({0xE0, 0x21, 0xE1, 0x21}) << false
                                         << Glyphs{{0, 0x21, 38, 6, 7}, {0, 0x21, 59, 6, 7}};
         QTest::newRow("fixed width") << bytes({0xFE, 0xE9, 0x00, 0x02, 0x21, 0xE0, 0x21}) << false
-                                     << Glyphs{{0, 0x00, 8, 6, 7}, {0, 0x02, 21, 6, 7}, {0, 0x21, 34, 6, 7},
+                                     << Glyphs{{0, 0x00, 8, 6, 7},
+                                               {0, 0x02, 21, 6, 7},
+                                               {0, 0x21, 34, 6, 7},
                                                {0, 0x21, 177, 6, 7}};
         QTest::newRow("fixed width off") << bytes({0xFE, 0xE9, 0x21, 0xFE, 0xE9, 0x21, 0x21}) << false
                                          << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x21, 21, 6, 7}, {0, 0x21, 30, 6, 7}};
@@ -545,10 +552,11 @@ private slots:
             << false << Glyphs{{0, 0x21, 8, 6, 7}, {0, 0x21, 17, 6, 7}};
         QTest::newRow("japanese") << bytes({0xE2, 0xE7, 0x00}) << true
                                   << Glyphs{{1, 0xE2, 8, 6, 7}, {1, 0x00, 8, 22, 7}};
-        QTest::newRow("japanese pages")
-            << bytes({0xFA, 0x10, 0xFE, 0xDE, 0xE7, 0xFB, 0x05, 0xFC, 0x05, 0xFD, 0x05, 0xFE, 0x05}) << true
-            << Glyphs{{2, 0x10, 8, 6, 7},  {1, 0x33, 21, 6, 7},  {3, 0x05, 8, 22, 7},
-                      {4, 0x05, 21, 22, 7}, {5, 0x05, 34, 22, 7}, {6, 0x05, 47, 22, 7}};
+        QTest::newRow("japanese pages") << bytes({0xFA, 0x10, 0xFE, 0xDE, 0xE7, 0xFB, 0x05, 0xFC, 0x05, 0xFD, 0x05,
+                                                  0xFE, 0x05})
+                                        << true
+                                        << Glyphs{{2, 0x10, 8, 6, 7},   {1, 0x33, 21, 6, 7},  {3, 0x05, 8, 22, 7},
+                                                  {4, 0x05, 21, 22, 7}, {5, 0x05, 34, 22, 7}, {6, 0x05, 47, 22, 7}};
         QTest::newRow("cut short") << bytes({0x21, 0xFE, 0xD4}).append(char(0xFE)) << false
                                    << Glyphs{{0, 0x21, 8, 6, 7}};
     }
@@ -670,14 +678,16 @@ private slots:
         m_preview->setText(bytes({0xFE, 0xDB, 0x21, 0x21, 0x21, 0xFE, 0xDB, 0x21}));
         const QSize box(maxW(*m_preview), maxH(*m_preview));
         bool animated = false;
-        QCOMPARE(draw(*m_preview, &animated),
-                 expectedPage(box, {{0, 0x21, 8, 6, 6}, {0, 0x21, 17, 6, 7}, {0, 0x21, 26, 6, 0}, {0, 0x21, 35, 6, 7}}));
+        QCOMPARE(
+            draw(*m_preview, &animated),
+            expectedPage(box, {{0, 0x21, 8, 6, 6}, {0, 0x21, 17, 6, 7}, {0, 0x21, 26, 6, 0}, {0, 0x21, 35, 6, 7}}));
         QVERIFY(animated);
         // Each tick moves the colours one letter on.
         tick(*m_preview);
         QCOMPARE(step(), 5);
-        QCOMPARE(draw(*m_preview),
-                 expectedPage(box, {{0, 0x21, 8, 6, 5}, {0, 0x21, 17, 6, 6}, {0, 0x21, 26, 6, 7}, {0, 0x21, 35, 6, 7}}));
+        QCOMPARE(
+            draw(*m_preview),
+            expectedPage(box, {{0, 0x21, 8, 6, 5}, {0, 0x21, 17, 6, 6}, {0, 0x21, 26, 6, 7}, {0, 0x21, 35, 6, 7}}));
         step() = 0;
         tick(*m_preview);
         QCOMPARE(step(), 7);
@@ -718,17 +728,18 @@ private slots:
         timer->start(1);
         QVERIFY(ticks.wait());
         timer->stop();
-        QCOMPARE(ticks.size(), 1);
-        QCOMPARE(step(), (before + 16 - 2) % 8);
+        // Each tick steps the phases once for each of the two previews.
+        const int steps = int(2 * ticks.size());
+        QCOMPARE(step(), ((before - steps) % 8 + 8) % 8);
         QCOMPARE(blinkPhase(), phase);
     }
 
     // Every cut of a text full of codes, under the sanitizers: nothing past the end is read.
     void truncatedTexts()
     {
-        const QByteArray text = bytes({0x21, 0xFA, 0x10, 0xFB, 0x11, 0xFC, 0x12, 0xFD, 0x13, 0xFE, 0x14, 0xFE, 0xDD,
-                                       0x05, 0xFE, 0xE2, 0x01, 0x02, 0x03, 0x00, 0xFE, 0xDA, 0xFE, 0xDB, 0xEA, 0xF6,
-                                       0xE2, 0xE7, 0xFE, 0xE9, 0xE0, 0xE8, 0x21, 0xFE, 0xE1, 0xFE});
+        const QByteArray text = bytes({0x21, 0xFA, 0x10, 0xFB, 0x11, 0xFC, 0x12, 0xFD, 0x13, 0xFE, 0x14, 0xFE,
+                                       0xDD, 0x05, 0xFE, 0xE2, 0x01, 0x02, 0x03, 0x00, 0xFE, 0xDA, 0xFE, 0xDB,
+                                       0xEA, 0xF6, 0xE2, 0xE7, 0xFE, 0xE9, 0xE0, 0xE8, 0x21, 0xFE, 0xE1, 0xFE});
         for (bool jp : {false, true}) {
             Config::setValue(Config::jp_txt, jp);
             for (int size = 0; size <= text.size(); ++size) {

@@ -129,8 +129,8 @@ private slots:
         QTest::addColumn<int>("table");
         QTest::addColumn<QList<int>>("codes");
         // Space, the spacing and pair codes, and the four symbols the game has no glyph for.
-        QTest::newRow("western") << 0 << QList<int>{0x00, 0x5F, 0x88, 0x89, 0x8A, 0xBB, 0xE0, 0xE1, 0xE2, 0xE3,
-                                                    0xE4, 0xE5, 0xE6};
+        QTest::newRow("western") << 0 << QList<int>{0x00, 0x5F, 0x88, 0x89, 0x8A, 0xBB, 0xE0,
+                                                    0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6};
         QTest::newRow("japanese") << 1 << QList<int>{0x3F, 0xE3, 0xE4, 0xE5};
     }
     void emptyCells()
@@ -139,7 +139,8 @@ private slots:
         QFETCH(QList<int>, codes);
         const QImage image = sheet();
         for (int code : codes)
-            QVERIFY2(inkWidth(image, TextPreview::charTableStart[table] + code) == 0, qPrintable(QString::number(code)));
+            QVERIFY2(inkWidth(image, TextPreview::charTableStart[table] + code) == 0,
+                     qPrintable(QString::number(code)));
     }
 
     void glyphsTheCodecLacks()
@@ -174,15 +175,51 @@ private slots:
         const auto row = [](int table, int code, int off, int adv) {
             QTest::addRow("%d/%02x", table, code) << table << code << off << adv;
         };
-        for (const auto &e : {std::array<int, 3>{0x02, 2, 8}, {0x08, 2, 8}, {0x09, 2, 8}, {0x0C, 1, 7}, {0x0E, 1, 6},
-                              {0x11, 2, 7}, {0x1A, 2, 5}, {0x5F, 2, 4}, {0x60, 2, 9}, {0x61, 2, 12}, {0x62, 2, 8},
-                              {0x63, 2, 9}, {0x64, 2, 9}, {0x00, 0, 3}, {0x10, 0, 8}, {0x19, 0, 8}, {0x21, 0, 9},
-                              {0x22, 0, 7}, {0x23, 0, 8}, {0x41, 0, 7}, {0x44, 0, 7}, {0x49, 0, 3}, {0x4C, 0, 3},
-                              {0x4D, 0, 11}, {0xA9, 0, 9}, {0xC4, 0, 13}, {0xE0, 0, 1}, {0xE6, 0, 1}})
+        for (const auto &e : {std::array<int, 3>{0x02, 2, 8},
+                              {0x08, 2, 8},
+                              {0x09, 2, 8},
+                              {0x0C, 1, 7},
+                              {0x0E, 1, 6},
+                              {0x11, 2, 7},
+                              {0x1A, 2, 5},
+                              {0x5F, 2, 4},
+                              {0x60, 2, 9},
+                              {0x61, 2, 12},
+                              {0x62, 2, 8},
+                              {0x63, 2, 9},
+                              {0x64, 2, 9},
+                              {0x00, 0, 3},
+                              {0x10, 0, 8},
+                              {0x19, 0, 8},
+                              {0x21, 0, 9},
+                              {0x22, 0, 7},
+                              {0x23, 0, 8},
+                              {0x41, 0, 7},
+                              {0x44, 0, 7},
+                              {0x49, 0, 3},
+                              {0x4C, 0, 3},
+                              {0x4D, 0, 11},
+                              {0xA9, 0, 9},
+                              {0xC4, 0, 13},
+                              {0xE0, 0, 1},
+                              {0xE6, 0, 1}})
             row(0, e[0], e[1], e[2]);
-        for (const auto &e : {std::array<int, 3>{0x34, 2, 6}, {0x3D, 1, 7}, {0x3E, 1, 9}, {0xAE, 2, 5}, {0xAF, 1, 9},
-                              {0xB0, 2, 9}, {0xB1, 2, 10}, {0xBC, 2, 5}, {0xCE, 2, 6}, {0xD5, 2, 6}, {0xDD, 2, 8},
-                              {0xE0, 2, 8}, {0x33, 0, 8}, {0x3F, 0, 8}, {0xE3, 0, 1}, {0xE6, 0, 13}})
+        for (const auto &e : {std::array<int, 3>{0x34, 2, 6},
+                              {0x3D, 1, 7},
+                              {0x3E, 1, 9},
+                              {0xAE, 2, 5},
+                              {0xAF, 1, 9},
+                              {0xB0, 2, 9},
+                              {0xB1, 2, 10},
+                              {0xBC, 2, 5},
+                              {0xCE, 2, 6},
+                              {0xD5, 2, 6},
+                              {0xDD, 2, 8},
+                              {0xE0, 2, 8},
+                              {0x33, 0, 8},
+                              {0x3F, 0, 8},
+                              {0xE3, 0, 1},
+                              {0xE6, 0, 13}})
             row(1, e[0], e[1], e[2]);
         row(2, 0x1F, 0, 10);
         row(2, 0x00, 0, 13);
