@@ -25,6 +25,21 @@ constexpr int maxRecentSearches = 20;
 // The position after the last element of a level, set by a backward wrap into a field that does not open.
 constexpr int afterLast = 65535;
 
+void storeOption(const char *key, bool on)
+{
+    const QVariant stored = Config::value(key);
+    if (!stored.isValid() || stored.toBool() != on)
+        Config::setValue(key, on);
+}
+
+QStringList rowsOf(const QComboBox *combo)
+{
+    QStringList rows;
+    for (int i = 0; i < combo->count(); ++i)
+        rows << combo->itemText(i);
+    return rows;
+}
+
 QGridLayout *pageGrid(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
@@ -147,24 +162,33 @@ bool Search::updateSearchParams()
     case 0: {
         const QString typed = textCombo->lineEdit()->text();
         const Qt::CaseSensitivity cs = caseSensitiveCheck->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-        text = FieldArchive::searchPattern(typed,
-                                           regExpCheck->isChecked() ? FieldArchive::PatternSyntax::RegExp
-                                                                    : FieldArchive::PatternSyntax::FixedString,
-                                           cs);
+        const QRegularExpression wanted = FieldArchive::searchPattern(
+            typed,
+            regExpCheck->isChecked() ? FieldArchive::PatternSyntax::RegExp : FieldArchive::PatternSyntax::FixedString,
+            cs);
+        // The same search again keeps the expression already compiled.
+        if (wanted.pattern() != text.pattern() || wanted.patternOptions() != text.patternOptions())
+            text = wanted;
 
-        QStringList recent = Config::value(Config::recentSearch).toStringList();
+        const QStringList stored = Config::value(Config::recentSearch).toStringList();
+        QStringList recent = stored;
         const qsizetype known = recent.indexOf(typed);
         if (known >= 0)
             recent.removeAt(known);
         recent.prepend(typed);
-        textCombo->clear();
-        textCombo->addItems(recent);
+        if (rowsOf(textCombo) != recent) {
+            textCombo->clear();
+            textCombo->addItems(recent);
+        }
         textCombo->setCurrentIndex(0);
         if (recent.size() > maxRecentSearches)
             recent.removeLast();
-        Config::setValue(Config::recentSearch, recent);
-        Config::setValue(Config::findWithCaseSensitive, caseSensitiveCheck->isChecked());
-        Config::setValue(Config::findWithRegExp, regExpCheck->isChecked());
+        // A settings change is written to disk while the search lets events run: the next step with
+        // the same text changes nothing, and writes nothing.
+        if (recent != stored)
+            Config::setValue(Config::recentSearch, recent);
+        storeOption(Config::findWithCaseSensitive, caseSensitiveCheck->isChecked());
+        storeOption(Config::findWithRegExp, regExpCheck->isChecked());
         return text.isValid();
     }
     case 1: {
