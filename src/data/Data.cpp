@@ -26,6 +26,7 @@ QString Data::ff7AppPathCache;
 
 QHash<QString, int> Data::charlgpPositions;
 QHash<QString, int> Data::charlgpAnimations;
+QString Data::charlgpIndexPath;
 
 void Data::fillBuiltInLists()
 {

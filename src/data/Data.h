@@ -58,6 +58,8 @@ public:
     static QHash<QString, int> charlgpPositions;
     // Lower-case name of a char.lgp animation entry -> its bone count.
     static QHash<QString, int> charlgpAnimations;
+    // The char.lgp path the two indexes above were built from.
+    static QString charlgpIndexPath;
 
     // Fills the four built-in lists, then reads the names of kernel2.bin; returns the code of the
     // second step (0 read or no file, 1 bad section layout, 2 no path or bad size header). The
@@ -80,6 +82,10 @@ public:
     static void charlgp_loadListPos(QFile *charLgp);
     // Fills charlgpAnimations from char.lgp, only while it is empty.
     static void loadAnimList();
+    // Empties both char.lgp indexes together when they were built from another path than `path`.
+    static void charlgp_usePath(const QString &path);
+    // Empties both char.lgp indexes.
+    static void charlgp_clear();
 
     // Replaces fieldNames by the names of a valid "maplist" entry; an invalid one changes nothing.
     static void openMaplist(const QByteArray &maplist);

@@ -72,3 +72,17 @@ void Data::loadAnimList()
 
     qDebug().nospace() << timer.elapsed() << ' ';
 }
+
+void Data::charlgp_usePath(const QString &path)
+{
+    if (path == charlgpIndexPath)
+        return;
+    charlgp_clear();
+    charlgpIndexPath = path;
+}
+
+void Data::charlgp_clear()
+{
+    charlgpPositions.clear();
+    charlgpAnimations.clear();
+}
