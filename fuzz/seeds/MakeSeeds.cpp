@@ -7,6 +7,7 @@
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
+#include "support/ModelBuilder.h"
 #include "support/PcBackgroundBuilder.h"
 #include "support/PsBackgroundBuilder.h"
 
@@ -401,6 +402,43 @@ void scriptSeeds()
 
 } // namespace
 
+// The model files of char.lgp, each as its reader meets it: the u32 size, then the data.
+void modelSeeds()
+{
+    using namespace ModelBuilder;
+    const auto sized = [](const QByteArray &data) { return le32(quint32(data.size())) + data; };
+    seed("fuzz_Hrc", "three-bones", sized(hrc({{"hip", "root", "1", {"AAAB"}},
+                                               {"chest", "hip", "2", {"AAAC", "AAAD"}},
+                                               {"head", "chest", "0.5", {}}})));
+    seed("fuzz_Hrc", "crlf-comments", sized("# c\r\n:BONES 2\r\n\r\na\r\nroot\r\n1\r\n1 R\r\n#x\r\nb\r\na\r\n2\r\n0\r\n"));
+    seed("fuzz_Rsd", "two-textures", sized(rsd("AAAC", {"direct", "PAL"})));
+    seed("fuzz_Rsd", "no-texture", sized(rsd("AAAD", {})));
+    Part textured = triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, qRgb(255, 0, 0), 0);
+    textured.skipBeforeGroups = 1;
+    seed("fuzz_PFile", "textured-triangle", part(textured));
+    seed("fuzz_PFile", "fan", part(fan(8, qRgb(1, 2, 3))));
+    seed("fuzz_Anim", "three-bones-two-frames",
+         byte(0x83) + sized(animation({{{10, 20, 30}, {1, 2, 3}, {0, 0, 0}}, {{4, 5, 6}, {7, 8, 9}, {1, 1, 1}}}, 3)));
+    seed("fuzz_Anim", "still", byte(2) + sized(stillAnimation(5, 3)));
+    seed("fuzz_Tex", "palette", sized(texPalette(2, 2, smallPalettePixels(), QByteArray::fromHex("00010203"))));
+    seed("fuzz_Tex", "direct", sized(texDirect(2, 1, {0x001F, 0x7C00})));
+
+    // A container: header, model header at 12, one model whose bone table is 48 bytes on, two bones, a part.
+    QByteArray ps(12 + 16 + 48 + 8 + 32, '\0');
+    setU32(ps, 0, quint32(ps.size()));
+    setU32(ps, 4, 12);
+    setU32(ps, 16, 1);
+    setU32(ps, 28 + 4, 48);
+    ps[28 + 23] = 2;
+    ps[28 + 35] = 1;
+    ps[84 + 24] = 8;
+    seed("fuzz_ModelPS", "one-model", le16(0) + ps);
+
+    LgpBuilder lgp;
+    addSmallModel(lgp);
+    seed("fuzz_FieldModel", "small-model", lgp.build());
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -418,6 +456,7 @@ int main(int argc, char **argv)
     discSeeds();
     backgroundSeeds();
     scriptSeeds();
+    modelSeeds();
     std::printf("%d seeds written\n", written);
     return 0;
 }

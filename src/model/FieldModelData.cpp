@@ -361,10 +361,14 @@ QImage FieldModelData::openTex(QIODevice *device)
         return QImage();
     image.fill(0); // pixels the file leaves unwritten stay transparent black
 
-    const qint64 paletteBytes = paletteCount != 0 ? paletteCount * colorsPerPalette * 4 : 0;
-    const qint64 pixelBytes = pixels * bytesPerPixel;
-    if (paletteBytes < 0 || paletteBytes > available || pixelBytes < 0 || pixelBytes > available - paletteBytes)
+    // Each factor is bounded before the next product, so that none of them overflows.
+    const qint64 paletteEntries = paletteCount != 0 ? paletteCount * colorsPerPalette : 0;
+    if (paletteEntries < 0 || paletteEntries > available / 4 || bytesPerPixel < 0 || bytesPerPixel > available)
         return image; // data short: the image of the header's size, none of its pixels written
+    const qint64 paletteBytes = 4 * paletteEntries;
+    const qint64 pixelBytes = pixels * bytesPerPixel;
+    if (pixelBytes > available - paletteBytes)
+        return image;
 
     QRgb *out = reinterpret_cast<QRgb *>(image.bits()); // ARGB32 rows hold no padding
     const uchar *pixelData = reinterpret_cast<const uchar *>(d + TexHeaderSize + paletteBytes);

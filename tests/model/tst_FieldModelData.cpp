@@ -361,6 +361,8 @@ private slots:
                                                      << QList<QRgb>{};
         QTest::newRow("palette products past 32 bits") << texHeader(0x40000000, 0x40000000, 1, 1, 1) + "ab"
                                                        << QSize(1, 1) << QList<QRgb>{0};
+        QTest::newRow("palette product past 64 bits") << texHeader(INT_MIN, INT_MIN, 1, 1, 1) + "ab" << QSize(1, 1)
+                                                      << QList<QRgb>{0};
         QTest::newRow("negative bytes per pixel") << texHeader(0, 0, 1, 1, -2) + "ab" << QSize(1, 1)
                                                   << QList<QRgb>{0};
     }
