@@ -29,13 +29,7 @@ const int FieldCount = 800;
 
 SyntheticArchive::Options options()
 {
-    SyntheticArchive::Options o;
-    o.fields = FieldCount;
-    // A PC field file decompresses to a few hundred KiB, most of it the background's tiles and
-    // textures; its scripts are some 2000 opcodes.
-    o.backgroundKiB = 256;
-    o.opcodes = 160;
-    return o;
+    return SyntheticArchive::gameLike(FieldCount);
 }
 
 QTemporaryDir &workDir()

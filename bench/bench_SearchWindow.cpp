@@ -36,15 +36,6 @@ namespace {
 
 const int FieldCount = 800;
 
-SyntheticArchive::Options options()
-{
-    SyntheticArchive::Options o;
-    o.fields = FieldCount;
-    o.backgroundKiB = 256;
-    o.opcodes = 160;
-    return o;
-}
-
 QTemporaryDir &workDir()
 {
     static QTemporaryDir dir;
@@ -177,7 +168,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    if (!workDir().isValid() || !SyntheticArchive::write(workDir().filePath(QStringLiteral("field.lgp")), options())) {
+    if (!workDir().isValid() || !SyntheticArchive::write(workDir().filePath(QStringLiteral("field.lgp")),
+                                                         SyntheticArchive::gameLike(FieldCount))) {
         std::fprintf(stderr, "cannot write the synthetic archive\n");
         return 1;
     }

@@ -209,6 +209,15 @@ QByteArray fieldName(int index)
     return "synth" + QByteArray::number(index).rightJustified(4, '0');
 }
 
+Options gameLike(int fields)
+{
+    Options o;
+    o.fields = fields;
+    o.backgroundKiB = 256;
+    o.opcodes = 160;
+    return o;
+}
+
 QByteArray fieldFile(int index, const Options &options)
 {
     QRandomGenerator random(options.seed * 7919u + quint32(index));

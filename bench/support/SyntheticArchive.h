@@ -20,6 +20,10 @@ struct Options
     quint32 seed = 1;
 };
 
+// Fields the size of the game's: a PC field file decompresses to a few hundred KiB, most of it the
+// background's tiles and textures; its scripts are some 2000 opcodes.
+Options gameLike(int fields = 800);
+
 // The decompressed PC field file of field `index`.
 QByteArray fieldFile(int index, const Options &options = Options());
 // The whole archive.

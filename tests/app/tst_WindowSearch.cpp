@@ -1,6 +1,5 @@
 #include "app/VarManager.h"
 #include "app/Window.h"
-#include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Var.h"
@@ -12,6 +11,7 @@
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptSectionBuilder.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
 
 #include <QAction>
@@ -33,23 +33,6 @@ const QByteArray R(1, '\0');
 const QByteArray W = QByteArray::fromHex("240100");
 const QByteArray Nop = QByteArray::fromHex("5F");
 
-// Answers the window's questions with the answers given, in order (No, or Ok, when none is left).
-class Answers : public WindowDialogs
-{
-public:
-    QList<QMessageBox::StandardButton> answers;
-    QStringList asked;
-
-    QMessageBox::StandardButton warning(QWidget *, const QString &, const QString &text,
-                                        QMessageBox::StandardButtons buttons) override
-    {
-        asked << text;
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
-    }
-};
-
 QByteArray field(const QList<Slots> &entities)
 {
     return FieldFileBuilder::stored(FieldFileBuilder::pc({ScriptSectionBuilder::sectionOf(entities)}));
@@ -63,12 +46,12 @@ class tst_WindowSearch : public QObject
 
     std::unique_ptr<TempAppDir> m_app;
     std::unique_ptr<QTemporaryDir> m_dir;
-    Answers *m_answers = nullptr;
+    ScriptedDialogs *m_answers = nullptr;
 
     std::unique_ptr<Window> window()
     {
         auto w = std::make_unique<Window>();
-        auto answers = std::make_unique<Answers>();
+        auto answers = std::make_unique<ScriptedDialogs>();
         m_answers = answers.get();
         w->setDialogs(std::move(answers));
         return w;
@@ -174,7 +157,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not an archive") > 0);
         file.close();
         w->ouvrir(broken, false);
-        QCOMPARE(m_answers->asked.size(), 1);
+        QCOMPARE(m_answers->warnings.size(), 1);
         QVERIFY(!w->getSearchDialog()->archive());
         QVERIFY(!census->isEnabled());
         QVERIFY(!action(*w, "actionSearch")->isEnabled());
@@ -293,7 +276,7 @@ private slots:
             QCOMPARE(w->close(), closes);
             QCOMPARE(failure.count(), saveFails ? 1 : 0);
         }
-        QCOMPARE(m_answers->asked.size(), 1);
+        QCOMPARE(m_answers->warnings.size(), 1);
         QCOMPARE(Var::name(1, 42), saved ? QStringLiteral("answer") : QString());
         QCOMPARE(manager->hasUnsavedNames(), !saved);
     }
@@ -303,7 +286,7 @@ private slots:
         auto w = window();
         action(*w, "actionVarManager")->trigger();
         QVERIFY(w->close());
-        QVERIFY(m_answers->asked.isEmpty());
+        QVERIFY(m_answers->warnings.isEmpty());
     }
 };
 
