@@ -410,17 +410,18 @@ void TextManager::delText()
     if (id < 0)
         return;
     if (usedTexts.contains(quint8(id))) {
-        // With no text after it, the calls to the last text name no text at all.
-        const QString consequence =
+        // With no text after it, the calls to the last text name no text at all. Each question is one
+        // whole text, so that a translation takes it as a whole.
+        const QString question =
             id == field->getNbTexts() - 1
-                ? tr("C'est le dernier texte : après sa suppression, ces appels ne désigneront plus aucun texte.")
-                : tr("Le supprimer remplacera les appels à ce texte par des appels au texte qui suit.");
-        const QMessageBox::StandardButton answer = QMessageBox::warning(
-            this, tr("Texte utilisé dans les script"),
-            tr("Ce texte est utilisé par un ou plusieurs scripts de cet écran.\n%1\nÊtes-vous sûr de vouloir "
-               "continuer ?")
-                .arg(consequence),
-            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+                ? tr("Ce texte est utilisé par un ou plusieurs scripts de cet écran.\nC'est le dernier texte : "
+                     "après sa suppression, ces appels ne désigneront plus aucun texte.\nÊtes-vous sûr de vouloir "
+                     "continuer ?")
+                : tr("Ce texte est utilisé par un ou plusieurs scripts de cet écran.\nLe supprimer remplacera les "
+                     "appels à ce texte par des appels au texte qui suit.\nÊtes-vous sûr de vouloir continuer ?");
+        const QMessageBox::StandardButton answer =
+            QMessageBox::warning(this, tr("Texte utilisé dans les script"), question,
+                                 QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
         if (answer != QMessageBox::Yes)
             return;
     }

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -141,6 +142,23 @@ void pixelsAre(const QImage &image, const QRect &area, const QString &colour)
                                     .arg(y)
                                     .arg(image.pixelColor(x, y).name(), colour)));
 }
+
+// A translation of the context "TextManager" that shows which texts went through it, each text whole
+// between "⟨" and "⟩". Installed for the life of the object.
+class TextManagerMarks : public QTranslator
+{
+public:
+    TextManagerMarks() { QCoreApplication::installTranslator(this); }
+    ~TextManagerMarks() override { QCoreApplication::removeTranslator(this); }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "TextManager") != 0)
+            return QString();
+        return marked(QString::fromUtf8(sourceText));
+    }
+    bool isEmpty() const override { return false; }
+    static QString marked(const QString &text) { return QStringLiteral("⟨") + text + QStringLiteral("⟩"); }
+};
 
 } // namespace
 
@@ -701,6 +719,62 @@ private slots:
         QCOMPARE(m_field->getText(2)->getText(false), expected);
         QCOMPARE(manager->focusWidget(), static_cast<QWidget *>(editor()));
         QCOMPARE(editor()->textCursor().position(), 2 + inserted.size());
+    }
+
+    // With a translation, every label and message of the window is its translation, each text
+    // translated whole, while the inserted tags stay as they are.
+    void translatedTexts()
+    {
+        const TextManagerMarks marks;
+        const auto m = &TextManagerMarks::marked;
+        TextManager *manager = open(tenTexts());
+        QCOMPARE(manager->windowTitle(), m(QStringLiteral("Textes")));
+        QCOMPARE(box()->text(), m(QStringLiteral("Afficher les textes non utilisés")));
+        QCOMPARE(list()->item(0)->text(), m(QStringLiteral("Texte %1")).arg(0));
+        QCOMPARE(pageLabel()->text(), m(QStringLiteral("Page %1/%2")).arg(1).arg(1));
+        QCOMPARE(action("actionAdd")->text(), m(QStringLiteral("Ajouter texte")));
+        QCOMPARE(action("actionDel")->statusTip(), m(QStringLiteral("Supprimer un texte")));
+        QAction *red = actionLabelled(part<QToolBar>("tagBar2"), m(QStringLiteral("Rouge")));
+        QVERIFY(red);
+        QCOMPARE(red->data().toString(), QStringLiteral("{RED}"));
+        QAction *second = actionLabelled(part<QMenu>("othersMenu"), m(QStringLiteral("Nouvelle page²")));
+        QVERIFY(second);
+        QCOMPARE(second->data().toString(), QStringLiteral("\n{NEW PAGE 2}\n"));
+        QVERIFY(actionLabelled(part<QMenu>("pauseMenu"), m(QStringLiteral("Pause 15"))));
+        // The character names come translated from their own list.
+        QCOMPARE(part<QToolBar>("tagBar1")->actions().at(2)->text(), Data::charNames.at(1));
+
+        // The delete question, for a text that others follow and for the last one.
+        const struct
+        {
+            int row;
+            QString text;
+        } questions[] = {
+            {3,
+             QStringLiteral("Ce texte est utilisé par un ou plusieurs scripts de cet écran.\nLe supprimer remplacera "
+                            "les appels à ce texte par des appels au texte qui suit.\nÊtes-vous sûr de vouloir "
+                            "continuer ?")},
+            {9, QStringLiteral("Ce texte est utilisé par un ou plusieurs scripts de cet écran.\nC'est le dernier texte "
+                               ": après sa suppression, ces appels ne désigneront plus aucun texte.\nÊtes-vous sûr "
+                               "de vouloir continuer ?")},
+        };
+        for (const auto &question : questions) {
+            select(question.row);
+            QString title, text;
+            {
+                ModalAnswerer answerer([&](QWidget *modal) {
+                    auto *box = qobject_cast<QMessageBox *>(modal);
+                    QVERIFY(box);
+                    title = box->windowTitle();
+                    text = box->text();
+                    box->button(QMessageBox::Cancel)->click();
+                });
+                action("actionDel")->trigger();
+            }
+            QCOMPARE(title, m(QStringLiteral("Texte utilisé dans les script")));
+            QCOMPARE(text, m(question.text));
+        }
+        QCOMPARE(m_field->getNbTexts(), 10);
     }
 
     void tagBarsLayout()
