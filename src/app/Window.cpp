@@ -7,6 +7,7 @@
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
+#include "models/FieldModel.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
@@ -198,6 +199,8 @@ void Window::buildToolsMenu()
     actionTexts->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     connect(actionTexts, &QAction::triggered, this, &Window::textManager);
     actionModels = menu->addAction(tr("&Modèles 3D..."));
+    actionModels->setObjectName(QStringLiteral("actionModels"));
+    connect(actionModels, &QAction::triggered, this, &Window::modelManager);
     actionEncounters = menu->addAction(tr("&Rencontres aléatoires..."));
     actionEncounters->setObjectName(QStringLiteral("actionEncounters"));
     connect(actionEncounters, &QAction::triggered, this, &Window::encounterManager);
@@ -296,6 +299,10 @@ void Window::buildScriptPanes()
     previewStack = new QStackedWidget(this);
     previewStack->setFixedSize(304, 214);
     previewStack->addWidget(backgroundPreview);
+    if (FieldModel::isAvailable()) {
+        modelPreview = new FieldModel;
+        previewStack->addWidget(modelPreview);
+    }
 }
 
 void Window::buildCentralArea()
@@ -471,6 +478,7 @@ void Window::ouvrir(const QString &path, bool isDir)
     actionClose->setEnabled(true);
     for (QAction *action : {actionEncounters, actionTuts, actionMisc, actionZones, actionBackground, actionTexts})
         action->setEnabled(true);
+    actionModels->setEnabled(fieldArchive->isLgp());
 }
 
 // ---- The field on screen ----
@@ -566,9 +574,13 @@ void Window::afficherGrpScripts()
     connect(scriptList, &QListWidget::itemSelectionChanged, this, &Window::afficherScripts);
     scriptList->setCurrentRow(0);
 
-    Data::currentModelID = field->getModelID(quint8(grpScriptID));
-    // The 3D model view takes page 1 for a model group of an LGP archive once it exists.
-    previewStack->setCurrentIndex(0);
+    const int modelID = field->getModelID(quint8(grpScriptID));
+    Data::currentModelID = modelID;
+    int page = 0;
+    if (modelPreview && modelID != -1 && fieldArchive->isLgp() &&
+        modelPreview->load(field->getHrcName(modelID), field->getAName(modelID, 0), true) == 1)
+        page = 1;
+    previewStack->setCurrentIndex(page);
 }
 
 void Window::afficherScripts()
@@ -857,6 +869,8 @@ void Window::clearPanes()
     commandeList->clearCopiedCommandes();
     commandeList->enableActions(false);
     backgroundPreview->clear();
+    if (modelPreview)
+        modelPreview->clear();
     previewStack->setCurrentIndex(0);
 }
 

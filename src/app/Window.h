@@ -9,6 +9,7 @@
 
 class ApercuBG;
 class CommandeList;
+class FieldModel;
 class Field;
 class FieldArchive;
 class GrpScriptList;
@@ -59,6 +60,9 @@ public:
     // Null until "&Textes..." first opens it.
     TextManager *getTextManager() const { return textManagerTool; }
     QStackedWidget *getPreviewStack() const { return previewStack; }
+    // Page 1 of the preview stack; null when the setting "OpenGL" was off at start-up or OpenGL
+    // cannot draw here.
+    FieldModel *getModelPreview() const { return modelPreview; }
     // True while an archive is being opened or saved.
     bool isBusy() const { return busy; }
 
@@ -97,6 +101,9 @@ public slots:
     // The walkmesh viewer and the background layers dialog of the current field (WindowViews.cpp).
     void walkmeshManager();
     void backgroundManager();
+
+    // "&Modèles 3D...": the model list editor of the current PC field (WindowModels.cpp).
+    void modelManager();
 
     // Section editors of the current field (WindowSections.cpp).
     void encounterManager();
@@ -164,6 +171,7 @@ private:
     TextManager *textManagerTool = nullptr;
     // Page 0 the background preview; the 3D model view joins it as page 1 once it exists.
     QStackedWidget *previewStack = nullptr;
+    FieldModel *modelPreview = nullptr;
     Search *searchDialog = nullptr;
     VarManager *varManagerWindow = nullptr;
     QGridLayout *centralGrid = nullptr;

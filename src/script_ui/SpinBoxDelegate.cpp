@@ -2,6 +2,7 @@
 
 #include "data/Data.h"
 #include "model/FF7Text.h"
+#include "models/AnimEditorDialog.h"
 #include "opcodes/ParamTypes.h"
 #include "script_ui/KeyEditorDialog.h"
 
@@ -47,8 +48,10 @@ SpinBoxDelegate::EditorKind SpinBoxDelegate::editorKind(int type)
         return Data::keyNames.isEmpty() ? SpinBox : KeysDialog;
     case ParamTypes::Colour:
         return ColourDialog;
+    case ParamTypes::Animation:
+        return Data::currentModelID == -1 || !Data::currentHrcNames || !Data::currentAnimNames ? SpinBox
+                                                                                                : AnimationDialog;
     default:
-        // Animations are chosen by number until the model views offer their picker.
         return SpinBox;
     }
 }
@@ -134,6 +137,14 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         spin->setValue(colour.isValid() ? colour.red() + 256 * colour.green() + 65536 * colour.blue() : value);
         return spin;
     }
+    case AnimationDialog: {
+        AnimEditorDialog dialog(value, parent);
+        QComboBox *combo = new QComboBox(parent);
+        if (Data::currentModelID >= 0)
+            combo->addItems(Data::currentAnimNames->value(Data::currentModelID));
+        combo->setCurrentIndex(dialog.exec() == QDialog::Accepted ? dialog.chosenAnimation() : value);
+        return combo;
+    }
     case SpinBox:
         break;
     }
@@ -163,6 +174,7 @@ void SpinBoxDelegate::setEditorData(QWidget *editor, const QModelIndex &index) c
         break;
     case KeysDialog:
     case ColourDialog:
+    case AnimationDialog:
         // The dialog's choice is already in the editor.
         break;
     }
@@ -172,7 +184,8 @@ void SpinBoxDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
 {
     const int type = index.data(Qt::UserRole + 2).toInt();
     int value;
-    if (editorKind(type) == ComboBox) {
+    const EditorKind kind = editorKind(type);
+    if (kind == ComboBox || kind == AnimationDialog) {
         QComboBox *combo = qobject_cast<QComboBox *>(editor);
         // A combo box left without a row (its value is past the list) writes nothing back.
         if (combo == nullptr || combo->currentIndex() < 0)

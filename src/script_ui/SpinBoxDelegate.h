@@ -5,7 +5,8 @@
 // The item delegate of the opcode editor's parameter table. A value cell carries its minimum in
 // Qt::UserRole, its maximum in Qt::UserRole + 1 and its parameter type code in Qt::UserRole + 2;
 // the editor follows the type: a list of names whose row index is the value, a bounded spin box, or
-// a picker dialog (key mask, colour) whose result waits in a spin box.
+// a picker dialog (key mask, colour) whose result waits in a spin box, or the animation picker whose
+// choice waits in a list of the model's animations.
 class SpinBoxDelegate : public QItemDelegate
 {
     Q_OBJECT
@@ -19,7 +20,7 @@ public:
                               const QModelIndex &index) const override;
 
     // How a cell of that type is edited with the name lists as they stand.
-    enum EditorKind { SpinBox, ComboBox, KeysDialog, ColourDialog };
+    enum EditorKind { SpinBox, ComboBox, KeysDialog, ColourDialog, AnimationDialog };
     static EditorKind editorKind(int type);
     // The rows of the names combo box of that type (ComboBox kind only), no more than `max` + 1 so
     // that every row is a value of the field.

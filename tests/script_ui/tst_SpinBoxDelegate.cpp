@@ -156,7 +156,7 @@ private slots:
         QTest::newRow("item") << 15 << true << combo;
         QTest::newRow("materia, none") << 16 << false << spin;
         QTest::newRow("materia") << 16 << true << combo;
-        QTest::newRow("animation") << 17 << true << spin;
+        QTest::newRow("animation") << 17 << true << int(SpinBoxDelegate::AnimationDialog);
         QTest::newRow("movie") << 20 << true << combo;
         QTest::newRow("operator") << 21 << true << combo;
         QTest::newRow("keys") << 22 << true << int(SpinBoxDelegate::KeysDialog);
@@ -174,7 +174,7 @@ private slots:
         Data::weaponNames = numbered("w", 128);
         Data::armorNames = numbered("a", 32);
         static QStringList hrc{QStringLiteral("aaaa")};
-        static QList<QStringList> anims{QStringList{QStringLiteral("anim")}};
+        static QList<QStringList> anims{QStringList{QStringLiteral("anim0"), QStringLiteral("anim1"), QStringLiteral("anim2")}};
         Data::currentHrcNames = &hrc;
         Data::currentAnimNames = &anims;
         Data::currentModelID = 0;
@@ -195,7 +195,7 @@ private slots:
         ModalAnswerer answer([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
         const QModelIndex index = cell(2, type);
         std::unique_ptr<QWidget> editor = editorFor(index);
-        if (kind == SpinBoxDelegate::ComboBox) {
+        if (kind == SpinBoxDelegate::ComboBox || kind == SpinBoxDelegate::AnimationDialog) {
             QComboBox *combo = qobject_cast<QComboBox *>(editor.get());
             QVERIFY(combo != nullptr);
             QVERIFY(!combo->isEditable());
@@ -207,7 +207,8 @@ private slots:
             QCOMPARE(spin->maximum(), ParamTypes::maximum(type));
             QCOMPARE(spin->value(), 2);
         }
-        QCOMPARE(answer.count() > 0, kind == SpinBoxDelegate::KeysDialog || kind == SpinBoxDelegate::ColourDialog);
+        QCOMPARE(answer.count() > 0, kind == SpinBoxDelegate::KeysDialog || kind == SpinBoxDelegate::ColourDialog ||
+                                         kind == SpinBoxDelegate::AnimationDialog);
     }
 
     void comboCommits()

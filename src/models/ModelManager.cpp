@@ -1,0 +1,520 @@
+#include "models/ModelManager.h"
+
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/ModelLoaderData.h"
+#include "models/ColorDisplay.h"
+#include "models/FieldModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int HrcNameSize = 8;
+constexpr int AnimNameSize = 256;
+constexpr Qt::ItemFlags RowFlags = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
+// The placeholder of a skeleton name typed by hand: 8 characters, as the section stores them.
+const char PlaceholderHrc[] = "    .HRC";
+
+QToolBar *listToolbar(QWidget *receiver, const std::function<void()> &add, const std::function<void()> &remove,
+                      const std::function<void()> &up, const std::function<void()> &down)
+{
+    auto *toolbar = new QToolBar;
+    toolbar->setIconSize(QSize(14, 14));
+    const QList<QPair<const char *, std::function<void()>>> actions = {
+        {":/images/plus.png", add}, {":/images/minus.png", remove}, {":/images/up.png", up},
+        {":/images/down.png", down}};
+    for (const auto &action : actions)
+        QObject::connect(toolbar->addAction(QIcon(QLatin1String(action.first)), QString()), &QAction::triggered,
+                         receiver, action.second);
+    return toolbar;
+}
+
+QTreeWidget *nameList(const QString &header)
+{
+    auto *list = new QTreeWidget;
+    list->setColumnCount(1);
+    list->setIndentation(0);
+    list->setHeaderLabels({header});
+    list->setFixedWidth(120);
+    QObject::connect(list, &QTreeWidget::doubleClicked, list, qOverload<const QModelIndex &>(&QTreeWidget::edit));
+    return list;
+}
+
+QTreeWidgetItem *row(const QString &text)
+{
+    auto *item = new QTreeWidgetItem(QStringList{text});
+    item->setFlags(RowFlags);
+    return item;
+}
+
+} // namespace
+
+ModelManager::ModelManager(Field *field, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint), modelLoader(field->getModelLoader()),
+      unknownValues(modelLoader->modelValues), modelNames(modelLoader->modelNames), hrcNames(modelLoader->hrcNames),
+      modelScales(modelLoader->modelScales), animNames(modelLoader->animNames), lightColors(modelLoader->lightColors)
+{
+    setWindowTitle(tr("Modèles 3D"));
+
+    globalScaleEdit = new QSpinBox;
+    globalScaleEdit->setObjectName(QStringLiteral("globalScaleEdit"));
+    globalScaleEdit->setRange(0, 65535);
+    globalScaleEdit->setValue(modelLoader->globalScale);
+
+    QToolBar *modelToolbar = listToolbar(
+        this, [this] { add_HRC(); }, [this] { del_HRC(); }, [this] { up_HRC(); }, [this] { down_HRC(); });
+    modelToolbar->setObjectName(QStringLiteral("modelToolbar"));
+
+    modelList = nameList(tr("Modèles 3D"));
+    modelList->setObjectName(QStringLiteral("modelList"));
+    for (const QString &name : std::as_const(hrcNames))
+        modelList->addTopLevelItem(row(name));
+
+    modelFrame = new QFrame;
+    modelFrame->setFrameShape(QFrame::StyledPanel);
+    nameEdit = new QLineEdit;
+    nameEdit->setMaxLength(qMax(0, 256 - int(field->getName().size())));
+    unknownEdit = new QSpinBox;
+    unknownEdit->setRange(0, 65535);
+    scaleEdit = new QSpinBox;
+    scaleEdit->setRange(0, 4096);
+    colorDisplay = new ColorDisplay;
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    unknownEdit->setObjectName(QStringLiteral("unknownEdit"));
+    scaleEdit->setObjectName(QStringLiteral("scaleEdit"));
+    colorDisplay->setObjectName(QStringLiteral("colorDisplay"));
+
+    animToolbar = listToolbar(
+        this, [this] { add_anim(); }, [this] { del_anim(); }, [this] { up_anim(); }, [this] { down_anim(); });
+    animToolbar->setObjectName(QStringLiteral("animToolbar"));
+    animList = nameList(tr("Animations"));
+    animList->setObjectName(QStringLiteral("animList"));
+
+    QWidget *previewCell;
+    if (FieldModel::isAvailable()) {
+        modelPreview = new FieldModel;
+        previewCell = modelPreview;
+    } else {
+        previewCell = new QWidget(this);
+    }
+
+    auto *page = new QGridLayout;
+    page->addWidget(new QLabel(tr("Nom (non utilisé)")), 0, 0);
+    page->addWidget(nameEdit, 0, 1);
+    page->addWidget(animToolbar, 0, 2);
+    page->addWidget(previewCell, 0, 3, 5, 1);
+    page->addWidget(new QLabel(tr("Inconnu")), 1, 0);
+    page->addWidget(unknownEdit, 1, 1);
+    page->addWidget(animList, 1, 2, 4, 1);
+    page->addWidget(new QLabel(tr("Taille modèle")), 2, 0);
+    page->addWidget(scaleEdit, 2, 1);
+    page->addWidget(new QLabel(tr("Lumière")), 3, 0);
+    page->addWidget(colorDisplay, 3, 1);
+    modelFrame->setLayout(page);
+
+    auto *ok = new QPushButton(tr("OK"));
+    ok->setObjectName(QStringLiteral("ok"));
+    auto *cancel = new QPushButton(tr("Annuler"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(modelToolbar, 0, 0);
+    grid->addWidget(new QLabel(tr("Taille modèles (non utilisé)")), 0, 1);
+    grid->addWidget(globalScaleEdit, 0, 2);
+    grid->addWidget(modelList, 1, 0);
+    grid->addWidget(modelFrame, 1, 1, 1, 4);
+    grid->addLayout(buttons, 2, 0, 1, 5);
+    adjustSize();
+
+    connect(modelList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_HRC_infos);
+    connect(modelList, &QTreeWidget::itemChanged, this, &ModelManager::renameOK_HRC);
+    connect(animList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_model);
+    connect(animList, &QTreeWidget::itemChanged, this, &ModelManager::renameOK_anim);
+    connect(ok, &QPushButton::released, this, &ModelManager::accept);
+    connect(cancel, &QPushButton::released, this, &ModelManager::close);
+
+    modelList->setCurrentItem(modelList->topLevelItem(0));
+    if (!modelList->currentItem())
+        modelFrame->setEnabled(false);
+    modelList->setFocus(Qt::OtherFocusReason);
+}
+
+QString ModelManager::defaultAnimation(int bones)
+{
+    static const QHash<int, QString> defaults = {
+        {5, "avhd"},  {9, "geaf"},  {11, "bdfe"}, {12, "atcf"}, {13, "bria"}, {14, "fgad"},
+        {15, "gcad"}, {17, "hkga"}, {18, "gsia"}, {20, "FZGB"}, {23, "anhd"}, {24, "abcd"},
+        {25, "afdf"}, {26, "hlfb"}, {27, "fhhb"}, {28, "aeha"}, {29, "aeae"}};
+    return defaults.value(bones);
+}
+
+int ModelManager::currentModelRow() const
+{
+    return modelList->indexOfTopLevelItem(modelList->currentItem());
+}
+
+void ModelManager::setCurrentModel(QTreeWidgetItem *item)
+{
+    pageFilled = false;
+    modelList->setCurrentItem(item);
+    pageFilled = true;
+}
+
+// ---- The page ----
+
+void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    save_page(previous);
+    if (!current) {
+        modelFrame->setEnabled(false);
+        return;
+    }
+    modelFrame->setEnabled(true);
+    const int r = modelList->indexOfTopLevelItem(current);
+    animList->clear();
+    if (r < 0 || r >= animNames.size() || r >= modelNames.size())
+        return;
+    for (const QString &name : animNames.at(r))
+        animList->addTopLevelItem(row(name));
+    nameEdit->setText(modelNames.at(r));
+    unknownEdit->setValue(unknownValues.at(r));
+    scaleEdit->setValue(modelScales.at(r));
+    colorDisplay->setColors(lightColors.at(r));
+    if (animList->topLevelItemCount() > 0)
+        animList->setCurrentItem(animList->topLevelItem(0));
+    pageFilled = true;
+}
+
+void ModelManager::save_page(QTreeWidgetItem *item)
+{
+    if (modelPreview)
+        modelPreview->clear();
+    if (!pageFilled || !item)
+        return;
+    const int r = modelList->indexOfTopLevelItem(item);
+    if (r < 0 || r >= modelNames.size())
+        return;
+    modelNames[r] = nameEdit->text();
+    unknownValues[r] = quint16(unknownEdit->value());
+    modelScales[r] = quint16(scaleEdit->value());
+    lightColors[r] = colorDisplay->colors();
+}
+
+void ModelManager::show_model(QTreeWidgetItem *item)
+{
+    if (!modelPreview)
+        return;
+    if (!item) {
+        modelPreview->clear();
+        return;
+    }
+    const QTreeWidgetItem *model = modelList->currentItem();
+    modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);
+}
+
+void ModelManager::accept()
+{
+    save_page(modelList->currentItem());
+    modelLoader->globalScale = quint16(globalScaleEdit->value());
+    modelLoader->modelValues = unknownValues;
+    modelLoader->modelNames = modelNames;
+    modelLoader->hrcNames = hrcNames;
+    modelLoader->modelScales = modelScales;
+    modelLoader->animNames = animNames;
+    modelLoader->lightColors = lightColors;
+    modelLoader->setModified(true);
+    QDialog::accept();
+}
+
+// ---- The model list ----
+
+void ModelManager::del_HRC()
+{
+    QTreeWidgetItem *item = modelList->currentItem();
+    if (!item)
+        return;
+    const int r = modelList->indexOfTopLevelItem(item);
+    unknownValues.removeAt(r);
+    modelNames.removeAt(r);
+    hrcNames.removeAt(r);
+    modelScales.removeAt(r);
+    animNames.removeAt(r);
+    lightColors.removeAt(r);
+    pageFilled = false;
+    delete item;
+    // The list names the new current row while the removed one is still counted: the page it filled
+    // then came from the wrong entries, so it is filled again from the current row as it now stands.
+    pageFilled = false;
+    show_HRC_infos(modelList->currentItem(), nullptr);
+    pageFilled = true;
+}
+
+void ModelManager::swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b)
+{
+    const QString aText = a->text(0);
+    const QString bText = b->text(0);
+    a->setText(0, bText);
+    b->setText(0, aText);
+}
+
+void ModelManager::up_HRC()
+{
+    QTreeWidgetItem *item = modelList->currentItem();
+    const int r = modelList->indexOfTopLevelItem(item);
+    if (!item || r <= 0)
+        return;
+    QTreeWidgetItem *above = modelList->topLevelItem(r - 1);
+    swapTexts(above, item);
+    unknownValues.swapItemsAt(r, r - 1);
+    modelNames.swapItemsAt(r, r - 1);
+    modelScales.swapItemsAt(r, r - 1);
+    animNames.swapItemsAt(r, r - 1);
+    lightColors.swapItemsAt(r, r - 1);
+    setCurrentModel(above);
+}
+
+void ModelManager::down_HRC()
+{
+    QTreeWidgetItem *item = modelList->currentItem();
+    const int r = modelList->indexOfTopLevelItem(item);
+    if (!item || r >= modelList->topLevelItemCount() - 1)
+        return;
+    QTreeWidgetItem *below = modelList->topLevelItem(r + 1);
+    swapTexts(below, item);
+    unknownValues.swapItemsAt(r, r + 1);
+    modelNames.swapItemsAt(r, r + 1);
+    modelScales.swapItemsAt(r, r + 1);
+    animNames.swapItemsAt(r, r + 1);
+    lightColors.swapItemsAt(r, r + 1);
+    setCurrentModel(below);
+}
+
+void ModelManager::renameOK_HRC(QTreeWidgetItem *item)
+{
+    const QString text = item->text(0).left(HrcNameSize);
+    const int r = modelList->indexOfTopLevelItem(item);
+    item->setText(0, text);
+    if (r >= 0 && r < hrcNames.size())
+        hrcNames[r] = text;
+}
+
+QDialog *ModelManager::makePicker(QComboBox *&combo)
+{
+    auto *picker = new QDialog(this, Qt::Dialog | Qt::WindowCloseButtonHint);
+    picker->setWindowTitle(tr("Ajouter un modèle 3D"));
+    combo = new QComboBox(picker);
+    combo->setObjectName(QStringLiteral("pickerCombo"));
+    combo->setEditable(true);
+    return picker;
+}
+
+void ModelManager::add_HRC()
+{
+    QString newHrcName = QLatin1String(PlaceholderHrc);
+    QTreeWidgetItem *startModelRow = modelList->currentItem();
+    Data::charlgp_usePath(Data::charlgp_path());
+    const bool picked = !Data::charlgpPositions.isEmpty();
+    if (picked) {
+        QComboBox *hrcCombo;
+        QScopedPointer<QDialog> hrcPicker(makePicker(hrcCombo));
+        QStringList candidates;
+        for (auto it = Data::charlgpPositions.cbegin(); it != Data::charlgpPositions.cend(); ++it)
+            if (it.key().endsWith(QLatin1String(".hrc"), Qt::CaseInsensitive))
+                candidates.append(it.key());
+        candidates.sort();
+        hrcCombo->addItems(candidates);
+        auto *ok = new QPushButton(tr("OK"), hrcPicker.data());
+        auto *layout = new QVBoxLayout(hrcPicker.data());
+        layout->addWidget(hrcCombo);
+        layout->addWidget(ok);
+        connect(hrcCombo, &QComboBox::currentIndexChanged, this,
+                [this, hrcCombo](int index) { modifyHRC(hrcCombo->itemText(index)); });
+        connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
+        if (hrcPicker->exec() != QDialog::Accepted) {
+            if (modelPreview) {
+                QTreeWidgetItem *anim = animList->currentItem();
+                if (startModelRow && anim)
+                    modelPreview->load(startModelRow->text(0), anim->text(0), true);
+                else
+                    modelPreview->clear();
+            }
+            return;
+        }
+        newHrcName = hrcCombo->currentText();
+    }
+    if (modelPreview)
+        modelPreview->clear();
+
+    // The strip edits and the section writes ten colours per model.
+    QList<QRgb> colors = lightColors.value(0, QList<QRgb>(ModelLoaderData::LightCount, qRgb(128, 128, 128)));
+    while (colors.size() < ModelLoaderData::LightCount)
+        colors.append(qRgb(128, 128, 128));
+
+    auto *item = new QTreeWidgetItem(QStringList{newHrcName});
+    const int r = startModelRow ? modelList->indexOfTopLevelItem(startModelRow) + 1 : modelList->topLevelItemCount();
+    modelList->insertTopLevelItem(r, item);
+    unknownValues.insert(r, 0);
+    modelNames.insert(r, QStringLiteral(".char"));
+    hrcNames.insert(r, QString());
+    modelScales.insert(r, quint16(globalScaleEdit->value()));
+    animNames.insert(r, QStringList());
+    lightColors.insert(r, colors);
+    item->setFlags(RowFlags); // through renameOK_HRC, the row's text becomes the model's HRC name
+    setCurrentModel(item);
+    if (!picked)
+        modelList->editItem(item, 0);
+}
+
+void ModelManager::modifyHRC(const QString &hrc)
+{
+    if (!modelPreview)
+        return;
+    modelPreview->load(hrc, QStringLiteral("aafe"), false);
+    const QString anim = defaultAnimation(modelPreview->nbBones());
+    if (!anim.isEmpty())
+        modelPreview->load(hrc, anim, false);
+}
+
+// ---- The animation list ----
+
+void ModelManager::add_anim()
+{
+    const int startRow = animList->indexOfTopLevelItem(animList->currentItem());
+    QString pickedAnimName;
+    Data::charlgp_usePath(Data::charlgp_path());
+    const bool picked = !Data::charlgpPositions.isEmpty();
+    if (picked) {
+        // Events run while the names are gathered: nothing of the dialog may change meanwhile.
+        setEnabled(false);
+        QComboBox *animCombo;
+        QScopedPointer<QDialog> animPicker(makePicker(animCombo));
+        animCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        Data::loadAnimList();
+        const int boneFilter = modelPreview ? modelPreview->nbBones() : 0;
+        QStringList candidates;
+        const QHash<QString, int> positions = Data::charlgpPositions;
+        for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+            QCoreApplication::processEvents();
+            if (!it.key().endsWith(QLatin1String(".a"), Qt::CaseInsensitive))
+                continue;
+            if (boneFilter != 0 && Data::charlgpAnimations.value(it.key().toLower(), -1) != boneFilter)
+                continue;
+            candidates.append(it.key().left(it.key().size() - 2).toUpper());
+        }
+        candidates.sort();
+        animCombo->addItems(candidates);
+        if (QTreeWidgetItem *start = animList->topLevelItem(startRow)) {
+            QString name = start->text(0);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                name.truncate(dot);
+            const int found = animCombo->findText(name.toUpper(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (found >= 0)
+                animCombo->setCurrentIndex(found);
+        }
+        auto *ok = new QPushButton(tr("OK"), animPicker.data());
+        auto *layout = new QVBoxLayout(animPicker.data());
+        layout->addWidget(animCombo);
+        layout->addWidget(ok);
+        connect(animCombo, &QComboBox::currentIndexChanged, this,
+                [this, animCombo](int index) { modifyAnimation(animCombo->itemText(index)); });
+        connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
+        setEnabled(true);
+        if (animPicker->exec() != QDialog::Accepted) {
+            if (modelPreview) {
+                QTreeWidgetItem *model = modelList->currentItem();
+                QTreeWidgetItem *start = animList->topLevelItem(startRow);
+                if (model && start)
+                    modelPreview->load(model->text(0), start->text(0), true);
+                else
+                    modelPreview->clear();
+            }
+            return;
+        }
+        pickedAnimName = animCombo->currentText();
+    }
+
+    const int model = currentModelRow();
+    if (model < 0 || model >= animNames.size())
+        return;
+    auto *item = new QTreeWidgetItem(QStringList{pickedAnimName});
+    const int p = startRow >= 0 && startRow < animList->topLevelItemCount() ? startRow + 1
+                                                                              : animList->topLevelItemCount();
+    animList->insertTopLevelItem(p, item);
+    animNames[model].insert(qMin<qsizetype>(p, animNames[model].size()), pickedAnimName);
+    item->setFlags(RowFlags);
+    animList->setCurrentItem(item);
+    if (!picked)
+        animList->editItem(item, 0);
+}
+
+void ModelManager::modifyAnimation(const QString &a)
+{
+    if (!modelPreview)
+        return;
+    const QTreeWidgetItem *model = modelList->currentItem();
+    modelPreview->load(model ? model->text(0) : QString(), a, true);
+}
+
+void ModelManager::del_anim()
+{
+    QTreeWidgetItem *item = animList->currentItem();
+    if (!item)
+        return;
+    const int model = currentModelRow();
+    const int index = animList->indexOfTopLevelItem(item);
+    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
+        animNames[model].removeAt(index);
+    if (modelPreview)
+        modelPreview->clear();
+    delete item;
+}
+
+void ModelManager::up_anim()
+{
+    QTreeWidgetItem *item = animList->currentItem();
+    const int r = animList->indexOfTopLevelItem(item);
+    if (!item || r <= 0)
+        return;
+    QTreeWidgetItem *above = animList->topLevelItem(r - 1);
+    swapTexts(above, item);
+    animList->setCurrentItem(above);
+}
+
+void ModelManager::down_anim()
+{
+    QTreeWidgetItem *item = animList->currentItem();
+    const int r = animList->indexOfTopLevelItem(item);
+    if (!item || r >= animList->topLevelItemCount() - 1)
+        return;
+    QTreeWidgetItem *below = animList->topLevelItem(r + 1);
+    swapTexts(below, item);
+    animList->setCurrentItem(below);
+}
+
+void ModelManager::renameOK_anim(QTreeWidgetItem *item)
+{
+    const QString text = item->text(0).left(AnimNameSize);
+    item->setText(0, text);
+    const int model = currentModelRow();
+    const int index = animList->indexOfTopLevelItem(item);
+    if (model >= 0 && model < animNames.size() && index >= 0 && index < animNames.at(model).size())
+        animNames[model][index] = text;
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QRgb>
+#include <QStringList>
+
+class ColorDisplay;
+class Field;
+class FieldModel;
+class ModelLoaderData;
+class QFrame;
+class QLineEdit;
+class QSpinBox;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The dialog "Modèles 3D": the model list of a PC field (global scale; per model its skeleton,
+// name, value, scale, light colours and animations) beside a live preview. It works on copies of
+// the section's six lists, kept index-aligned with the rows of `modelList`; only OK writes them back.
+class ModelManager : public QDialog
+{
+    Q_OBJECT
+public:
+    // `field` must be a PC field whose model list is open. The preview exists when the setting
+    // "OpenGL" is on and this machine can draw with OpenGL.
+    explicit ModelManager(Field *field, QWidget *parent = nullptr);
+
+    FieldModel *preview() const { return modelPreview; }
+
+    // Default animation of a skeleton of `bones` bones (the picker poses a skeleton with it), empty
+    // when there is none.
+    static QString defaultAnimation(int bones);
+
+public slots:
+    void accept() override;
+
+private slots:
+    void show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void modifyHRC(const QString &hrc);
+    void modifyAnimation(const QString &a);
+    void add_HRC();
+    void del_HRC();
+    void up_HRC();
+    void down_HRC();
+    void renameOK_HRC(QTreeWidgetItem *item);
+    void add_anim();
+    void del_anim();
+    void up_anim();
+    void down_anim();
+    void renameOK_anim(QTreeWidgetItem *item);
+    void show_model(QTreeWidgetItem *item);
+    void save_page(QTreeWidgetItem *item);
+
+private:
+    // The texts of two rows of `list` change places; the lists follow through the rename handlers.
+    static void swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b);
+    // Makes `item` current with the page's write-back off, so that the page is filled from the lists.
+    void setCurrentModel(QTreeWidgetItem *item);
+    int currentModelRow() const;
+    // The editable combo box of the add pickers, above their "OK" button.
+    QDialog *makePicker(class QComboBox *&combo);
+
+    ModelLoaderData *modelLoader;
+    bool pageFilled = false;
+    QSpinBox *globalScaleEdit;
+    QTreeWidget *modelList;
+    QFrame *modelFrame;
+    QLineEdit *nameEdit;
+    QSpinBox *unknownEdit;
+    QSpinBox *scaleEdit;
+    QTreeWidget *animList;
+    FieldModel *modelPreview = nullptr;
+    ColorDisplay *colorDisplay;
+    QToolBar *animToolbar;
+    QList<quint16> unknownValues;
+    QStringList modelNames;
+    QStringList hrcNames;
+    QList<quint16> modelScales;
+    QList<QStringList> animNames;
+    QList<QList<QRgb>> lightColors;
+};

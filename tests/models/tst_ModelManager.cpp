@@ -1,0 +1,345 @@
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/FieldModelData.h"
+#include "model/ModelLoaderData.h"
+#include "models/ColorDisplay.h"
+#include "models/ModelManager.h"
+#include "support/CharLgpFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/ModalAnswerer.h"
+#include "support/ModelBuilder.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+const QString FieldName = QStringLiteral("md1stin");
+
+QList<QRgb> lights(int seed)
+{
+    QList<QRgb> colors;
+    for (int i = 0; i < ModelLoaderData::LightCount; ++i)
+        colors.append(qRgb(seed, i, 255 - seed));
+    return colors;
+}
+
+} // namespace
+
+class tst_ModelManager : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<CharLgpFixture> m_lgp;
+    std::unique_ptr<Field> m_field;
+
+    // Models W, X, Y, Z with values of their own.
+    ModelLoaderData *fourModels()
+    {
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        const QByteArray section = ModelBuilder::modelSection(FieldName, {"W", "X", "Y", "Z"}, {{}, {}, {}, {}});
+        if (!models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName))
+            return nullptr;
+        models->modelNames = {"wname", "xname", "yname", "zname"};
+        models->modelValues = {1, 2, 3, 4};
+        models->modelScales = {10, 20, 30, 40};
+        models->lightColors = {lights(1), lights(2), lights(3), lights(4)};
+        models->animNames = {{"wa"}, {"xa", "xb"}, {}, {"za"}};
+        return models;
+    }
+
+    static QTreeWidget *list(ModelManager &d, const char *name) { return d.findChild<QTreeWidget *>(name); }
+    static QAction *action(ModelManager &d, const char *toolbar, int i)
+    {
+        return d.findChild<QToolBar *>(toolbar)->actions().at(i);
+    }
+    static void select(ModelManager &d, int row)
+    {
+        QTreeWidget *models = list(d, "modelList");
+        models->setCurrentItem(models->topLevelItem(row));
+    }
+    static QString pageName(ModelManager &d) { return d.findChild<QLineEdit *>("nameEdit")->text(); }
+    static QStringList rows(QTreeWidget *tree)
+    {
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            texts.append(tree->topLevelItem(i)->text(0));
+        return texts;
+    }
+
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
+    void init()
+    {
+        m_lgp = std::make_unique<CharLgpFixture>();
+        Config::setValue(Config::OpenGL, false);
+    }
+    void cleanup()
+    {
+        m_field.reset();
+        m_lgp.reset();
+    }
+
+    void opens()
+    {
+        fourModels();
+        ModelManager dialog(m_field.get());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Modèles 3D"));
+        QVERIFY(dialog.preview() == nullptr);
+        QCOMPARE(rows(list(dialog, "modelList")), (QStringList{"W", "X", "Y", "Z"}));
+        QCOMPARE(pageName(dialog), QStringLiteral("wname"));
+        QCOMPARE(rows(list(dialog, "animList")), QStringList{"wa"});
+        QCOMPARE(dialog.findChild<QLineEdit *>("nameEdit")->maxLength(), 256 - 7);
+    }
+
+    // Removing a model never writes one model's values into another.
+    void removeKeepsTheOthers_data()
+    {
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("second") << 1 << "yname";
+        QTest::newRow("second to last") << 2 << "zname";
+        QTest::newRow("last") << 3 << "yname";
+    }
+    void removeKeepsTheOthers()
+    {
+        QFETCH(int, removed);
+        QFETCH(QString, shown);
+        ModelLoaderData *models = fourModels();
+        ModelLoaderData expected = *models;
+        for (QList<quint16> *l : {&expected.modelValues, &expected.modelScales})
+            l->removeAt(removed);
+        expected.modelNames.removeAt(removed);
+        expected.hrcNames.removeAt(removed);
+        expected.animNames.removeAt(removed);
+        expected.lightColors.removeAt(removed);
+
+        ModelManager dialog(m_field.get());
+        select(dialog, removed);
+        dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("typed, then dropped"));
+        action(dialog, "modelToolbar", 1)->trigger();
+        QCOMPARE(pageName(dialog), shown);
+        select(dialog, 0);
+        select(dialog, removed < 3 ? removed : 2);
+        dialog.accept();
+        QCOMPARE(models->modelNames, expected.modelNames);
+        QCOMPARE(models->hrcNames, expected.hrcNames);
+        QCOMPARE(models->modelValues, expected.modelValues);
+        QCOMPARE(models->modelScales, expected.modelScales);
+        QCOMPARE(models->animNames, expected.animNames);
+        QCOMPARE(models->lightColors, expected.lightColors);
+        QVERIFY(models->isModified());
+    }
+
+    void removeTheOnlyModel()
+    {
+        fourModels();
+        ModelLoaderData *models = m_field->getModelLoader();
+        ModelManager dialog(m_field.get());
+        for (int i = 0; i < 4; ++i)
+            action(dialog, "modelToolbar", 1)->trigger();
+        QVERIFY(!dialog.findChild<QFrame *>()->isEnabled() || list(dialog, "modelList")->topLevelItemCount() == 0);
+        action(dialog, "modelToolbar", 1)->trigger(); // nothing current: nothing happens
+        dialog.accept();
+        QVERIFY(models->hrcNames.isEmpty() && models->lightColors.isEmpty());
+    }
+
+    void pageWrittenBack()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        select(dialog, 1);
+        dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("changed"));
+        dialog.findChild<QSpinBox *>("unknownEdit")->setValue(77);
+        dialog.findChild<QSpinBox *>("scaleEdit")->setValue(5000); // clamped to 4096
+        select(dialog, 0);
+        QCOMPARE(pageName(dialog), QStringLiteral("wname"));
+        select(dialog, 1);
+        QCOMPARE(pageName(dialog), QStringLiteral("changed"));
+        dialog.findChild<QSpinBox *>("globalScaleEdit")->setValue(600);
+        dialog.accept();
+        QCOMPARE(models->modelNames.at(1), QStringLiteral("changed"));
+        QCOMPARE(models->modelValues.at(1), quint16(77));
+        QCOMPARE(models->modelScales.at(1), quint16(4096));
+        QCOMPARE(models->globalScale, quint16(600));
+    }
+
+    void cancelChangesNothing()
+    {
+        ModelLoaderData *models = fourModels();
+        const QStringList names = models->hrcNames;
+        {
+            ModelManager dialog(m_field.get());
+            action(dialog, "modelToolbar", 1)->trigger();
+            action(dialog, "modelToolbar", 3)->trigger();
+            dialog.findChild<QPushButton *>("cancel")->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        }
+        QCOMPARE(models->hrcNames, names);
+        QVERIFY(!models->isModified());
+        ModelManager again(m_field.get());
+        again.accept();
+        QVERIFY(models->isModified()); // an accept with no change marks the section
+    }
+
+    void moves()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        select(dialog, 2);
+        action(dialog, "modelToolbar", 2)->trigger(); // up: W, Y, X, Z
+        QCOMPARE(rows(list(dialog, "modelList")), (QStringList{"W", "Y", "X", "Z"}));
+        QCOMPARE(pageName(dialog), QStringLiteral("yname"));
+        select(dialog, 3);
+        action(dialog, "modelToolbar", 3)->trigger(); // down on the last: nothing
+        select(dialog, 0);
+        action(dialog, "modelToolbar", 2)->trigger(); // up on the first: nothing
+        dialog.accept();
+        QCOMPARE(models->hrcNames, (QStringList{"W", "Y", "X", "Z"}));
+        QCOMPARE(models->modelValues, (QList<quint16>{1, 3, 2, 4}));
+        QCOMPARE(models->animNames.at(2), (QStringList{"xa", "xb"}));
+        QCOMPARE(models->lightColors.at(1), lights(3));
+    }
+
+    // The HRC name is cut to 8 characters and written as exactly 8 bytes, however long it was typed.
+    void renameAndRoundTrip()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        QTreeWidget *modelList = list(dialog, "modelList");
+        modelList->topLevelItem(0)->setText(0, QStringLiteral("ABCDEFGHIJ"));
+        modelList->topLevelItem(1)->setText(0, QStringLiteral("ab"));
+        QCOMPARE(modelList->topLevelItem(0)->text(0), QStringLiteral("ABCDEFGH"));
+        dialog.accept();
+        QCOMPARE(models->hrcNames.mid(0, 2), (QStringList{"ABCDEFGH", "ab"}));
+
+        const QByteArray saved = models->save(QByteArray(), FieldName);
+        ModelLoaderData again;
+        QVERIFY(again.open(FieldFileBuilder::pc({"s1", "cam", saved}), FieldName));
+        QCOMPARE(again.hrcNames, models->hrcNames);
+        QCOMPARE(again.modelNames, models->modelNames);
+        QCOMPARE(again.animNames, models->animNames);
+        QCOMPARE(again.lightColors, models->lightColors);
+        // Model 1's record: u16 name length, the name, u16 value, then its 8-byte HRC field.
+        const int nameSize = int((FieldName + QStringLiteral("wname")).size());
+        const int second = 6 + 2 + nameSize + 2 + 8 + 4 + 2 + 30 + (2 + 2 + 2); // after model 0 and its animation
+        QCOMPARE(saved.mid(second + 2 + int((FieldName + QStringLiteral("xname")).size()) + 2, 8),
+                 QByteArray("ab\0\0\0\0\0\0", 8));
+    }
+
+    void colours()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        select(dialog, 2);
+        ColorDisplay *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        QCOMPARE(strip->colors(), lights(3));
+        ModalAnswerer answer([](QWidget *w) {
+            auto *colour = qobject_cast<QColorDialog *>(w);
+            colour->setCurrentColor(QColor(1, 2, 3));
+            colour->accept();
+        });
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+        QCOMPARE(strip->colors().at(3), qRgb(1, 2, 3));
+        dialog.accept();
+        QCOMPARE(models->lightColors.at(2).at(3), qRgb(1, 2, 3));
+        QCOMPARE(models->lightColors.at(1), lights(2));
+    }
+
+    // Without an index of char.lgp the new rows open for typing.
+    void addWithoutIndex()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        select(dialog, 1);
+        action(dialog, "modelToolbar", 0)->trigger();
+        QCOMPARE(rows(list(dialog, "modelList")).at(2), QStringLiteral("    .HRC"));
+        QCOMPARE(pageName(dialog), QStringLiteral(".char"));
+        action(dialog, "animToolbar", 0)->trigger();
+        QTreeWidget *anims = list(dialog, "animList");
+        QCOMPARE(anims->topLevelItemCount(), 1);
+        anims->topLevelItem(0)->setText(0, QStringLiteral("NEWA"));
+        action(dialog, "animToolbar", 0)->trigger();
+        anims->topLevelItem(1)->setText(0, QStringLiteral("NEWB"));
+        anims->setCurrentItem(anims->topLevelItem(1));
+        action(dialog, "animToolbar", 2)->trigger(); // up
+        action(dialog, "animToolbar", 1)->trigger(); // remove the current one (NEWB, now first)
+        dialog.accept();
+        QCOMPARE(models->hrcNames.at(2), QStringLiteral("    .HRC"));
+        QCOMPARE(models->animNames.at(2), QStringList{"NEWA"});
+        QCOMPARE(models->modelScales.at(2), quint16(512));
+        QCOMPARE(models->lightColors.at(2), lights(1));
+        QCOMPARE(models->hrcNames.size(), 5);
+    }
+
+    // A model added to an empty list gets ten colours of its own, so the section's writer reads none
+    // past its list.
+    void addToEmptyList()
+    {
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, {}, {})}),
+                             FieldName));
+        ModelManager dialog(m_field.get());
+        QCOMPARE(dialog.findChild<QSpinBox *>("globalScaleEdit")->value(), 512);
+        action(dialog, "modelToolbar", 0)->trigger();
+        dialog.accept();
+        QCOMPARE(models->lightColors.size(), 1);
+        QCOMPARE(models->lightColors.first().size(), ModelLoaderData::LightCount);
+        QCOMPARE(models->modelScales.first(), quint16(512));
+    }
+
+    // With the index of char.lgp, the pickers offer its entries.
+    void pickers()
+    {
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        m_lgp->write(lgp);
+        FieldModelData index;
+        index.load(QStringLiteral("aaaa"), QStringLiteral("anim"), false); // builds the index
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        select(dialog, 1);
+        QStringList offered;
+        ModalAnswerer answer([&offered](QWidget *w) {
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            offered.clear();
+            for (int i = 0; i < combo->count(); ++i)
+                offered.append(combo->itemText(i));
+            combo->setCurrentIndex(combo->count() - 1);
+            static_cast<QDialog *>(w)->accept();
+        });
+        action(dialog, "modelToolbar", 0)->trigger();
+        QCOMPARE(offered, QStringList{"aaaa.hrc"});
+        action(dialog, "animToolbar", 0)->trigger();
+        // Without a preview every animation is offered, upper case, without ".a", sorted.
+        QCOMPARE(offered, (QStringList{"ANIM", "BROKEN", "FEWER", "WRONG"}));
+        dialog.accept();
+        QCOMPARE(models->hrcNames.at(2), QStringLiteral("aaaa.hrc"));
+        QCOMPARE(models->animNames.at(2), QStringList{"WRONG"});
+    }
+
+    void defaultAnimations()
+    {
+        QCOMPARE(ModelManager::defaultAnimation(20), QStringLiteral("FZGB"));
+        QCOMPARE(ModelManager::defaultAnimation(5), QStringLiteral("avhd"));
+        QVERIFY(ModelManager::defaultAnimation(6).isEmpty());
+        QVERIFY(ModelManager::defaultAnimation(0).isEmpty());
+    }
+};
+
+QTEST_MAIN(tst_ModelManager)
+#include "tst_ModelManager.moc"
