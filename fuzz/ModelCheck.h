@@ -20,9 +20,12 @@ inline void skeleton(const FieldModelData &model)
     }
 }
 
-// The animation's rotations cover the bones the view walks.
+// The animation's rotations cover the bones the view walks. The count outlives a clear, so it is
+// only held to the skeleton while the frames it was read with are there.
 inline void animation(const FieldModelData &model)
 {
+    if (model.frames.isEmpty())
+        return;
     FUZZ_CHECK(model.animBoneCount >= 0 && model.animBoneCount <= model.bones.size());
     for (int i = 0; i < model.frames.size(); ++i) {
         FUZZ_CHECK(model.frames.contains(i));
