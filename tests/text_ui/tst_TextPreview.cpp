@@ -81,9 +81,12 @@ QImage blackPage()
     return image;
 }
 
-// The page as it should come out: the window of the default colours, then the glyphs taken
+// The window's corner colours when the settings hold none: top left, top right, bottom left, bottom right.
+const QRgb defaultCorners[4] = {0xff0058b0, 0xff000050, 0xff000080, 0xff000020};
+
+// The page as it should come out: the window in the given corner colours, then the glyphs taken
 // straight from the sheet.
-QImage expectedPage(QSize box, const Glyphs &glyphs, QPoint origin = QPoint(0, 0))
+QImage expectedPage(QSize box, const Glyphs &glyphs, QPoint origin = QPoint(0, 0), const QRgb *corners = defaultCorners)
 {
     const QImage sheet(QStringLiteral(":/images/font.png"));
     const QImage keys(QStringLiteral(":/images/keys.png"));
@@ -91,7 +94,7 @@ QImage expectedPage(QSize box, const Glyphs &glyphs, QPoint origin = QPoint(0, 0
     QImage image = blackPage();
     QPainter painter(&image);
     painter.translate(origin);
-    TextPreview::drawWindow(&painter, box.width(), box.height(), 0xff0058b0, 0xff000050, 0xff000080, 0xff000020);
+    TextPreview::drawWindow(&painter, box.width(), box.height(), corners[0], corners[1], corners[2], corners[3]);
     for (const Glyph &g : glyphs) {
         if (g.table < 0) {
             painter.drawImage(g.x, g.y, keys.copy(16 * g.code, 0, 16, 16));
@@ -633,6 +636,30 @@ private slots:
         QCOMPARE(maxH(*m_preview), 60);
     }
 
+    // The body takes the four corner colours of the settings at every paint, stored as the settings
+    // dialog stores them (unsigned, most above the largest int) or as the file gives them back.
+    void bodyTakesTheSettingsColours()
+    {
+        const char *const keys[4] = {Config::windowColorTopLeft, Config::windowColorTopRight,
+                                     Config::windowColorBottomLeft, Config::windowColorBottomRight};
+        const QRgb corners[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (int i = 0; i < 4; ++i)
+            Config::setColorValue(QString::fromLatin1(keys[i]), corners[i]);
+        m_preview->setText(bytes({0x21}));
+        const QSize box(maxW(*m_preview), maxH(*m_preview));
+        QImage actual = draw(*m_preview);
+        QImage expected = expectedPage(box, {{0, 0x21, 8, 6, 7}}, QPoint(0, 0), corners);
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+        // A colour changed since the layout shows at the next paint.
+        const QRgb changed[4] = {0xFF102030, corners[1], corners[2], corners[3]};
+        Config::setValue(QString::fromLatin1(keys[0]), QString::number(changed[0]));
+        actual = draw(*m_preview);
+        expected = expectedPage(box, {{0, 0x21, 8, 6, 7}}, QPoint(0, 0), changed);
+        QVERIFY2(actual == expected, qPrintable(firstDifference(actual, expected)));
+        for (int i = 0; i < 4; ++i)
+            Config::setColorValue(QString::fromLatin1(keys[i]), defaultCorners[i]);
+    }
+
     void windowSizesFromScriptsAreBounded()
     {
         m_preview->setText(bytes({0x21}));
@@ -718,6 +745,18 @@ private slots:
         QCOMPARE(m_preview->grab().toImage().convertToFormat(QImage::Format_ARGB32), blackPage());
     }
 
+    // The timer belongs to the application object, which stops it as it is about to quit.
+    void timerStopsWhenTheApplicationQuits()
+    {
+        m_preview->setText(bytes({0xFE, 0xDA, 0x21}));
+        m_preview->grab();
+        QTimer *timer = TextPreview::timer();
+        QVERIFY(timer->isActive());
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!timer->isActive());
+    }
+
     void everyPreviewTicks()
     {
         TextPreview second;
@@ -743,7 +782,7 @@ private slots:
         for (bool jp : {false, true}) {
             Config::setValue(Config::jp_txt, jp);
             for (int size = 0; size <= text.size(); ++size) {
-                // A copy of exactly `size` bytes, so that the sanitizer sees any read past it.
+                // A copy of exactly `size` bytes: a read past it fails the byte array's bounds check.
                 const QByteArray cut(text.constData(), size);
                 m_preview->setText(cut);
                 while (m_preview->currentPageNumber() < m_preview->pageCount()) {

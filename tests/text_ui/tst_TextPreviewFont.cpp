@@ -1,3 +1,4 @@
+#include "model/FF7Text.h"
 #include "text_ui/TextPreview.h"
 
 #include <QFile>
@@ -30,6 +31,18 @@ int inkWidth(const QImage &image, int cell)
             if (at(image, cell, x, y) != Clear)
                 width = qMax(width, x + 1);
     return width;
+}
+
+// Bit depth and colour type of a PNG, from its header chunk.
+QPair<int, int> pngDepthAndType(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QByteArray head = file.read(26);
+    if (head.size() < 26 || !head.startsWith("\x89PNG\r\n\x1a\n") || head.mid(12, 4) != "IHDR")
+        return {-1, -1};
+    return {quint8(head.at(24)), quint8(head.at(25))};
 }
 
 int advance(int table, int code)
@@ -76,6 +89,8 @@ private slots:
         QCOMPARE(image.size(), QSize(252, 876));
         QCOMPARE(image.format(), QImage::Format_Indexed8);
         QCOMPARE(image.colorTable(), (QList<QRgb>{0xFFE6E6E6, 0xFF202020, 0x00FFFFFF}));
+        // Stored with two bits a pixel, as a palette image.
+        QCOMPARE(pngDepthAndType(QStringLiteral(":/images/font.png")), qMakePair(2, 3));
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 QVERIFY(image.pixelIndex(x, y) <= Clear);
@@ -141,6 +156,29 @@ private slots:
         for (int code : codes)
             QVERIFY2(inkWidth(image, TextPreview::charTableStart[table] + code) == 0,
                      qPrintable(QString::number(code)));
+    }
+
+    // A cell holds a glyph exactly where the text codec reads one visible character for its code,
+    // but for the western cells the game draws otherwise.
+    void cellsFollowTheCodec()
+    {
+        const QImage image = sheet();
+        const QList<int> drawnAnyway{0x61, 0xBA, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8,
+                                     0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF};
+        const QList<int> leftEmpty{0x88, 0x89, 0x8A, 0xBB};
+        for (int table = 0; table < 7; ++table) {
+            for (int code = 0; code < CellCounts[table]; ++code) {
+                // The codec numbers the western table 0, the Japanese 2 and the pages 3 to 7.
+                const QString entry = FF7Text::getCaract(quint8(code), quint8(table == 0 ? 0 : table + 1));
+                bool glyph = entry.size() == 1 && !entry.at(0).isSpace();
+                if (table == 0 && drawnAnyway.contains(code))
+                    glyph = true;
+                if (table == 0 && leftEmpty.contains(code))
+                    glyph = false;
+                QVERIFY2((inkWidth(image, TextPreview::charTableStart[table] + code) > 0) == glyph,
+                         qPrintable(QStringLiteral("table %1 code %2 (%3)").arg(table).arg(code, 2, 16).arg(entry)));
+            }
+        }
     }
 
     void glyphsTheCodecLacks()
@@ -256,6 +294,7 @@ private slots:
         const QImage keys(QStringLiteral(":/images/keys.png"));
         QCOMPARE(keys.size(), QSize(64, 16));
         QCOMPARE(keys.colorCount(), 8);
+        QCOMPARE(pngDepthAndType(QStringLiteral(":/images/keys.png")), qMakePair(4, 3));
         QCOMPARE(qAlpha(keys.color(7)), 0);
         // Each icon is a round button: its corners are clear, its middle is not.
         for (int n = 0; n < 4; ++n) {
