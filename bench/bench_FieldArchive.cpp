@@ -1,9 +1,12 @@
-// Listing a synthetic field archive of 800 fields and saving it with one field modified, beside a
-// plain copy of the same file (the physical limit of a save, which rewrites the whole file). The
-// ratios to the copy are printed at the end of the run.
+// Listing a field archive of 800 fields beside reading the whole file once, and saving it with one
+// field modified beside a plain copy of the same file (the physical limit of a save, which rewrites
+// the whole file). The archive "game" has fields shaped like the game's (see GameLikeField);
+// "synthetic" is the older one. The ratios are printed at the end of the run.
 
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
+#include "support/GameLikeField.h"
+#include "support/Ratios.h"
 #include "support/SyntheticArchive.h"
 
 #include <benchmark/benchmark.h>
@@ -13,11 +16,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,9 +27,11 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-QString sourcePath()
+enum ArchiveKind { Game, Synthetic };
+
+QString sourcePath(ArchiveKind kind)
 {
-    return workDir().filePath("field.lgp");
+    return workDir().filePath(kind == Game ? "game.lgp" : "synthetic.lgp");
 }
 
 QString targetPath()
@@ -37,10 +39,10 @@ QString targetPath()
     return workDir().filePath("saved.lgp");
 }
 
-void BM_List(benchmark::State &state)
+void BM_List(benchmark::State &state, ArchiveKind kind)
 {
     for (auto _ : state) {
-        FieldArchive archive(sourcePath(), false);
+        FieldArchive archive(sourcePath(kind), false);
         QList<FieldListRow> rows;
         const quint8 code = archive.open(rows);
         archive.close();
@@ -52,9 +54,23 @@ void BM_List(benchmark::State &state)
     }
 }
 
-void BM_SaveOneModified(benchmark::State &state)
+// Reading the whole archive once: what a listing is measured against.
+void BM_ReadAll(benchmark::State &state, ArchiveKind kind)
 {
-    FieldArchive archive(sourcePath(), false);
+    for (auto _ : state) {
+        QFile file(sourcePath(kind));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the archive cannot be read");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
+void BM_SaveOneModified(benchmark::State &state, ArchiveKind kind)
+{
+    FieldArchive archive(sourcePath(kind), false);
     QList<FieldListRow> rows;
     if (archive.open(rows) != 0) {
         state.SkipWithError("listing failed");
@@ -75,40 +91,19 @@ void BM_SaveOneModified(benchmark::State &state)
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(sourcePath()).size());
+    state.SetBytesProcessed(state.iterations() * QFileInfo(sourcePath(kind)).size());
 }
 
-void BM_PlainCopy(benchmark::State &state)
+void BM_PlainCopy(benchmark::State &state, ArchiveKind kind)
 {
     for (auto _ : state) {
         QFile::remove(targetPath());
-        if (!QFile::copy(sourcePath(), targetPath())) {
+        if (!QFile::copy(sourcePath(kind), targetPath())) {
             state.SkipWithError("copy failed");
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * QFileInfo(sourcePath()).size());
-}
-
-// Keeps the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-// The machine may be busy: the ratios are taken from the fastest of several repetitions.
-void repeat(benchmark::internal::Benchmark *b)
-{
-    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    state.SetBytesProcessed(state.iterations() * QFileInfo(sourcePath(kind)).size());
 }
 
 // The save writes a line per entry to the debug output; a benchmark has no use for it.
@@ -120,31 +115,37 @@ void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 } // namespace
 
-BENCHMARK(BM_List)->Unit(benchmark::kMillisecond)->Apply(repeat);
-BENCHMARK(BM_SaveOneModified)->Unit(benchmark::kMillisecond)->Apply(repeat);
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_List, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_ReadAll, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SaveOneModified, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_PlainCopy, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_List, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_ReadAll, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SaveOneModified, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_PlainCopy, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     qInstallMessageHandler(quietDebug);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
-    if (!workDir().isValid() || !SyntheticArchive::write(sourcePath())) {
-        std::fprintf(stderr, "cannot write the synthetic archive\n");
+    if (!workDir().isValid() || !GameLikeField::write(sourcePath(Game)) ||
+        !SyntheticArchive::write(sourcePath(Synthetic))) {
+        std::fprintf(stderr, "cannot write the archives\n");
         return 1;
     }
-    std::printf("synthetic archive: 800 fields, %lld bytes\n", static_cast<long long>(QFileInfo(sourcePath()).size()));
-    RatioReporter reporter;
+    for (ArchiveKind kind : {Game, Synthetic})
+        std::printf("archive %s: 800 fields, %lld bytes\n", kind == Game ? "game" : "synthetic",
+                    static_cast<long long>(QFileInfo(sourcePath(kind)).size()));
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double copy = reporter.times["BM_PlainCopy"];
-    if (copy > 0) {
-        if (reporter.times.count("BM_List"))
-            std::printf("listing: %.2fx the time of a plain copy of the archive\n", reporter.times["BM_List"] / copy);
-        if (reporter.times.count("BM_SaveOneModified"))
-            std::printf("save with one field modified: %.2fx the time of a plain copy\n",
-                        reporter.times["BM_SaveOneModified"] / copy);
+    for (const char *kind : {"game", "synthetic"}) {
+        const std::string k(kind);
+        if (const double r = reporter.ratio("BM_List/" + k, "BM_ReadAll/" + k))
+            std::printf("listing (%s): %.1f %% of the time of reading the whole archive\n", kind, 100 * r);
+        if (const double r = reporter.ratio("BM_SaveOneModified/" + k, "BM_PlainCopy/" + k))
+            std::printf("save with one field modified (%s): %.2fx the time of a plain copy\n", kind, r);
     }
     benchmark::Shutdown();
     return 0;

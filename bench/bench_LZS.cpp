@@ -1,9 +1,11 @@
-// LZS decoding and encoding beside plain implementations of the same format, on data shaped like
-// a decompressed field file and on random data. The ratios against the plain versions are printed
+// LZS decoding and encoding beside plain implementations of the same format, on field files shaped
+// like the game's, on an older field-like file with fewer short-period repeats, and on random data. The ratios against the plain versions are printed
 // at the end of the run.
 
 #include "model/LZS.h"
+#include "support/GameLikeField.h"
 #include "support/PlainLzs.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,126 +191,177 @@ QByteArray randomData()
     return b;
 }
 
-const QByteArray &plainInput(bool field)
+// The data sets: "field", sixteen field files shaped like the game's, each coded on its own as the
+// program codes them; "synthetic", the older field-like file of fewer short-period repeats; "random".
+enum DataSet { Field, Synthetic, Random };
+
+const std::vector<QByteArray> &plainInput(DataSet set)
 {
-    static const QByteArray f = fieldLikeData(), r = randomData();
-    return field ? f : r;
+    static const std::vector<QByteArray> sets[3] = {
+        [] {
+            std::vector<QByteArray> files;
+            for (int i = 0; i < 16; ++i)
+                files.push_back(GameLikeField::fieldFile(i));
+            return files;
+        }(),
+        {fieldLikeData()},
+        {randomData()}};
+    return sets[set];
 }
 
-const QByteArray &packedInput(bool field)
+const std::vector<QByteArray> &packedInput(DataSet set)
 {
-    static const QByteArray f = LZS::compress(plainInput(true)), r = LZS::compress(plainInput(false));
-    return field ? f : r;
+    static std::vector<QByteArray> sets[3];
+    if (sets[set].empty())
+        for (const QByteArray &plain : plainInput(set))
+            sets[set].push_back(LZS::compress(plain));
+    return sets[set];
+}
+
+qint64 plainSize(DataSet set)
+{
+    qint64 n = 0;
+    for (const QByteArray &plain : plainInput(set))
+        n += plain.size();
+    return n;
 }
 
 bool checkInputs()
 {
     PlainLzsEncoder plain;
-    for (bool field : {true, false}) {
-        if (packedInput(field) != plain.encode(plainInput(field))) {
-            std::fprintf(stderr, "the encoder and the plain encoder disagree\n");
-            return false;
-        }
-        if (LZS::decompress(packedInput(field), LZS::WHOLE_FILE) != plainInput(field)
-            || plainLzsDecode(packedInput(field)) != plainInput(field)) {
-            std::fprintf(stderr, "a decoder does not give the input back\n");
-            return false;
+    for (DataSet set : {Field, Synthetic, Random}) {
+        for (size_t k = 0; k < plainInput(set).size(); ++k) {
+            const QByteArray &input = plainInput(set)[k];
+            const QByteArray &packed = packedInput(set)[k];
+            if (packed != plain.encode(input)) {
+                std::fprintf(stderr, "the encoder and the plain encoder disagree\n");
+                return false;
+            }
+            if (LZS::decompress(packed, LZS::WHOLE_FILE) != input || plainLzsDecode(packed) != input) {
+                std::fprintf(stderr, "a decoder does not give the input back\n");
+                return false;
+            }
         }
     }
     return true;
 }
 
-void BM_Decode(benchmark::State &state, bool field)
+// How far back the references of a data set reach: the share with a period of 2 to 7 bytes (the
+// copies that overlap what they write) and the share closer than 18 bytes.
+void printReferences(const char *name, DataSet set)
 {
-    const QByteArray &packed = packedInput(field);
+    qint64 references = 0, period2to7 = 0, closer18 = 0, literals = 0;
+    for (const QByteArray &packed : packedInput(set)) {
+        const uchar *in = reinterpret_cast<const uchar *>(packed.constData());
+        const qint64 n = packed.size();
+        qint64 i = 0, out = 0;
+        while (i < n) {
+            uint ctrl = in[i++];
+            for (int b = 0; b < 8 && i < n; ++b, ctrl >>= 1) {
+                if (ctrl & 1) {
+                    ++i;
+                    ++out;
+                    ++literals;
+                    continue;
+                }
+                if (i + 1 >= n) {
+                    i = n;
+                    break;
+                }
+                const uint src = in[i] | ((in[i + 1] & 0xF0) << 4);
+                const int length = (in[i + 1] & 0x0F) + 3;
+                i += 2;
+                uint d = (uint(4078 + out) - src) & 4095;
+                if (d == 0)
+                    d = 4096;
+                ++references;
+                period2to7 += d >= 2 && d <= 7;
+                closer18 += d < 18;
+                out += length;
+            }
+        }
+    }
+    std::printf("%s: %lld bytes in %d file(s), %lld references (%.1f %% of a period of 2 to 7 bytes, %.1f %% closer "
+                "than 18 bytes), %lld literals\n",
+                name, static_cast<long long>(plainSize(set)), int(plainInput(set).size()),
+                static_cast<long long>(references), references ? 100.0 * period2to7 / references : 0.0,
+                references ? 100.0 * closer18 / references : 0.0, static_cast<long long>(literals));
+}
+
+void BM_Decode(benchmark::State &state, DataSet set)
+{
     for (auto _ : state)
-        benchmark::DoNotOptimize(LZS::decompress(packed, LZS::WHOLE_FILE).constData());
-    state.SetBytesProcessed(state.iterations() * plainInput(field).size());
+        for (const QByteArray &packed : packedInput(set))
+            benchmark::DoNotOptimize(LZS::decompress(packed, LZS::WHOLE_FILE).constData());
+    state.SetBytesProcessed(state.iterations() * plainSize(set));
 }
 
-void BM_DecodePlain(benchmark::State &state, bool field)
+void BM_DecodePlain(benchmark::State &state, DataSet set)
 {
-    const QByteArray &packed = packedInput(field);
     for (auto _ : state) {
-        QByteArray out = plainLzsDecode(packed);
-        benchmark::DoNotOptimize(out.constData());
+        for (const QByteArray &packed : packedInput(set)) {
+            QByteArray out = plainLzsDecode(packed);
+            benchmark::DoNotOptimize(out.constData());
+        }
     }
-    state.SetBytesProcessed(state.iterations() * plainInput(field).size());
+    state.SetBytesProcessed(state.iterations() * plainSize(set));
 }
 
-void BM_Encode(benchmark::State &state, bool field)
+void BM_Encode(benchmark::State &state, DataSet set)
 {
-    const QByteArray &plain = plainInput(field);
     for (auto _ : state) {
-        QByteArray out = LZS::compress(plain);
-        benchmark::DoNotOptimize(out.constData());
+        for (const QByteArray &plain : plainInput(set)) {
+            QByteArray out = LZS::compress(plain);
+            benchmark::DoNotOptimize(out.constData());
+        }
     }
-    state.SetBytesProcessed(state.iterations() * plain.size());
+    state.SetBytesProcessed(state.iterations() * plainSize(set));
 }
 
-void BM_EncodePlain(benchmark::State &state, bool field)
+void BM_EncodePlain(benchmark::State &state, DataSet set)
 {
-    const QByteArray &plain = plainInput(field);
     PlainLzsEncoder encoder;
     for (auto _ : state) {
-        QByteArray out = encoder.encode(plain);
-        benchmark::DoNotOptimize(out.constData());
+        for (const QByteArray &plain : plainInput(set)) {
+            QByteArray out = encoder.encode(plain);
+            benchmark::DoNotOptimize(out.constData());
+        }
     }
-    state.SetBytesProcessed(state.iterations() * plain.size());
-}
-
-// Keeps the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-// The machine may be busy: the ratios are taken from the fastest of several repetitions.
-void repeat(benchmark::internal::Benchmark *b)
-{
-    b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double> &v) {
-        return *std::min_element(v.begin(), v.end());
-    });
+    state.SetBytesProcessed(state.iterations() * plainSize(set));
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Decode, field, true)->Unit(benchmark::kMicrosecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_DecodePlain, field, true)->Unit(benchmark::kMicrosecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_Decode, random, false)->Unit(benchmark::kMicrosecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_DecodePlain, random, false)->Unit(benchmark::kMicrosecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_Encode, field, true)->Unit(benchmark::kMillisecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_EncodePlain, field, true)->Unit(benchmark::kMillisecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_Encode, random, false)->Unit(benchmark::kMillisecond)->Apply(repeat);
-BENCHMARK_CAPTURE(BM_EncodePlain, random, false)->Unit(benchmark::kMillisecond)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_Decode, field, Field)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_DecodePlain, field, Field)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_Decode, synthetic, Synthetic)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_DecodePlain, synthetic, Synthetic)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_Decode, random, Random)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_DecodePlain, random, Random)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_Encode, field, Field)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_EncodePlain, field, Field)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_Encode, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_EncodePlain, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_Encode, random, Random)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_EncodePlain, random, Random)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     if (!checkInputs())
         return 1;
-    std::printf("field-like data: %lld bytes, %lld packed; random data: %lld bytes, %lld packed\n",
-                static_cast<long long>(plainInput(true).size()), static_cast<long long>(packedInput(true).size()),
-                static_cast<long long>(plainInput(false).size()), static_cast<long long>(packedInput(false).size()));
-    RatioReporter reporter;
+    printReferences("field", Field);
+    printReferences("synthetic", Synthetic);
+    printReferences("random", Random);
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *kind : {"Decode", "Encode"}) {
-        for (const char *data : {"field", "random"}) {
+        for (const char *data : {"field", "synthetic", "random"}) {
             const std::string fast = std::string("BM_") + kind + "/" + data;
             const std::string plain = std::string("BM_") + kind + "Plain/" + data;
-            if (reporter.times.count(fast) && reporter.times.count(plain))
-                std::printf("%s %s: %.2fx the plain version's speed\n", kind, data,
-                            reporter.times[plain] / reporter.times[fast]);
+            if (const double r = reporter.ratio(plain, fast))
+                std::printf("%s %s: %.2fx the plain version's speed\n", kind, data, r);
         }
     }
     benchmark::Shutdown();

@@ -1,24 +1,28 @@
-// Searching a synthetic field archive of 800 fields for a text that none of them holds, beside the
-// decompression of every field once. The first search opens (reads and parses) every field; later
-// ones walk fields already open. The ratios to the decompression are printed at the end of the run.
+// Searching a field archive of 800 fields for a text that none of them holds, beside the
+// decompression of every field once; opening one field's script section beside its decompression;
+// the memory held once every field was searched, beside the archive's size. The archive "game" has
+// fields shaped like the game's (see GameLikeField); "synthetic" is the older one, whose fields carry
+// a 256 KiB background that the quick open never decodes. The ratios are printed at the end.
 
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/LZS.h"
 #include "model/Script.h"
+#include "support/GameLikeField.h"
+#include "support/Ratios.h"
 #include "support/SyntheticArchive.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +30,8 @@
 namespace {
 
 const int FieldCount = 800;
-
-SyntheticArchive::Options options()
-{
-    return SyntheticArchive::gameLike(FieldCount);
-}
+enum ArchiveKind { Game, Synthetic };
+const char *const kindNames[] = {"game", "synthetic"};
 
 QTemporaryDir &workDir()
 {
@@ -38,14 +39,20 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-QString sourcePath()
+QString sourcePath(ArchiveKind kind)
 {
-    return workDir().filePath("field.lgp");
+    return workDir().filePath(kind == Game ? "game.lgp" : "synthetic.lgp");
 }
 
-std::unique_ptr<FieldArchive> listed()
+bool writeArchives()
 {
-    auto archive = std::make_unique<FieldArchive>(sourcePath(), false);
+    return workDir().isValid() && GameLikeField::write(sourcePath(Game), FieldCount) &&
+           SyntheticArchive::write(sourcePath(Synthetic), SyntheticArchive::gameLike(FieldCount));
+}
+
+std::unique_ptr<FieldArchive> listed(ArchiveKind kind)
+{
+    auto archive = std::make_unique<FieldArchive>(sourcePath(kind), false);
     QList<FieldListRow> rows;
     if (archive->open(rows) != 0 || archive->size() != FieldCount)
         return nullptr;
@@ -53,7 +60,7 @@ std::unique_ptr<FieldArchive> listed()
     return archive;
 }
 
-// In none of the fields: their texts are lower-case letters and blanks.
+// In none of the fields.
 QRegularExpression absentText()
 {
     return FieldArchive::searchPattern(QStringLiteral("Sephiroth!"), FieldArchive::PatternSyntax::FixedString,
@@ -61,52 +68,50 @@ QRegularExpression absentText()
 }
 
 // The stored files of every field, read once: the decompression below is measured alone.
-const std::vector<QByteArray> &storedFields()
+const std::vector<QByteArray> &storedFields(ArchiveKind kind)
 {
-    static std::vector<QByteArray> files;
-    if (files.empty()) {
-        auto archive = listed();
-        if (archive)
+    static std::vector<QByteArray> files[2];
+    if (files[kind].empty()) {
+        if (auto archive = listed(kind))
             for (int id = 0; id < archive->size(); ++id)
-                files.push_back(archive->getFieldData(archive->field(id, false), false));
+                files[kind].push_back(archive->getFieldData(archive->field(id, false), false));
     }
-    return files;
+    return files[kind];
 }
 
-void BM_DecompressEveryField(benchmark::State &state)
+void decompressEveryField(ArchiveKind kind)
 {
-    const std::vector<QByteArray> &files = storedFields();
-    if (files.size() != FieldCount) {
+    for (const QByteArray &file : storedFields(kind)) {
+        const QByteArray lzs = QByteArray::fromRawData(file.constData() + 4, file.size() - 4);
+        benchmark::DoNotOptimize(LZS::decompress(lzs, LZS::WHOLE_FILE).constData());
+    }
+}
+
+void BM_DecompressEveryField(benchmark::State &state, ArchiveKind kind)
+{
+    if (storedFields(kind).size() != FieldCount) {
         state.SkipWithError("the fields cannot be read");
         return;
     }
-    qint64 bytes = 0;
-    for (auto _ : state) {
-        for (const QByteArray &file : files) {
-            const QByteArray lzs = QByteArray::fromRawData(file.constData() + 4, file.size() - 4);
-            const QByteArray &data = LZS::decompress(lzs, LZS::WHOLE_FILE);
-            bytes += data.size();
-            benchmark::DoNotOptimize(data.constData());
-        }
-    }
-    state.SetBytesProcessed(bytes);
+    for (auto _ : state)
+        decompressEveryField(kind);
 }
 
-// The first search: every field is read from the archive file and parsed on the way.
-void BM_SearchTextFirst(benchmark::State &state)
+bool searchTextOnce(FieldArchive &archive)
 {
-    const QRegularExpression text = absentText();
+    int fileID = 0, grpScriptID = 0, scriptID = 0, commandeID = 0;
+    return !archive.searchText(absentText(), fileID, grpScriptID, scriptID, commandeID);
+}
+
+// The first search: every field is read from the archive file on the way.
+void BM_SearchTextFirst(benchmark::State &state, ArchiveKind kind)
+{
     for (auto _ : state) {
         state.PauseTiming();
-        auto archive = listed();
+        auto archive = listed(kind);
         state.ResumeTiming();
-        if (!archive) {
-            state.SkipWithError("listing failed");
-            return;
-        }
-        int fileID = 0, grpScriptID = 0, scriptID = 0, commandeID = 0;
-        if (archive->searchText(text, fileID, grpScriptID, scriptID, commandeID) || !archive->isAllOpened()) {
-            state.SkipWithError("the search found the text or left fields unread");
+        if (!archive || !searchTextOnce(*archive)) {
+            state.SkipWithError("listing failed or the text was found");
             return;
         }
         state.PauseTiming();
@@ -115,28 +120,24 @@ void BM_SearchTextFirst(benchmark::State &state)
     }
 }
 
-// Searches again over fields already open.
-void BM_SearchTextAgain(benchmark::State &state)
+// Searches again over fields already read.
+void BM_SearchTextAgain(benchmark::State &state, ArchiveKind kind)
 {
-    const QRegularExpression text = absentText();
-    auto archive = listed();
-    int fileID = 0, grpScriptID = 0, scriptID = 0, commandeID = 0;
-    if (!archive || archive->searchText(text, fileID, grpScriptID, scriptID, commandeID)) {
+    auto archive = listed(kind);
+    if (!archive || !searchTextOnce(*archive)) {
         state.SkipWithError("listing failed or the text was found");
         return;
     }
-    for (auto _ : state) {
-        fileID = grpScriptID = scriptID = commandeID = 0;
-        benchmark::DoNotOptimize(archive->searchText(text, fileID, grpScriptID, scriptID, commandeID));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(searchTextOnce(*archive));
 }
 
-// The variable census, the other pass over every field, on a fresh archive.
-void BM_CensusFirst(benchmark::State &state)
+// The variable census, the pass that reads every field's scripts, on a fresh archive.
+void BM_CensusFirst(benchmark::State &state, ArchiveKind kind)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        auto archive = listed();
+        auto archive = listed(kind);
         state.ResumeTiming();
         if (!archive) {
             state.SkipWithError("listing failed");
@@ -150,66 +151,164 @@ void BM_CensusFirst(benchmark::State &state)
     }
 }
 
-// Keeps the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter
+// The game-like field whose decompressed size is nearest to 100 KB, stored and decompressed.
+const QByteArray &hundredKiBStored()
 {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+    static const QByteArray stored = [] {
+        const std::vector<QByteArray> &files = storedFields(Game);
+        QByteArray best;
+        qint64 bestDistance = -1;
+        for (size_t k = 0; k < files.size() && k < 100; ++k) {
+            const qint64 size = LZS::decompress(files[k].mid(4), LZS::WHOLE_FILE).size();
+            const qint64 distance = qAbs(size - 100000);
+            if (bestDistance < 0 || distance < bestDistance) {
+                bestDistance = distance;
+                best = files[k];
+            }
+        }
+        return best;
+    }();
+    return stored;
+}
 
-// The machine may be busy: the ratios are taken from the fastest of several repetitions.
-void repeat(benchmark::internal::Benchmark *b)
+const QByteArray &hundredKiBField()
 {
-    b->Unit(benchmark::kMillisecond)
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true)
-        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    static const QByteArray data = LZS::decompress(hundredKiBStored().mid(4), LZS::WHOLE_FILE);
+    return data;
+}
+
+void BM_DecompressField(benchmark::State &state)
+{
+    const QByteArray lzs = hundredKiBStored().mid(4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LZS::decompress(lzs, LZS::WHOLE_FILE).constData());
+}
+
+// Reading the script and text section of that field into groups, scripts and texts.
+void BM_OpenScriptSection(benchmark::State &state)
+{
+    const QByteArray &data = hundredKiBField();
+    for (auto _ : state) {
+        Field field(0, QStringLiteral("gf"));
+        if (field.openSection1(data, 46) != 0) {
+            state.SkipWithError("the script section does not open");
+            return;
+        }
+        benchmark::DoNotOptimize(field.grpScripts.constData());
+    }
+}
+
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+// The heap that a fresh archive holds after one pass over every field, beside the archive's size.
+void printMemory(ArchiveKind kind, const char *pass)
+{
+    malloc_trim(0);
+    const qint64 before = heapInUse();
+    auto archive = listed(kind);
+    if (!archive)
+        return;
+    if (std::string(pass) == "text search") {
+        searchTextOnce(*archive);
+    } else {
+        int fileID = 0, grpScriptID = 0, scriptID = 0, commandeID = 0;
+        // No field sets bank 15, address 255: every opcode of every field is read.
+        archive->searchVar(15, 255, 0x10000, fileID, grpScriptID, scriptID, commandeID);
+    }
+    const qint64 held = heapInUse() - before;
+    const qint64 size = QFileInfo(sourcePath(kind)).size();
+    std::printf("memory after a %s of every field (%s): %.1f MB held for a %.1f MB archive, %.2fx its size\n", pass,
+                kindNames[kind], held / 1e6, size / 1e6, double(held) / double(size));
+}
+
+void printArchive(ArchiveKind kind)
+{
+    auto archive = listed(kind);
+    if (!archive)
+        return;
+    qint64 decompressed = 0;
+    for (const QByteArray &file : storedFields(kind))
+        decompressed += LZS::decompress(file.mid(4), LZS::WHOLE_FILE).size();
+    int opcodes = 0, groups = 0, texts = 0;
+    for (int id = 0; id < 40; ++id) {
+        Field *f = archive->field(id);
+        if (!f)
+            continue;
+        groups += int(f->grpScripts.size());
+        texts += f->getNbTexts();
+        for (const GrpScript *group : f->grpScripts)
+            for (int k = 0; k < group->size(); ++k)
+                opcodes += group->getScript(quint8(k))->size();
+    }
+    std::printf("archive %s: %d fields, %.1f MB, %.1f KB decompressed per field; per field (first 40) %d groups, %d "
+                "opcodes, %d texts\n",
+                kindNames[kind], FieldCount, QFileInfo(sourcePath(kind)).size() / 1e6,
+                decompressed / 1e3 / FieldCount, groups / 40, opcodes / 40, texts / 40);
+}
+
+// The first text search of the process, before anything was warmed up, beside a decompression of
+// every field timed right after it.
+void printFreshSearch(ArchiveKind kind)
+{
+    auto archive = listed(kind);
+    if (!archive)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    searchTextOnce(*archive);
+    const qint64 search = timer.nsecsElapsed();
+    timer.restart();
+    decompressEveryField(kind);
+    const qint64 decompression = timer.nsecsElapsed();
+    std::printf("first text search in a fresh process (%s): %.2fx the decompression of every field\n", kindNames[kind],
+                double(search) / double(decompression));
 }
 
 } // namespace
 
-BENCHMARK(BM_DecompressEveryField)->Apply(repeat);
-BENCHMARK(BM_SearchTextFirst)->Apply(repeat);
-BENCHMARK(BM_SearchTextAgain)->Apply(repeat);
-BENCHMARK(BM_CensusFirst)->Apply(repeat);
+BENCHMARK_CAPTURE(BM_DecompressEveryField, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SearchTextFirst, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SearchTextAgain, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_CensusFirst, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_DecompressEveryField, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SearchTextFirst, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_SearchTextAgain, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_CensusFirst, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_DecompressField)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_OpenScriptSection)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
-    if (!workDir().isValid() || !SyntheticArchive::write(sourcePath(), options())) {
-        std::fprintf(stderr, "cannot write the synthetic archive\n");
+    if (!writeArchives()) {
+        std::fprintf(stderr, "cannot write the archives\n");
         return 1;
     }
-    std::printf("synthetic archive: %d fields, %lld bytes\n", FieldCount,
-                static_cast<long long>(QFileInfo(sourcePath()).size()));
-    if (auto archive = listed()) {
-        Field *first = archive->field(0);
-        int opcodes = 0;
-        for (const GrpScript *group : first->grpScripts)
-            for (int k = 0; k < group->size(); ++k)
-                opcodes += group->getScript(quint8(k))->size();
-        std::printf("field 0: %d groups, %d opcodes, %d texts, %lld bytes decompressed\n",
-                    int(first->grpScripts.size()), opcodes, first->getNbTexts(),
-                    static_cast<long long>(archive->getFieldData(first, true).size()));
+    printFreshSearch(Game);
+    for (ArchiveKind kind : {Game, Synthetic}) {
+        printArchive(kind);
+        printMemory(kind, "text search");
+        printMemory(kind, "variable search");
     }
-    RatioReporter reporter;
+    std::printf("script section opened: %lld bytes decompressed\n",
+                static_cast<long long>(hundredKiBField().size()));
+
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double decompression = reporter.times["BM_DecompressEveryField"];
-    if (decompression > 0) {
-        for (const char *name : {"BM_SearchTextFirst", "BM_SearchTextAgain", "BM_CensusFirst"})
-            if (reporter.times.count(name))
-                std::printf("%s: %.2fx the decompression of every field\n", name, reporter.times[name] / decompression);
+    for (const char *kind : {"game", "synthetic"}) {
+        const std::string decompression = std::string("BM_DecompressEveryField/") + kind;
+        for (const char *name : {"BM_SearchTextFirst/", "BM_SearchTextAgain/", "BM_CensusFirst/"})
+            if (const double r = reporter.ratio(name + std::string(kind), decompression))
+                std::printf("%s%s: %.2fx the decompression of every field\n", name, kind, r);
     }
+    if (const double r = reporter.ratio("BM_OpenScriptSection", "BM_DecompressField"))
+        std::printf("opening the script section of a %lld-byte field: %.2fx its decompression\n",
+                    static_cast<long long>(hundredKiBField().size()), r);
     benchmark::Shutdown();
     return 0;
 }
