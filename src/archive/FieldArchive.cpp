@@ -21,6 +21,11 @@
 #include <algorithm>
 #include <limits>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 // Progress values are offsets or counts; the bar takes an int.
 int progressValue(qint64 value)
@@ -60,6 +65,33 @@ QByteArray readStoredFrom(QIODevice *device)
 
 // The save code of a commit: 2 when the new file could not be written in full, 4 when it could not
 // take the target's place.
+// Reads `size` bytes at `offset` without moving the file's position: a listing reads a few bytes
+// at each entry, and a buffered read would refill its buffer after every seek. The bytes read, -1
+// when the file can't be read there at all.
+qint64 readAt(QFile *file, qint64 offset, char *data, qint64 size)
+{
+#ifdef Q_OS_UNIX
+    const int handle = file->handle();
+    if (handle >= 0) {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(handle, data + done, size_t(size - done), off_t(offset + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return done > 0 ? done : -1;
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
+#endif
+    if (!file->seek(offset))
+        return -1;
+    return file->read(data, size);
+}
+
 quint8 commitCode(ReplacingFile::Result result)
 {
     switch (result) {
@@ -231,9 +263,16 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
     if (Data::fieldNames.isEmpty())
         Data::fillFieldNames(isLgp());
 
+    // A name's id is its first place in the list.
+    QHash<QString, int> ids;
+    ids.reserve(Data::fieldNames.size());
+    for (int i = int(Data::fieldNames.size()) - 1; i >= 0; --i)
+        ids.insert(Data::fieldNames.at(i), i);
+    indexByName.reserve(listing.rows.size());
+    indexByIdText.reserve(listing.rows.size());
     for (FieldListRow &row : listing.rows) {
-        const int id = Data::fieldNames.indexOf(row.name);
-        row.idText = id < 0 ? QStringLiteral("~") : QStringLiteral("%1").arg(id, 3, 10, QLatin1Char(' '));
+        const int id = ids.value(row.name, -1);
+        row.idText = id < 0 ? QStringLiteral("~") : QString::number(id).rightJustified(3, QLatin1Char(' '));
         indexByName.insert(row.name, row.index);
         indexByIdText.insert(row.idText, row.index);
     }
@@ -336,10 +375,13 @@ quint8 FieldArchive::listLgp(Listing &listing)
         // An entry whose header or data would run past the end of the file is damaged: passed over.
         if (qint64(offset) + LgpToc::EntryHeaderSize > fileSize)
             continue;
-        if (!archiveFile->seek(offset))
+        // The header and the stored field's own length, in one read.
+        char header[LgpToc::EntryHeaderSize + 4];
+        const qint64 wanted = qMin<qint64>(sizeof(header), fileSize - offset);
+        const qint64 got = readAt(archiveFile, offset, header, wanted);
+        if (got < 0)
             break;
-        char header[LgpToc::EntryHeaderSize];
-        if (archiveFile->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
+        if (got < LgpToc::EntryHeaderSize)
             continue;
         const QString name = LgpToc::decodeName(header);
         const quint32 length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
@@ -347,15 +389,14 @@ quint8 FieldArchive::listLgp(Listing &listing)
             continue;
 
         if (name.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
-            QByteArray maplist = archiveFile->read(length);
-            if (maplist.size() == qint64(length))
+            QByteArray maplist(qsizetype(length), Qt::Uninitialized);
+            if (readAt(archiveFile, qint64(offset) + LgpToc::EntryHeaderSize, maplist.data(), length) == qint64(length))
                 listing.maplists.append(maplist);
             continue;
         }
-        char size[4];
-        if (length < 4 || archiveFile->read(size, 4) != 4)
+        if (length < 4 || got < qint64(sizeof(header)))
             continue;
-        if (qint64(qFromLittleEndian<quint32>(size)) + 4 != qint64(length))
+        if (qint64(qFromLittleEndian<quint32>(header + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
             continue;
         addField(listing, new Field(offset, name), name, QString());
         ++listed;

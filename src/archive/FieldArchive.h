@@ -141,8 +141,8 @@ private:
     static QByteArray checkedStored(const QByteArray &bytes, bool unlzs);
 
     QList<Field *> fileList;
-    QMultiMap<QString, int> indexByName;
-    QMultiMap<QString, int> indexByIdText;
+    QMultiHash<QString, int> indexByName;
+    QMultiHash<QString, int> indexByIdText;
     QFile *archiveFile = nullptr;
     QDir *fieldDir = nullptr;
     DiscImage *discImage = nullptr;
