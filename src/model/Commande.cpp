@@ -65,9 +65,14 @@ int Commande::subParam(int bitOffset, int bitCount) const
     return int(value & ((quint64(1) << bitCount) - 1));
 }
 
-bool Commande::isVoid() const
+bool CommandeView::isVoid() const
 {
     return opcode == 0x00 || (opcode >= 0x10 && opcode <= 0x13);
+}
+
+bool Commande::isVoid() const
+{
+    return view().isVoid();
 }
 
 bool Commande::jumpForm(quint8 opcode, JumpForm &form)
@@ -113,11 +118,11 @@ bool Commande::jumpForm(quint8 opcode, JumpForm &form)
     }
 }
 
-quint16 Commande::jumpPos() const
+quint16 CommandeView::jumpPos() const
 {
-    JumpForm form;
+    Commande::JumpForm form;
     // Only the conditional jumps report where they go; the unconditional ones are handled by the script.
-    if (!jumpForm(opcode, form) || opcode <= 0x13)
+    if (!Commande::jumpForm(opcode, form) || opcode <= 0x13)
         return 0;
     int value = param(form.field);
     if (form.width == 2)
@@ -125,16 +130,16 @@ quint16 Commande::jumpPos() const
     return quint16(pos + form.base + value);
 }
 
-bool Commande::searchExec(quint8 group, quint8 script) const
+bool CommandeView::searchExec(quint8 group, quint8 script) const
 {
-    return opcode >= 0x01 && opcode <= 0x03 && params.size() >= 2 && param(0) == group && (param(1) & 0x1F) == script;
+    return opcode >= 0x01 && opcode <= 0x03 && count >= 2 && param(0) == group && (param(1) & 0x1F) == script;
 }
 
-int Commande::textIdIndex() const
+int CommandeView::textIdIndex() const
 {
     switch (opcode) {
     case 0x0F:
-        return params.size() >= 3 && param(0) == 0xFD ? 2 : -1;
+        return count >= 3 && param(0) == 0xFD ? 2 : -1;
     case 0x40:
         return 1;
     case 0x43:
@@ -146,12 +151,12 @@ int Commande::textIdIndex() const
     }
 }
 
-int Commande::tutIdIndex() const
+int CommandeView::tutIdIndex() const
 {
     return opcode == 0x21 ? 0 : -1;
 }
 
-bool Commande::searchText(const QRegularExpression &text) const
+bool CommandeView::searchText(const QRegularExpression &text) const
 {
     const int i = textIdIndex();
     if (!hasParam(i) || Data::currentTexts == nullptr)
@@ -161,39 +166,63 @@ bool Commande::searchText(const QRegularExpression &text) const
            Data::currentTexts->at(id)->search(text);
 }
 
-void Commande::listUsedTexts(QSet<quint8> &texts) const
+void CommandeView::listUsedTexts(QSet<quint8> &texts) const
 {
     const int i = textIdIndex();
     if (hasParam(i))
         texts.insert(param(i));
 }
 
-void Commande::listUsedTuts(QSet<quint8> &tuts) const
+void CommandeView::listUsedTuts(QSet<quint8> &tuts) const
 {
     const int i = tutIdIndex();
     if (hasParam(i))
         tuts.insert(param(i));
 }
 
-static void shiftId(QByteArray &params, int index, int bound, int steps)
+quint8 CommandeView::shiftedId(quint8 id, int bound, int steps)
 {
-    if (index < 0 || index >= params.size())
-        return;
-    const int id = quint8(params.at(index));
-    if (id > bound)
-        params[index] = char(quint8(((id + steps) % 256 + 256) % 256));
+    return id > bound ? quint8(((id + steps) % 256 + 256) % 256) : id;
+}
+
+quint16 Commande::jumpPos() const
+{
+    return view().jumpPos();
+}
+
+bool Commande::searchExec(quint8 group, quint8 script) const
+{
+    return view().searchExec(group, script);
+}
+
+bool Commande::searchText(const QRegularExpression &text) const
+{
+    return view().searchText(text);
+}
+
+void Commande::listUsedTexts(QSet<quint8> &texts) const
+{
+    view().listUsedTexts(texts);
+}
+
+void Commande::listUsedTuts(QSet<quint8> &tuts) const
+{
+    view().listUsedTuts(tuts);
 }
 
 void Commande::shiftTextIds(int textID, int steps)
 {
-    shiftId(params, textIdIndex(), textID, steps);
+    const int i = view().textIdIndex();
+    if (hasParam(i))
+        params[i] = char(CommandeView::shiftedId(param(i), textID, steps));
 }
 
 void Commande::shiftTutIds(int tutID, int steps)
 {
-    shiftId(params, tutIdIndex(), tutID, steps);
+    const int i = view().tutIdIndex();
+    if (hasParam(i))
+        params[i] = char(CommandeView::shiftedId(param(i), tutID, steps));
 }
-
 namespace {
 
 // One operand that may be a variable: the parameter byte holding its bank nibble, which nibble,
@@ -333,9 +362,8 @@ SlotList varSlots(quint8 opcode)
 
 } // namespace
 
-QList<int> Commande::searchAllVars() const
+void CommandeView::appendVars(QList<int> &ids) const
 {
-    QList<int> ids;
     const SlotList list = varSlots(opcode);
     for (int i = 0; i < list.count; ++i) {
         const VarSlot &slot = list.entries[i];
@@ -346,54 +374,81 @@ QList<int> Commande::searchAllVars() const
         const int bank = slot.high ? bankByte >> 4 : bankByte & 0x0F;
         ids.append(param(slot.address) * 16 + bank);
     }
+}
+
+QList<int> Commande::searchAllVars() const
+{
+    QList<int> ids;
+    view().appendVars(ids);
     return ids;
 }
 
-bool Commande::searchVar(quint8 bank, quint8 address, int value) const
+bool CommandeView::searchVar(quint8 bank, quint8 address, int value) const
 {
     if (value == 0x10000) {
-        return bank <= 0x0F && searchAllVars().contains(address * 16 + bank);
+        if (bank > 0x0F)
+            return false;
+        const SlotList list = varSlots(opcode);
+        for (int i = 0; i < list.count; ++i) {
+            const VarSlot &slot = list.entries[i];
+            if (!hasParam(slot.bankByte) || !hasParam(slot.address))
+                continue;
+            const quint8 bankByte = param(slot.bankByte);
+            if ((slot.high ? bankByte >> 4 : bankByte & 0x0F) == bank && param(slot.address) == address)
+                return true;
+        }
+        return false;
     }
     // Only a literal assignment can match a given value.
     if (opcode == 0x80) {
-        return params.size() >= 3 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&
+        return count >= 3 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&
                int(param(2)) == value;
     }
     if (opcode == 0x81) {
-        return params.size() >= 4 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&
-               toUInt16(params.mid(2, 2)) == (value & 0xFFFF);
+        return count >= 4 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&
+               u16(2) == (value & 0xFFFF);
     }
     return false;
 }
 
-void Commande::listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const
+bool Commande::searchVar(quint8 bank, quint8 address, int value) const
+{
+    return view().searchVar(bank, address, value);
+}
+
+void CommandeView::listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const
 {
     TextWindow window;
     switch (opcode) {
     case 0x50:
     case 0x2F:
-        if (params.size() < 9)
+        if (count < 9)
             return;
-        window.x = qint16(toUInt16(params.mid(1, 2)));
-        window.y = qint16(toUInt16(params.mid(3, 2)));
-        window.w = toUInt16(params.mid(5, 2));
-        window.h = toUInt16(params.mid(7, 2));
+        window.x = qint16(u16(1));
+        window.y = qint16(u16(3));
+        window.w = u16(5);
+        window.h = u16(7);
         windows.insert(param(0), window);
         break;
     case 0x51:
         // A move carries a displacement, kept as the window's position.
-        if (params.size() < 5)
+        if (count < 5)
             return;
-        window.x = qint16(toUInt16(params.mid(1, 2)));
-        window.y = qint16(toUInt16(params.mid(3, 2)));
+        window.x = qint16(u16(1));
+        window.y = qint16(u16(3));
         windows.insert(param(0), window);
         break;
     case 0x40:
-        if (params.size() < 2)
+        if (count < 2)
             return;
         textWindows.insert(param(1), param(0));
         break;
     default:
         break;
     }
+}
+
+void Commande::listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const
+{
+    view().listWindows(windows, textWindows);
 }

@@ -26,6 +26,50 @@ struct TextWindow
 #pragma pack(pop)
 static_assert(sizeof(TextWindow) == 22, "TextWindow must keep the game's 22-byte layout");
 
+// One opcode's bytes read where they lie (in a script's bytes or in a Commande): what the walks over
+// whole scripts (searches, the texts, tutorials, windows and variables an opcode names) read without
+// an object of their own per opcode. It holds none of the bytes it looks at and must not outlive
+// them. The same rules as Commande: missing parameter bytes read as zero and are never read.
+class CommandeView
+{
+public:
+    CommandeView(quint8 opcode, const char *params, int paramCount, quint16 pos)
+        : params(params), count(paramCount), pos(pos), opcode(opcode)
+    {
+    }
+
+    quint8 getOpcode() const { return opcode; }
+    int size() const { return count + 1; }
+    quint16 getPos() const { return pos; }
+    int paramCount() const { return count; }
+    bool hasParam(int index) const { return index >= 0 && index < count; }
+    quint8 param(int index) const { return hasParam(index) ? quint8(params[index]) : 0; }
+
+    bool isVoid() const;
+    quint16 jumpPos() const;
+    bool searchExec(quint8 group, quint8 script) const;
+    bool searchText(const QRegularExpression &text) const;
+    bool searchVar(quint8 bank, quint8 address, int value) const;
+    // Appends the variable ids of the opcode's variable operands, in operand order.
+    void appendVars(QList<int> &ids) const;
+    void listUsedTexts(QSet<quint8> &texts) const;
+    void listUsedTuts(QSet<quint8> &tuts) const;
+    void listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const;
+    // The parameter byte that holds the opcode's text id (-1 for none); the same for a tutorial id.
+    int textIdIndex() const;
+    int tutIdIndex() const;
+    // A text or tutorial id after the shift of the ids above `bound` by `steps`, modulo 256.
+    static quint8 shiftedId(quint8 id, int bound, int steps);
+
+private:
+    quint16 u16(int index) const { return quint16(param(index) | (param(index + 1) << 8)); }
+
+    const char *params;
+    int count;
+    quint16 pos;
+    quint8 opcode;
+};
+
 // One opcode of a script: the opcode byte, its parameter bytes as stored and its byte position in
 // the script. Parameter byte k is params[k], values wider than a byte are little-endian. The last
 // opcode of a truncated script may hold fewer parameter bytes than its opcode's layout: every
@@ -45,6 +89,9 @@ public:
     QByteArray &getParams() { return params; }
     quint16 getPos() const { return pos; }
     void setPos(quint16 pos) { this->pos = pos; }
+
+    // The opcode's bytes as a view, valid while the opcode is not changed.
+    CommandeView view() const { return CommandeView(opcode, params.constData(), int(params.size()), pos); }
 
     // Parameter byte `index`, 0 when the opcode is too short to hold it.
     quint8 param(int index) const;
@@ -112,10 +159,6 @@ public:
     static bool jumpForm(quint8 opcode, JumpForm &form);
 
 private:
-    // Where the opcode keeps a text id (-1 for none); the same for a tutorial id.
-    int textIdIndex() const;
-    int tutIdIndex() const;
-
     quint8 opcode;
     quint16 pos;
     QByteArray params;

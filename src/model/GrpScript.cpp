@@ -35,37 +35,57 @@ QString GrpScript::getRealName() const
 
 Script *GrpScript::getScript(quint8 index) const
 {
-    return index < scripts.size() ? scripts.at(index) : nullptr;
+    if (index >= scripts.size())
+        return nullptr;
+    Script *&script = scripts[index];
+    if (script == nullptr)
+        script = new Script();
+    return script;
 }
+
+const Script *GrpScript::peek(int index) const
+{
+    static const Script none;
+    const Script *script = scripts.at(index);
+    return script != nullptr ? script : &none;
+}
+
+namespace {
+
+Script *scriptOf(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? nullptr : new Script(bytes);
+}
+
+} // namespace
 
 void GrpScript::addScript(const QByteArray &bytes, bool explodeInit)
 {
     if (explodeInit && scripts.isEmpty()) {
         const int n = qMax(0, Script::initLength(bytes));
-        scripts.append(new Script(bytes.left(n)));
-        scripts.append(new Script(bytes.mid(n)));
+        // The whole slot is usually the init part: then it keeps the same bytes, uncopied.
+        scripts.append(scriptOf(n >= bytes.size() ? bytes : bytes.left(n)));
+        scripts.append(scriptOf(bytes.mid(n)));
     } else {
-        scripts.append(new Script(bytes));
+        scripts.append(scriptOf(bytes));
     }
 }
 
 void GrpScript::addScript()
 {
     if (scripts.isEmpty())
-        scripts.append(new Script());
-    scripts.append(new Script());
+        scripts.append(nullptr);
+    scripts.append(nullptr);
 }
 
 QByteArray GrpScript::toByteArray(quint8 slot) const
 {
     if (slot > 31)
         return QByteArray();
-    if (slot != 0) {
-        const Script *script = getScript(slot + 1);
-        return script != nullptr ? script->toByteArray() : QByteArray();
-    }
-    const QByteArray init = scripts.size() > 0 ? scripts.at(0)->toByteArray() : QByteArray();
-    const QByteArray mainPart = scripts.size() > 1 ? scripts.at(1)->toByteArray() : QByteArray();
+    if (slot != 0)
+        return slot + 1 < scripts.size() ? peek(slot + 1)->toByteArray() : QByteArray();
+    const QByteArray init = scripts.size() > 0 ? peek(0)->toByteArray() : QByteArray();
+    const QByteArray mainPart = scripts.size() > 1 ? peek(1)->toByteArray() : QByteArray();
     // Slot 0 is read back split after the init part; an empty init part would take the main
     // part's first block with it, so it is written as the RET it stands for.
     if (init.isEmpty() && !mainPart.isEmpty())
@@ -79,20 +99,19 @@ void GrpScript::classify() const
         return;
     character = -1;
     animation = line = main = false;
-    const Script *init = scripts.first();
-    for (int i = 0; i < init->size(); ++i) {
-        const Commande *c = init->getCommande(quint16(i));
-        switch (c->getOpcode()) {
+    // Each case returns whether that opcode decides.
+    peek(0)->anyCommande([this](const CommandeView &c, int) {
+        switch (c.getOpcode()) {
         case 0xA0: // PC
-            character = c->param(0);
-            return;
+            character = c.param(0);
+            return true;
         case 0xA1: // CHAR
             character = 255;
-            break;
+            return false;
         case 0xD0: // LINE
             if (character == -1)
                 line = true;
-            return;
+            return true;
         case 0x2C: // BGPDH
         case 0x2D: // BGSCR
         case 0xE0: // BGON
@@ -102,15 +121,15 @@ void GrpScript::classify() const
         case 0xE4: // BGCLR
             if (character == -1)
                 animation = true;
-            return;
+            return true;
         case 0x43: // MPNAM
             if (character == -1)
                 main = true;
-            return;
+            return true;
         default:
-            break;
+            return false;
         }
-    }
+    });
 }
 
 int GrpScript::getTypeID() const
@@ -200,36 +219,35 @@ void GrpScript::getBgParams(QHash<quint8, quint8> &paramStates) const
 {
     if (scripts.isEmpty())
         return;
-    const Script *init = scripts.first();
-    for (int i = 0; i < init->size(); ++i) {
-        const Commande *c = init->getCommande(quint16(i));
-        if (c->getOpcode() != 0xE0 || c->param(0) != 0)
-            continue;
-        const quint8 param = c->param(1);
-        const quint8 state = c->param(2);
+    peek(0)->anyCommande([&paramStates](const CommandeView &c, int) {
+        if (c.getOpcode() != 0xE0 || c.param(0) != 0)
+            return false;
+        const quint8 param = c.param(1);
+        const quint8 state = c.param(2);
         const quint8 bit = quint8(1u << (state % 32));
         paramStates[param] = paramStates.value(param, 0) | bit;
-    }
+        return false;
+    });
 }
 
 void GrpScript::getBgMove(qint16 z[2], qint16 x[2], qint16 y[2]) const
 {
     if (scripts.size() < 2)
         return;
-    for (const Script *script : scripts) {
-        for (int i = 0; i < script->size(); ++i) {
-            const Commande *c = script->getCommande(quint16(i));
-            const quint8 layer = c->param(1);
-            if (c->param(0) != 0 || (layer != 2 && layer != 3))
-                continue;
-            const auto s16 = [c](int k) { return qint16(c->param(k) | (c->param(k + 1) << 8)); };
-            if (c->getOpcode() == 0x2C) {
+    for (int k = 0; k < scripts.size(); ++k) {
+        peek(k)->anyCommande([=](const CommandeView &c, int) {
+            const quint8 layer = c.param(1);
+            if (c.param(0) != 0 || (layer != 2 && layer != 3))
+                return false;
+            const auto s16 = [&c](int i) { return qint16(c.param(i) | (c.param(i + 1) << 8)); };
+            if (c.getOpcode() == 0x2C) {
                 z[layer - 2] = s16(2);
-            } else if (c->getOpcode() == 0x2D && x != nullptr && y != nullptr) {
+            } else if (c.getOpcode() == 0x2D && x != nullptr && y != nullptr) {
                 x[layer - 2] = s16(2);
                 y[layer - 2] = s16(4);
             }
-        }
+            return false;
+        });
     }
 }
 
@@ -238,7 +256,7 @@ template <class Search> bool GrpScript::searchForward(int &scriptID, int &comman
     if (scriptID < 0)
         scriptID = 0;
     while (scriptID < scripts.size()) {
-        if (search(scripts.at(scriptID), commandeID))
+        if (search(peek(scriptID), commandeID))
             return true;
         ++scriptID;
         commandeID = 0;
@@ -251,11 +269,11 @@ template <class Search> bool GrpScript::searchBackward(int &scriptID, int &comma
     if (scriptID >= scripts.size())
         scriptID = int(scripts.size()) - 1;
     while (scriptID >= 0) {
-        if (search(scripts.at(scriptID), commandeID))
+        if (search(peek(scriptID), commandeID))
             return true;
         --scriptID;
         if (scriptID >= 0)
-            commandeID = scripts.at(scriptID)->size() - 1;
+            commandeID = peek(scriptID)->size() - 1;
     }
     return false;
 }
@@ -306,38 +324,40 @@ bool GrpScript::searchOpcodeP(quint8 opcode, int &scriptID, int &commandeID) con
 
 void GrpScript::shiftTextIds(int textID, int steps)
 {
-    for (Script *s : scripts)
-        s->shiftTextIds(textID, steps);
+    for (Script *s : std::as_const(scripts))
+        if (s != nullptr)
+            s->shiftTextIds(textID, steps);
 }
 
 void GrpScript::shiftTutIds(int tutID, int steps)
 {
-    for (Script *s : scripts)
-        s->shiftTutIds(tutID, steps);
+    for (Script *s : std::as_const(scripts))
+        if (s != nullptr)
+            s->shiftTutIds(tutID, steps);
 }
 
 void GrpScript::listUsedTexts(QSet<quint8> &texts) const
 {
-    for (const Script *s : scripts)
-        s->listUsedTexts(texts);
+    for (int k = 0; k < scripts.size(); ++k)
+        peek(k)->listUsedTexts(texts);
 }
 
 void GrpScript::listUsedTuts(QSet<quint8> &tuts) const
 {
-    for (const Script *s : scripts)
-        s->listUsedTuts(tuts);
+    for (int k = 0; k < scripts.size(); ++k)
+        peek(k)->listUsedTuts(tuts);
 }
 
 void GrpScript::listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const
 {
-    for (const Script *s : scripts)
-        s->listWindows(windows, textWindows);
+    for (int k = 0; k < scripts.size(); ++k)
+        peek(k)->listWindows(windows, textWindows);
 }
 
 QList<int> GrpScript::searchAllVars() const
 {
     QList<int> ids;
-    for (const Script *s : scripts)
-        ids.append(s->searchAllVars());
+    for (int k = 0; k < scripts.size(); ++k)
+        ids.append(peek(k)->searchAllVars());
     return ids;
 }

@@ -67,12 +67,17 @@ public:
     QList<int> searchAllVars() const;
 
 private:
+    // The script at `index` for reading: an empty one stands for a slot whose script was never made.
+    const Script *peek(int index) const;
+
     void classify() const;
     template <class Search> bool searchForward(int &scriptID, int &commandeID, Search search) const;
     template <class Search> bool searchBackward(int &scriptID, int &commandeID, Search search) const;
 
     QString name;
-    QList<Script *> scripts;
+    // Null for an empty script not made yet: most of a group's 33 scripts are empty, and getScript
+    // makes one the first time it is asked for.
+    mutable QList<Script *> scripts;
     // What the last classification found; rewritten by every classification.
     mutable qint16 character = -1;
     mutable bool animation = false;

@@ -75,18 +75,39 @@ Script::Script() = default;
 
 Script::Script(const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return;
     qint64 pos = 0;
     const qint64 count = bytes.size();
+    int n = 0;
     while (pos < count) {
-        const int length = commandLength(bytes, int(pos));
-        commandes.append(new Commande(bytes.mid(pos, length), int(pos)));
-        pos += length;
+        pos += commandLength(bytes, int(pos));
+        ++n;
     }
+    packedBytes = bytes;
+    packedCount = n;
+    packed = true;
 }
 
 Script::~Script()
 {
     qDeleteAll(commandes);
+}
+
+void Script::unpack() const
+{
+    if (!packed)
+        return;
+    QList<Commande *> list;
+    list.reserve(packedCount);
+    anyCommande([&list, this](const CommandeView &c, int) {
+        list.append(new Commande(packedBytes.mid(c.getPos(), c.size()), c.getPos()));
+        return false;
+    });
+    commandes = list;
+    packed = false;
+    packedCount = 0;
+    packedBytes = QByteArray();
 }
 
 int Script::commandLength(const QByteArray &bytes, int pos)
@@ -117,6 +138,8 @@ int Script::commandLength(const QByteArray &bytes, int pos)
 
 QByteArray Script::toByteArray() const
 {
+    if (packed)
+        return packedBytes;
     QByteArray bytes;
     for (const Commande *c : commandes)
         bytes.append(c->toByteArray());
@@ -148,11 +171,13 @@ int Script::initLength(const QByteArray &bytes)
 
 Commande *Script::getCommande(quint16 index) const
 {
+    unpack();
     return index < commandes.size() ? commandes.at(index) : nullptr;
 }
 
 int Script::posOfCommande(int index) const
 {
+    unpack();
     int pos = 0;
     const int end = qMin(index, int(commandes.size()));
     for (int i = 0; i < end; ++i)
@@ -162,7 +187,7 @@ int Script::posOfCommande(int index) const
 
 bool Script::isVoid() const
 {
-    return std::all_of(commandes.cbegin(), commandes.cend(), [](const Commande *c) { return c->isVoid(); });
+    return !anyCommande([](const CommandeView &c, int) { return !c.isVoid(); });
 }
 
 Script::EditResult Script::resolve(QList<Item> &items)
@@ -256,6 +281,7 @@ Script::EditResult checkSizes(const QList<QByteArray> &bytes)
 Script::EditResult Script::splice(int first, int removeCount, const QList<Commande *> &objects,
                                   const QList<QByteArray> &bytes, QList<Commande *> *removed)
 {
+    unpack();
     const int n = commandes.size();
     if (first < 0 || removeCount < 0 || first > n || removeCount > n - first)
         return EditBadIndex;
@@ -330,6 +356,7 @@ Script::EditResult Script::splice(int first, int removeCount, const QList<Comman
 
 Script::EditResult Script::swapPair(int first)
 {
+    unpack();
     const int n = commandes.size();
     if (first < 0 || first + 1 >= n)
         return EditBadIndex;
@@ -381,6 +408,7 @@ Script::EditResult Script::swapPair(int first)
 
 Script::EditResult Script::setCommande(int index, const QByteArray &bytes)
 {
+    unpack();
     if (index < 0 || index >= commandes.size())
         return EditBadIndex;
     return splice(index, 1, {commandes.at(index)}, {bytes}, nullptr);
@@ -390,18 +418,21 @@ Script::EditResult Script::insertCommande(quint16 index, Commande *commande)
 {
     if (commande == nullptr)
         return EditBadIndex;
+    unpack();
     const int at = qMin(int(index), int(commandes.size()));
     return splice(at, 0, {commande}, {commande->toByteArray()}, nullptr);
 }
 
 Script::EditResult Script::insertCommande(int index, const QByteArray &bytes)
 {
+    unpack();
     const int at = qMin(int(quint16(index)), int(commandes.size()));
     return splice(at, 0, {}, {bytes}, nullptr);
 }
 
 Commande *Script::removeCommande(quint16 index, EditResult *result)
 {
+    unpack();
     QList<Commande *> removed;
     const EditResult r = index < commandes.size() ? splice(index, 1, {}, {}, &removed) : EditBadIndex;
     if (result != nullptr)
@@ -418,6 +449,7 @@ Script::EditResult Script::delCommande(quint16 index)
 
 bool Script::moveCommande(int index, bool down, EditResult *result)
 {
+    unpack();
     EditResult r = EditBadIndex;
     if (index >= 0 && index < commandes.size() && (down ? index + 1 < commandes.size() : index > 0))
         r = swapPair(down ? index : index - 1);
@@ -428,6 +460,7 @@ bool Script::moveCommande(int index, bool down, EditResult *result)
 
 Script::EditResult Script::insertCommandes(int index, const QList<QByteArray> &commands)
 {
+    unpack();
     if (index < 0)
         return EditBadIndex;
     return splice(qMin(index, int(commandes.size())), 0, {}, commands, nullptr);
@@ -453,101 +486,132 @@ template <class Match> bool Script::searchForward(int &commandeID, Match match) 
 {
     if (commandeID < 0)
         commandeID = 0;
-    if (commandeID >= commandes.size())
+    const int n = size();
+    if (commandeID >= n)
         return false;
-    for (; commandeID < commandes.size(); ++commandeID) {
-        if (match(commandes.at(commandeID)))
-            return true;
-    }
+    const int from = commandeID;
+    if (anyCommande([&](const CommandeView &c, int i) { return i >= from && match(c) && (commandeID = i, true); }))
+        return true;
+    commandeID = n;
     return false;
 }
 
 template <class Match> bool Script::searchBackward(int &commandeID, Match match) const
 {
-    if (commandeID >= commandes.size())
-        commandeID = int(commandes.size()) - 1;
-    for (; commandeID >= 0; --commandeID) {
-        if (match(commandes.at(commandeID)))
+    const int n = size();
+    if (commandeID >= n)
+        commandeID = n - 1;
+    // The last match at or before the start; opcodes are read in order only.
+    const int from = commandeID;
+    int found = -1;
+    anyCommande([&](const CommandeView &c, int i) {
+        if (i > from)
             return true;
-    }
-    commandeID = -1;
-    return false;
+        if (match(c))
+            found = i;
+        return false;
+    });
+    commandeID = found;
+    return found >= 0;
 }
 
 bool Script::searchOpcode(int opcode, int &commandeID) const
 {
-    return searchForward(commandeID, [opcode](const Commande *c) { return c->getOpcode() == quint8(opcode); });
+    return searchForward(commandeID, [opcode](const CommandeView &c) { return c.getOpcode() == quint8(opcode); });
 }
 
 bool Script::searchOpcodeP(int opcode, int &commandeID) const
 {
-    return searchBackward(commandeID, [opcode](const Commande *c) { return c->getOpcode() == quint8(opcode); });
+    return searchBackward(commandeID, [opcode](const CommandeView &c) { return c.getOpcode() == quint8(opcode); });
 }
 
 bool Script::searchText(const QRegularExpression &text, int &commandeID) const
 {
-    return searchForward(commandeID, [&text](const Commande *c) { return c->searchText(text); });
+    return searchForward(commandeID, [&text](const CommandeView &c) { return c.searchText(text); });
 }
 
 bool Script::searchTextP(const QRegularExpression &text, int &commandeID) const
 {
-    return searchBackward(commandeID, [&text](const Commande *c) { return c->searchText(text); });
+    return searchBackward(commandeID, [&text](const CommandeView &c) { return c.searchText(text); });
 }
 
 bool Script::searchExec(quint8 group, quint8 script, int &commandeID) const
 {
-    return searchForward(commandeID, [=](const Commande *c) { return c->searchExec(group, script); });
+    return searchForward(commandeID, [=](const CommandeView &c) { return c.searchExec(group, script); });
 }
 
 bool Script::searchExecP(quint8 group, quint8 script, int &commandeID) const
 {
-    return searchBackward(commandeID, [=](const Commande *c) { return c->searchExec(group, script); });
+    return searchBackward(commandeID, [=](const CommandeView &c) { return c.searchExec(group, script); });
 }
 
 bool Script::searchVar(quint8 bank, quint8 address, int value, int &commandeID) const
 {
-    return searchForward(commandeID, [=](const Commande *c) { return c->searchVar(bank, address, value); });
+    return searchForward(commandeID, [=](const CommandeView &c) { return c.searchVar(bank, address, value); });
 }
 
 bool Script::searchVarP(quint8 bank, quint8 address, int value, int &commandeID) const
 {
-    return searchBackward(commandeID, [=](const Commande *c) { return c->searchVar(bank, address, value); });
+    return searchBackward(commandeID, [=](const CommandeView &c) { return c.searchVar(bank, address, value); });
+}
+
+void Script::shiftIds(bool tutorials, int bound, int steps)
+{
+    if (!packed) {
+        for (Commande *c : std::as_const(commandes))
+            tutorials ? c->shiftTutIds(bound, steps) : c->shiftTextIds(bound, steps);
+        return;
+    }
+    // In place: the bytes are the script's own once written to.
+    char *data = packedBytes.data();
+    anyCommande([=](const CommandeView &c, int) {
+        const int index = tutorials ? c.tutIdIndex() : c.textIdIndex();
+        if (c.hasParam(index))
+            data[c.getPos() + 1 + index] = char(CommandeView::shiftedId(c.param(index), bound, steps));
+        return false;
+    });
 }
 
 void Script::shiftTextIds(int textID, int steps)
 {
-    for (Commande *c : commandes)
-        c->shiftTextIds(textID, steps);
+    shiftIds(false, textID, steps);
 }
 
 void Script::shiftTutIds(int tutID, int steps)
 {
-    for (Commande *c : commandes)
-        c->shiftTutIds(tutID, steps);
+    shiftIds(true, tutID, steps);
 }
 
 void Script::listUsedTexts(QSet<quint8> &texts) const
 {
-    for (const Commande *c : commandes)
-        c->listUsedTexts(texts);
+    anyCommande([&texts](const CommandeView &c, int) {
+        c.listUsedTexts(texts);
+        return false;
+    });
 }
 
 void Script::listUsedTuts(QSet<quint8> &tuts) const
 {
-    for (const Commande *c : commandes)
-        c->listUsedTuts(tuts);
+    anyCommande([&tuts](const CommandeView &c, int) {
+        c.listUsedTuts(tuts);
+        return false;
+    });
 }
 
 void Script::listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const
 {
-    for (const Commande *c : commandes)
-        c->listWindows(windows, textWindows);
+    anyCommande([&](const CommandeView &c, int) {
+        c.listWindows(windows, textWindows);
+        return false;
+    });
 }
 
 QList<int> Script::searchAllVars() const
 {
     QList<int> ids;
-    for (const Commande *c : commandes)
-        ids.append(c->searchAllVars());
+    anyCommande([&ids](const CommandeView &c, int) {
+        c.appendVars(ids);
+        return false;
+    });
     return ids;
 }

@@ -41,8 +41,8 @@ public:
     // included; bytes past the end read as 0. Always at least 1.
     static int commandLength(const QByteArray &bytes, int pos = 0);
 
-    int size() const { return commandes.size(); }
-    bool isEmpty() const { return commandes.isEmpty(); }
+    int size() const { return packed ? packedCount : int(commandes.size()); }
+    bool isEmpty() const { return size() == 0; }
     // Null when there is no opcode at that index.
     Commande *getCommande(quint16 index) const;
     int posOfCommande(int index) const;
@@ -79,6 +79,10 @@ public:
     void listWindows(QMultiMap<quint8, TextWindow> &windows, QMultiMap<quint8, quint8> &textWindows) const;
     QList<int> searchAllVars() const;
 
+    // Calls match(view, index) on each opcode in order until it returns true; true when it did.
+    // A script not yet unpacked is read in place, without a Commande per opcode.
+    template <class Match> bool anyCommande(Match match) const;
+
     void setExpandedItems(const QList<Commande *> &items) { expandedItems = items; }
     const QList<Commande *> &getExpandedItems() const { return expandedItems; }
     // The lines of the opcode tree, one per opcode, nested by if-blocks; renumbers every opcode's
@@ -97,6 +101,37 @@ private:
     template <class Match> bool searchForward(int &commandeID, Match match) const;
     template <class Match> bool searchBackward(int &commandeID, Match match) const;
 
-    QList<Commande *> commandes;
+    // Builds the Commande objects from the packed bytes, once.
+    void unpack() const;
+    void shiftIds(bool tutorials, int bound, int steps);
+
+    // A script read from bytes keeps them packed until something asks for its Commande objects
+    // (an edit, the opcode list, an opcode's address): the searches and walks over every field
+    // read the bytes in place, and most scripts are never shown nor edited.
+    mutable QByteArray packedBytes;
+    mutable int packedCount = 0;
+    mutable bool packed = false;
+    mutable QList<Commande *> commandes;
     QList<Commande *> expandedItems;
 };
+
+template <class Match> bool Script::anyCommande(Match match) const
+{
+    if (!packed) {
+        for (int i = 0; i < commandes.size(); ++i)
+            if (match(commandes.at(i)->view(), i))
+                return true;
+        return false;
+    }
+    const char *data = packedBytes.constData();
+    const qint64 n = packedBytes.size();
+    qint64 pos = 0;
+    for (int i = 0; pos < n; ++i) {
+        const int length = commandLength(packedBytes, int(pos));
+        const qint64 end = qMin(pos + length, n);
+        if (match(CommandeView(quint8(data[pos]), data + pos + 1, int(end - pos - 1), quint16(pos)), i))
+            return true;
+        pos += length;
+    }
+    return false;
+}

@@ -44,6 +44,7 @@ QColor ScriptTreeRow::classColor(quint8 opcode)
 
 QList<ScriptTreeRow> Script::treeRows()
 {
+    unpack();
     QList<ScriptTreeRow> rows;
     rows.reserve(commandes.size());
     // The pending blocks, innermost last: where each ends and the row that opened it.

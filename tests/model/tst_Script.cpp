@@ -518,10 +518,21 @@ private slots:
         QCOMPARE(script.insertCommandes(-1, {hex("00")}), Script::EditBadIndex);
     }
 
+    // A script read from bytes is searched in place until its opcodes are asked for; both ways
+    // answer the same.
+    void searches_data()
+    {
+        QTest::addColumn<bool>("unpacked");
+        QTest::newRow("as read") << false;
+        QTest::newRow("opcodes built") << true;
+    }
     void searches()
     {
+        QFETCH(bool, unpacked);
         // REQ 3/2, SETBYTE 1/200, RET, MESSAGE, REQ 3/2.
         Script script(join({hex("0103E2"), hex("8010C807"), hex("00"), hex("400102"), hex("0103E2")}));
+        if (unpacked)
+            QVERIFY(script.getCommande(0));
         int id = -5;
         QVERIFY(script.searchExec(3, 2, id));
         QCOMPARE(id, 0);
@@ -559,9 +570,15 @@ private slots:
         QCOMPARE(id, -1);
     }
 
+    void forwarding_data() { searches_data(); }
     void forwarding()
     {
-        Script script(join({hex("400102"), hex("4305"), hex("2103"), hex("8010C807"), hex("00")}));
+        QFETCH(bool, unpacked);
+        const QByteArray bytes = join({hex("400102"), hex("4305"), hex("2103"), hex("8010C807"), hex("00")});
+        Script script(bytes);
+        if (unpacked)
+            QVERIFY(script.getCommande(0));
+        const QByteArray before = script.toByteArray();
         QSet<quint8> texts, tuts;
         script.listUsedTexts(texts);
         script.listUsedTuts(tuts);
@@ -580,6 +597,60 @@ private slots:
         QMultiMap<quint8, quint8> textWindows;
         script.listWindows(windows, textWindows);
         QCOMPARE(textWindows.value(2), quint8(1));
+        // The ids were shifted in the script's own bytes: a copy taken before keeps the old ones.
+        QCOMPARE(before, bytes);
+        QCOMPARE(script.toByteArray(), join({hex("400102"), hex("4306"), hex("2105"), hex("8010C807"), hex("00")}));
+    }
+
+    // A search reads the bytes in place; an edit of what it found builds the opcodes from them. The
+    // bytes handed out before the edit stay as they were.
+    void editAfterSearch_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("found"); // where the search finds the SETBYTE after the edit
+        const QByteArray message = hex("400102"), setbyte = hex("8010C807"), ret = hex("00"), wait = hex("240100");
+        QTest::newRow("replace") << 0 << join({message, hex("8010C808"), ret}) << -1;
+        QTest::newRow("insert before") << 1 << join({message, wait, setbyte, ret}) << 2;
+        QTest::newRow("delete") << 2 << join({message, ret}) << -1;
+        QTest::newRow("move up") << 3 << join({setbyte, message, ret}) << 0;
+        QTest::newRow("shift text ids") << 4 << join({hex("400103"), setbyte, ret}) << 1;
+    }
+    void editAfterSearch()
+    {
+        QFETCH(int, edit);
+        QFETCH(QByteArray, after);
+        QFETCH(int, found);
+        const QByteArray bytes = join({hex("400102"), hex("8010C807"), hex("00")});
+        Script script(bytes);
+        const QByteArray handedOut = script.toByteArray();
+        int id = 0;
+        QVERIFY(script.searchVar(1, 200, 7, id));
+        QCOMPARE(id, 1);
+        switch (edit) {
+        case 0:
+            QCOMPARE(script.setCommande(id, hex("8010C808")), Script::EditOk);
+            break;
+        case 1:
+            QCOMPARE(script.insertCommande(id, hex("240100")), Script::EditOk);
+            break;
+        case 2:
+            QCOMPARE(script.delCommande(quint16(id)), Script::EditOk);
+            break;
+        case 3:
+            QVERIFY(script.moveCommande(id, false));
+            break;
+        default:
+            script.shiftTextIds(1, 1);
+            break;
+        }
+        QCOMPARE(script.toByteArray(), after);
+        QCOMPARE(commandBytes(script).join(), after);
+        QCOMPARE(handedOut, bytes);
+        id = 0;
+        QCOMPARE(script.searchVar(1, 200, 7, id), found >= 0);
+        if (found >= 0)
+            QCOMPARE(id, found);
     }
 
     // Random scripts with forward and backward jumps, random edits: after each edit every jump still

@@ -546,6 +546,33 @@ private slots:
         delete list->toolBar();
     }
 
+    void copiesOutliveTheirField()
+    {
+        // Groups read from a file keep the file's bytes: copied, they stay whole when the field they
+        // came from is closed, and paste into another field as they were.
+        auto first = std::make_unique<Field>(QStringLiteral("first"));
+        first->grpScripts.append(group(QStringLiteral("reader"), QByteArray::fromHex("a10100"),
+                                       wait(7) + QByteArray::fromHex("400203") + QByteArray(1, '\0'),
+                                       {QByteArray::fromHex("8010c80700")}));
+        const QByteArray main = first->grpScripts.at(0)->toByteArray(0);
+        const QByteArray slot1 = first->grpScripts.at(0)->toByteArray(1);
+        std::unique_ptr<Field> second(ScriptFixtures::field(1, "second"));
+        auto list = makeList(first.get());
+        list->scroll(0);
+        action(*list, 5)->trigger();
+        list->clear();
+        first.reset();
+
+        list->fill(second.get());
+        list->scroll(0);
+        action(*list, 6)->trigger();
+        QCOMPARE(names(*second), QStringList({"g0", "reader"}));
+        QCOMPARE(second->grpScripts.at(1)->toByteArray(0), main);
+        QCOMPARE(second->grpScripts.at(1)->toByteArray(1), slot1);
+        QCOMPARE(second->grpScripts.at(1)->getScript(1)->getCommande(1)->toByteArray(), QByteArray::fromHex("400203"));
+        delete list->toolBar();
+    }
+
     void pasteLimit()
     {
         std::unique_ptr<Field> field(ScriptFixtures::field(253));
