@@ -119,10 +119,15 @@ private:
     struct Listing;
     class BusyGuard;
 
+    // With `texts`, a field not open yet none of whose stored texts matches is passed over without
+    // being opened.
     template <class Search>
-    bool searchForward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search);
+    bool searchForward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search,
+                       const QRegularExpression *texts = nullptr);
     template <class Search>
-    bool searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search);
+    bool searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search,
+                        const QRegularExpression *texts = nullptr);
+    bool textsCannotMatch(Field *field, const QRegularExpression &texts);
 
     void clearFields();
     void listFolder(Listing &listing);

@@ -112,7 +112,8 @@ QRegularExpression FieldArchive::searchPattern(const QString &text, PatternSynta
 // Forward: from the position, inclusive; each field in id order from fileID. A field that does not
 // open is passed over (and tried again by the next search); the next field is searched from its start.
 template <class Search>
-bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search)
+bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search,
+                                 const QRegularExpression *texts)
 {
     if (busy)
         return false;
@@ -124,7 +125,7 @@ bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, i
         QCoreApplication::processEvents();
         if (!guard.alive())
             return false;
-        Field *f = field(fileID, true);
+        Field *f = texts && textsCannotMatch(field(fileID, false), *texts) ? nullptr : field(fileID, true);
         if (f && search(f, grpScriptID, scriptID, commandeID))
             return true;
         ++fileID;
@@ -137,7 +138,8 @@ bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, i
 // of their level. Each field entered from the one after it is searched from its very last opcode,
 // placed once the field is open, so that a field that opens only on a second try starts there too.
 template <class Search>
-bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search)
+bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search,
+                                  const QRegularExpression *texts)
 {
     if (busy)
         return false;
@@ -150,7 +152,7 @@ bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, 
         QCoreApplication::processEvents();
         if (!guard.alive())
             return false;
-        Field *f = field(fileID, true);
+        Field *f = texts && textsCannotMatch(field(fileID, false), *texts) ? nullptr : field(fileID, true);
         if (f) {
             if (entered) {
                 grpScriptID = int(f->grpScripts.size()) - 1;
@@ -169,6 +171,22 @@ bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, 
         entered = true;
     }
     return false;
+}
+
+// A field that is not open is first read for its texts alone: when none matches, its groups and
+// scripts are never built. One that does not read is left to the open, which reports it as usual.
+bool FieldArchive::textsCannotMatch(Field *f, const QRegularExpression &texts)
+{
+    if (f == nullptr || f->isOpen())
+        return false;
+    QList<QByteArray> stored;
+    if (!Field::storedTexts(getFieldData(f, false), !isLgp(), stored))
+        return false;
+    for (const QByteArray &bytes : std::as_const(stored))
+        if (FF7Text(bytes).search(texts))
+            return false;
+    Data::currentTexts = f->getTexts();
+    return true;
 }
 
 namespace {
@@ -213,7 +231,7 @@ bool FieldArchive::searchText(const QRegularExpression &text, int &fileID, int &
                 return false;
             }
             return f->searchText(expression, g, s, c);
-        });
+        }, &expression);
     if (!found && self)
         Data::currentTexts = survivingTexts(shown, this);
     return found;
@@ -232,7 +250,7 @@ bool FieldArchive::searchTextP(const QRegularExpression &text, int &fileID, int 
                 return false;
             }
             return f->searchTextP(expression, g, s, c);
-        });
+        }, &expression);
     if (!found && self)
         Data::currentTexts = survivingTexts(shown, this);
     return found;

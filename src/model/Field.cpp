@@ -450,6 +450,72 @@ void Field::close()
 // ---------------------------------------------------------------------------------------------
 // Script and text section
 
+qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts)
+{
+    if (end < 0 || end > data.size())
+        end = data.size();
+    if (pos < 0 || end - pos < 32)
+        return -1;
+    const qint64 textPos = pos + qint64(readU16(data, pos + 4));
+    const int entityCount = quint8(data.at(pos + 2));
+    const int blockCount = readU16(data, pos + 6);
+    const qint64 scriptStart = pos + 32 + 72 * qint64(entityCount) + 4 * qint64(blockCount);
+    if (textPos > end || textPos < scriptStart)
+        return -1;
+
+    // The texts run up to the sound and tutorial blocks, or to the end of the section.
+    qint64 textEnd = end;
+    if (blockCount != 0) {
+        textEnd = pos + qint64(readU32(data, pos + 32 + 8 * qint64(entityCount)));
+        if (textEnd < textPos || textEnd > end)
+            return -1;
+    }
+    if (textEnd - textPos <= 4)
+        return 0;
+
+    const quint16 firstOffset = readU16(data, textPos + 2);
+    const int count = quint16(firstOffset / 2 - 1);
+    // The offset table (at least its first entry) must lie inside the text area.
+    if (textPos + 2 + 2 * qint64(qMax(count, 1)) > textEnd)
+        return -1;
+    qint64 previous = firstOffset;
+    if (textPos + previous > textEnd)
+        return -1;
+    // A text is kept up to its first 0xFF, and texts of the same bytes share one copy. Offsets that
+    // overlap could still make thousands of texts copy long runs without 0xFF: together the
+    // different texts may hold no more bytes than the text area.
+    qint64 budget = textEnd - textPos;
+    QHash<QPair<qint64, qint64>, QByteArray> read;
+    auto addText = [&](qint64 from, qint64 to) {
+        const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
+        const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
+        auto text = read.constFind({from, length});
+        if (text == read.constEnd()) {
+            budget -= length;
+            if (budget < 0)
+                return false;
+            text = read.insert({from, length}, data.mid(from, length));
+        }
+        texts.append(*text);
+        return true;
+    };
+    for (int j = 1; j < count; ++j) {
+        const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
+        if (textPos + offset > textEnd)
+            return -1;
+        // A text whose successor starts before it runs to the end of the text area (and so to its
+        // first 0xFF).
+        const qint64 stop = offset >= previous ? textPos + offset : textEnd;
+        if (!addText(textPos + previous, stop))
+            return -1;
+        previous = offset;
+    }
+    if (!addText(textPos + previous, textEnd))
+        return -1;
+
+    return 0;
+}
+
 qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
 {
     // Every position below is absolute in data and computed in 64 bits; nothing is read outside
@@ -524,56 +590,11 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
         grpScripts.append(group);
     }
 
-    // The texts run up to the sound and tutorial blocks, or to the end of the section.
-    qint64 textEnd = end;
-    if (blockCount != 0) {
-        textEnd = pos + qint64(readU32(data, pos + 32 + 8 * qint64(entityCount)));
-        if (textEnd < textPos || textEnd > end)
-            return -1;
-    }
-    if (textEnd - textPos <= 4) {
-        opened = true;
-        return 0;
-    }
-
-    const quint16 firstOffset = readU16(data, textPos + 2);
-    const int count = quint16(firstOffset / 2 - 1);
-    // The offset table (at least its first entry) must lie inside the text area.
-    if (textPos + 2 + 2 * qint64(qMax(count, 1)) > textEnd)
-        return -1;
-    qint64 previous = firstOffset;
-    if (textPos + previous > textEnd)
-        return -1;
-    // A text is kept up to its first 0xFF, and texts of the same bytes share one copy. Offsets that
-    // overlap could still make thousands of texts copy long runs without 0xFF: together the
-    // different texts may hold no more bytes than the text area.
-    qint64 budget = textEnd - textPos;
-    QHash<QPair<qint64, qint64>, QByteArray> read;
-    auto addText = [&](qint64 from, qint64 to) {
-        const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
-        const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
-        auto text = read.constFind({from, length});
-        if (text == read.constEnd()) {
-            budget -= length;
-            if (budget < 0)
-                return false;
-            text = read.insert({from, length}, data.mid(from, length));
-        }
-        texts.append(new FF7Text(*text));
-        return true;
-    };
-    for (int j = 1; j < count; ++j) {
-        const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
-        if (textPos + offset > textEnd)
-            return -1;
-        // A text whose successor starts before it runs to the end of the text area (and so to its
-        // first 0xFF).
-        const qint64 stop = offset >= previous ? textPos + offset : textEnd;
-        if (!addText(textPos + previous, stop))
-            return -1;
-        previous = offset;
-    }
-    if (!addText(textPos + previous, textEnd))
+    QList<QByteArray> textBytes;
+    const qint8 textsRead = sectionTexts(data, pos, end, textBytes);
+    for (const QByteArray &bytes : std::as_const(textBytes))
+        texts.append(new FF7Text(bytes));
+    if (textsRead != 0)
         return -1;
 
     opened = true;
@@ -718,33 +739,57 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
 // ---------------------------------------------------------------------------------------------
 // Containers
 
-qint8 Field::open(const QByteArray &fieldFile)
+namespace {
+
+// The decompressed beginning of a stored field file, up to the end of its script section (`end`,
+// an absolute position); null when the file is not a field that opens. `pos` is where the section
+// starts. The bytes are the decoder's shared buffer: valid until the next decompression.
+const QByteArray *quickSection1(const QByteArray &fieldFile, bool dat, int &pos, qint64 &end)
 {
     if (!storedLengthMatches(fieldFile))
-        return -1;
-    const QByteArray lzs = fieldFile.mid(4);
-    const QByteArray &head = LZS::decompress(lzs, 14);
-    if (head.size() < 14)
-        return -1;
+        return nullptr;
+    const QByteArray lzs = QByteArray::fromRawData(fieldFile.constData() + 4, fieldFile.size() - 4);
+    const int headSize = dat ? 8 : 14;
+    const QByteArray &head = LZS::decompress(lzs, headSize);
+    if (head.size() < headSize)
+        return nullptr;
     // Only as far as section 2 starts: the script section is all a quick open needs.
-    const qint64 section2 = readU32(head, 10);
-    const QByteArray &data = LZS::decompress(lzs, clampLimit(section2));
-    return openSection1(data, PcSection1, section2);
+    if (dat) {
+        end = qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize;
+        if (end < DatSection1)
+            return nullptr;
+        pos = DatSection1;
+    } else {
+        end = readU32(head, 10);
+        pos = PcSection1;
+    }
+    return &LZS::decompress(lzs, clampLimit(end));
+}
+
+} // namespace
+
+qint8 Field::open(const QByteArray &fieldFile)
+{
+    int pos;
+    qint64 end;
+    const QByteArray *data = quickSection1(fieldFile, false, pos, end);
+    return data ? openSection1(*data, pos, end) : qint8(-1);
 }
 
 qint8 Field::openDat(const QByteArray &fieldFile)
 {
-    if (!storedLengthMatches(fieldFile))
-        return -1;
-    const QByteArray lzs = fieldFile.mid(4);
-    const QByteArray &head = LZS::decompress(lzs, 8);
-    if (head.size() < 8)
-        return -1;
-    const qint64 section2 = qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize;
-    if (section2 < DatSection1)
-        return -1;
-    const QByteArray &data = LZS::decompress(lzs, clampLimit(section2));
-    return openSection1(data, DatSection1, section2);
+    int pos;
+    qint64 end;
+    const QByteArray *data = quickSection1(fieldFile, true, pos, end);
+    return data ? openSection1(*data, pos, end) : qint8(-1);
+}
+
+bool Field::storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts)
+{
+    int pos;
+    qint64 end;
+    const QByteArray *data = quickSection1(fieldFile, dat, pos, end);
+    return data && sectionTexts(*data, pos, end, texts) == 0;
 }
 
 QByteArray Field::save(const QByteArray &lzsData, bool compress)

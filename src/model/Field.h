@@ -130,6 +130,12 @@ public:
     // does not model from the old section; an empty result means that the field cannot be
     // written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
+    // The texts of the script section at pos in data, as openSection1 reads them, appended to
+    // `texts`; -1 when a check fails (the texts read so far stay).
+    static qint8 sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts);
+    // The texts of a stored PC field file (a DAT file with `dat`) as open() reads them, without its
+    // groups: what a text search reads of a field it may pass over. False when the file does not open.
+    static bool storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts);
     QByteArray saveSection1(const QByteArray &oldSection);
 
     // Quick opens of a stored PC field file or DAT file (u32 length + LZS data): only as much is

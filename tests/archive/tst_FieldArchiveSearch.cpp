@@ -412,6 +412,45 @@ private slots:
         QCOMPARE(Data::currentTexts, archive->field(1)->getTexts());
     }
 
+    // A field none of whose texts matches is read for its texts alone: its scripts are never built.
+    void textSearchLeavesUnmatchedFieldsUnopened_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("forward") << true;
+        QTest::newRow("backward") << false;
+    }
+    void textSearchLeavesUnmatchedFieldsUnopened()
+    {
+        QFETCH(bool, forward);
+        Slots a(32), b(32), c(32);
+        a[0] = message(0) + R;
+        b[0] = message(0) + R;
+        c[0] = message(0) + R;
+        auto archive = lgp({{"alpha", pcField(sectionOf({a}, {gameText("Hello")}))},
+                            {"bravo", pcField(sectionOf({b}, {gameText("Goodbye")}))},
+                            {"charlie", pcField(sectionOf({c}, {gameText("Hello again")}))}});
+        QVERIFY(archive);
+        const auto pattern = [](const char *text) {
+            return FieldArchive::searchPattern(text, FieldArchive::PatternSyntax::FixedString, Qt::CaseSensitive);
+        };
+        const auto opened = [&archive] {
+            QList<bool> list;
+            for (int id = 0; id < archive->size(); ++id)
+                list.append(archive->field(id, false)->isOpen());
+            return list;
+        };
+        Pos p = forward ? Pos{0, 0, 0, 0} : Pos{2, 65535, 65535, 65535};
+        QVERIFY(!(forward ? archive->searchText(pattern("nowhere"), p.file, p.group, p.script, p.op)
+                          : archive->searchTextP(pattern("nowhere"), p.file, p.group, p.script, p.op)));
+        QCOMPARE(opened(), QList<bool>({false, false, false}));
+        p = forward ? Pos{0, 0, 0, 0} : Pos{2, 65535, 65535, 65535};
+        QVERIFY(forward ? archive->searchText(pattern("Goodbye"), p.file, p.group, p.script, p.op)
+                        : archive->searchTextP(pattern("Goodbye"), p.file, p.group, p.script, p.op));
+        QCOMPARE(p, (Pos{1, 0, 0, 0}));
+        QCOMPARE(opened(), QList<bool>({false, true, false}));
+        QCOMPARE(Data::currentTexts, archive->field(1)->getTexts());
+    }
+
     void otherKinds_data()
     {
         QTest::addColumn<QString>("kind");

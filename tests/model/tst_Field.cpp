@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 #ifdef Q_OS_LINUX
 #include <csignal>
 #include <sys/resource.h>
@@ -560,6 +562,57 @@ private slots:
                     QCOMPARE(group->toByteArray(quint8(slot)), QByteArray());
             }
         }
+    }
+
+    void groupCopiedBetweenFields()
+    {
+        // Scripts read from a section keep its bytes as they were read: a copy of a group in another
+        // field shares them until either side is edited, and outlives the field it came from.
+        auto source = std::make_unique<Field>("testfld");
+        QCOMPARE(source->openSection1(section1(sampleEntities(), sampleTexts()), 0), qint8(0));
+        Field target("other");
+        QCOMPARE(target.openSection1(section1({}, {}), 0), qint8(0));
+        const GrpScript *cloud = source->grpScripts.at(1);
+        QList<QByteArray> read;
+        for (int slot = 0; slot < 32; ++slot)
+            read.append(cloud->toByteArray(quint8(slot)));
+        target.insertGrpScript(0, source->grpScripts.at(1));
+        GrpScript *copy = target.grpScripts.at(0);
+
+        // The source's text ids shift in its own bytes only; the copy's edit stays in the copy.
+        source->grpScripts.at(1)->shiftTextIds(0, 1);
+        QCOMPARE(cloud->toByteArray(1), message(3) + ret());
+        QCOMPARE(copy->getScript(0)->insertCommande(0, ret()), Script::EditOk);
+        QCOMPARE(cloud->toByteArray(0), read.at(0));
+        source.reset();
+
+        QCOMPARE(copy->toByteArray(0), ret() + read.at(0));
+        for (int slot = 1; slot < 32; ++slot)
+            QCOMPARE(copy->toByteArray(quint8(slot)), read.at(slot));
+        const QByteArray saved = target.saveSection1(section1({}, {}));
+        Field back;
+        QCOMPARE(back.openSection1(saved, 0), qint8(0));
+        QCOMPARE(back.grpScripts.at(0)->toByteArray(3), read.at(3));
+    }
+
+    void searchThenEditInPlace()
+    {
+        // A search reads the scripts as the section gave them; editing what it found, then searching
+        // again, finds the edited opcode.
+        Field field("testfld");
+        QCOMPARE(field.openSection1(section1(sampleEntities(), sampleTexts()), 0), qint8(0));
+        int group = 0, script = 0, opcode = 0;
+        QVERIFY(field.searchOpcode(0x40, group, script, opcode));
+        QCOMPARE(QList<int>({group, script, opcode}), QList<int>({0, 1, 0}));
+        Script *found = field.grpScripts.at(group)->getScript(quint8(script));
+        QCOMPARE(found->setCommande(opcode, QByteArray::fromHex("4301")), Script::EditOk);
+        group = script = opcode = 0;
+        QVERIFY(field.searchOpcode(0x43, group, script, opcode));
+        QCOMPARE(QList<int>({group, script, opcode}), QList<int>({0, 1, 0}));
+        QCOMPARE(found->getCommande(quint16(opcode))->toByteArray(), QByteArray::fromHex("4301"));
+        group = script = opcode = 0;
+        QVERIFY(field.searchOpcode(0x40, group, script, opcode));
+        QCOMPARE(QList<int>({group, script, opcode}), QList<int>({0, 2, 0}));
     }
 
     void tutorialBlocksFollowTheirEdits()
