@@ -71,6 +71,29 @@ constexpr GroupShapes groupShapes;
 // For a period d below 8, the smallest multiple of d that is at least 8.
 constexpr int periodMultiple[8] = {0, 8, 8, 9, 8, 10, 12, 14};
 
+// For a period d of 2 to 7: the mask that keeps the d bytes of the pattern in a little-endian word,
+// and the two shifts that repeat them over the whole word (0: no second shift).
+struct Spread
+{
+    quint64 mask;
+    int first;
+    int second;
+};
+constexpr Spread spreads[8] = {{0, 0, 0},        {0, 0, 0},        {0xFFFF, 16, 32},           {0xFFFFFF, 24, 48},
+                               {0xFFFFFFFF, 32, 0}, {0xFFFFFFFFFF, 40, 0}, {0xFFFFFFFFFFFF, 48, 0}, {0xFFFFFFFFFFFFFF, 56, 0}};
+
+// The first eight bytes of a copy of period d (2 to 7) from s, which lies d bytes before op: the d
+// bytes of the pattern repeated in one word, without reading anything the copy writes.
+inline void spreadPattern(uchar *op, const uchar *s, uint d)
+{
+    const Spread &spread = spreads[d];
+    quint64 word = qFromLittleEndian<quint64>(s) & spread.mask;
+    word |= word << spread.first;
+    if (spread.second != 0)
+        word |= word << spread.second;
+    qToLittleEndian(word, op);
+}
+
 // Copies a reference that the 18-byte copy cannot take: one whose source lies less than 18 bytes
 // back (the copy would read bytes it writes), or one that reaches back before the first byte
 // (ring positions not written yet read as zeros). Writes up to 24 bytes.
@@ -100,8 +123,7 @@ inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
     }
     // A short period: lay down its first eight bytes, then copy words from a multiple of the
     // period at least eight bytes back.
-    for (int k = 0; k < 8; ++k)
-        op[k] = s[k];
+    spreadPattern(op, s, d);
     const int period = periodMultiple[d];
     copy8(op + 8, op + 8 - period);
     copy8(op + 16, op + 16 - period);
@@ -109,12 +131,12 @@ inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
 
 // The encoder's state: the ring (its last F - 1 bytes mirror the first ones so that keys never
 // wrap), the binary search trees over ring positions, one tree per first byte (roots N + 1 to
-// N + 256), and the last match found.
+// N + 256), and the last match found. A node's children are son[0] (left) and son[1] (right), so
+// that the walk picks a side by index instead of by branch.
 struct Encoder
 {
     uchar ring[N + F - 1];
-    quint16 lson[N + 1];
-    quint16 rson[N + 257];
+    quint16 son[2][N + 257];
     quint16 dad[N + 1];
     int matchPosition;
     int matchLength;
@@ -124,74 +146,66 @@ struct Encoder
         // The whole ring, so that bytes past a short input compare the same on every call.
         std::memset(ring, 0, sizeof(ring));
         for (int i = N + 1; i <= N + 256; ++i)
-            rson[i] = NIL;
+            son[1][i] = NIL;
         for (int i = 0; i < N; ++i)
             dad[i] = NIL;
     }
 
-    // Compares the keys at a and b, whose first bytes are known to be equal: returns the number
-    // of equal leading bytes (at most F) and sets cmp to the sign of the first difference.
-    static int compareKeys(const uchar *a, const uchar *b, int &cmp)
-    {
-        quint64 x = qFromBigEndian<quint64>(a + 1), y = qFromBigEndian<quint64>(b + 1);
-        if (x != y) {
-            cmp = x > y ? 1 : -1;
-            return 1 + highestByte(x ^ y);
-        }
-        x = qFromBigEndian<quint64>(a + 9);
-        y = qFromBigEndian<quint64>(b + 9);
-        if (x != y) {
-            cmp = x > y ? 1 : -1;
-            return 9 + highestByte(x ^ y);
-        }
-        cmp = int(a[17]) - int(b[17]);
-        return cmp ? 17 : F;
-    }
-
     // Inserts position r into its tree and finds the longest match for it on the way: among
     // matches of equal length the first one met from the root wins, and a full-length match
-    // replaces the older node.
+    // replaces the older node. The key's bytes after the first are held in two words for the walk;
+    // each step compares them with a node's as big-endian words and goes right when the key is the
+    // greater or equal one.
     void insertNode(int r)
     {
         const uchar *key = &ring[r];
+        const quint64 head = qFromBigEndian<quint64>(key + 1);
+        const quint64 tail = qFromBigEndian<quint64>(key + 9);
+        const uchar last = key[17];
         int p = N + 1 + key[0];
-        int cmp = 1;
-        rson[r] = lson[r] = NIL;
-        matchLength = 0;
+        int right = 1;
+        int length = 0, position = 0;
+        son[0][r] = son[1][r] = NIL;
         for (;;) {
-            if (cmp >= 0) {
-                if (rson[p] != NIL) {
-                    p = rson[p];
-                } else {
-                    rson[p] = quint16(r);
-                    dad[r] = quint16(p);
-                    return;
-                }
+            const int next = son[right][p];
+            if (next == NIL) {
+                son[right][p] = quint16(r);
+                dad[r] = quint16(p);
+                matchLength = length;
+                matchPosition = position;
+                return;
+            }
+            p = next;
+            const uchar *node = &ring[p];
+            int i;
+            const quint64 y = qFromBigEndian<quint64>(node + 1);
+            if (head != y) {
+                right = head > y;
+                i = 1 + highestByte(head ^ y);
             } else {
-                if (lson[p] != NIL) {
-                    p = lson[p];
+                const quint64 z = qFromBigEndian<quint64>(node + 9);
+                if (tail != z) {
+                    right = tail > z;
+                    i = 9 + highestByte(tail ^ z);
                 } else {
-                    lson[p] = quint16(r);
-                    dad[r] = quint16(p);
-                    return;
+                    right = last >= node[17];
+                    i = last != node[17] ? 17 : F;
                 }
             }
-            const int i = compareKeys(key, &ring[p], cmp);
-            if (i > matchLength) {
-                matchPosition = p;
-                if ((matchLength = i) >= F)
+            if (i > length) {
+                position = p;
+                if ((length = i) >= F)
                     break;
             }
         }
+        matchLength = length;
+        matchPosition = position;
         dad[r] = dad[p];
-        lson[r] = lson[p];
-        rson[r] = rson[p];
-        dad[lson[p]] = quint16(r);
-        dad[rson[p]] = quint16(r);
-        if (rson[dad[p]] == p)
-            rson[dad[p]] = quint16(r);
-        else
-            lson[dad[p]] = quint16(r);
+        son[0][r] = son[0][p];
+        son[1][r] = son[1][p];
+        dad[son[0][p]] = quint16(r);
+        dad[son[1][p]] = quint16(r);
+        son[son[1][dad[p]] == p][dad[p]] = quint16(r);
         dad[p] = NIL;
     }
 
@@ -199,6 +213,8 @@ struct Encoder
     {
         if (dad[p] == NIL)
             return;
+        quint16 *const lson = son[0];
+        quint16 *const rson = son[1];
         int q;
         if (rson[p] == NIL) {
             q = lson[p];
@@ -219,10 +235,7 @@ struct Encoder
             dad[rson[p]] = quint16(q);
         }
         dad[q] = dad[p];
-        if (rson[dad[p]] == p)
-            rson[dad[p]] = quint16(q);
-        else
-            lson[dad[p]] = quint16(q);
+        son[rson[dad[p]] == p][dad[p]] = quint16(q);
         dad[p] = NIL;
     }
 };
@@ -299,10 +312,13 @@ const QByteArray &LZS::decode(const QByteArray &data, qint64 max)
                 const uint src = b0 | ((b1 & 0xF0) << 4);
                 // The source lies N - t bytes back (1 to N).
                 const uint t = (src - uint(START) - uint(pos)) & (N - 1);
-                if (Q_LIKELY((t <= N - F) & (pos + t >= N))) {
+                // A source at least a word back copies as three words, each reading only bytes
+                // already there: one path for every such distance keeps the branch predictable.
+                if (Q_LIKELY((t <= N - 8) & (pos + t >= N))) {
                     const uchar *s = op - N + t;
-                    std::memcpy(op, s, 16);
-                    std::memcpy(op + 16, s + 16, 2);
+                    copy8(op, s);
+                    copy8(op + 8, s + 8);
+                    copy8(op + 16, s + 16);
                 } else {
                     copyShort(op, base, pos, N - t, len);
                 }
