@@ -211,13 +211,11 @@ void printMemory(ArchiveKind kind, const char *pass)
     auto archive = listed(kind);
     if (!archive)
         return;
-    if (std::string(pass) == "text search") {
+    // The census reads every opcode of every field.
+    if (std::string(pass) == "text search")
         searchTextOnce(*archive);
-    } else {
-        int fileID = 0, grpScriptID = 0, scriptID = 0, commandeID = 0;
-        // No field sets bank 15, address 255: every opcode of every field is read.
-        archive->searchVar(15, 255, 0x10000, fileID, grpScriptID, scriptID, commandeID);
-    }
+    else
+        benchmark::DoNotOptimize(archive->searchAllVars().size());
     const qint64 held = heapInUse() - before;
     const qint64 size = QFileInfo(sourcePath(kind)).size();
     std::printf("memory after a %s of every field (%s): %.1f MB held for a %.1f MB archive, %.2fx its size\n", pass,
@@ -293,7 +291,7 @@ int main(int argc, char **argv)
     for (ArchiveKind kind : {Game, Synthetic}) {
         printArchive(kind);
         printMemory(kind, "text search");
-        printMemory(kind, "variable search");
+        printMemory(kind, "variable census");
     }
     std::printf("script section opened: %lld bytes decompressed\n",
                 static_cast<long long>(hundredKiBField().size()));
