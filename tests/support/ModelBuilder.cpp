@@ -74,13 +74,14 @@ Part triangle(const PVertex &a, const PVertex &b, const PVertex &c, QRgb colour,
 Part fan(int vertices, QRgb colour)
 {
     Part p;
+    // A strip over a grid of 40 columns, 0.05 apart: small triangles, as a model's skin has.
     for (int i = 0; i < vertices; ++i) {
-        p.vertices.append(PVertex{float(i % 7), float(i % 11), float(i % 13)});
+        p.vertices.append(PVertex{0.05f * float(i % 40), 0.05f * float(i / 40) + 0.025f * float(i % 2), 0});
         p.colors.append(colour);
-        p.texCoords.append(PTexCoord{float(i % 2), float(i % 3) / 2});
+        p.texCoords.append(PTexCoord{float(i % 40) / 40, float(i / 40) / 50});
     }
-    for (int i = 1; i + 1 < vertices; ++i)
-        p.polys.append(Triangle{{0, quint16(i), quint16(i + 1)}});
+    for (int i = 0; i + 2 < vertices; ++i)
+        p.polys.append(Triangle{{quint16(i), quint16(i + 1), quint16(i + 2)}});
     p.groups = {group(0, quint32(p.polys.size()), true, 0)};
     return p;
 }

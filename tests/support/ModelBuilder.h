@@ -50,7 +50,8 @@ PGroup group(quint32 first, quint32 count, bool textured = false, qint32 texture
 // One triangle of one colour, its corners at a, b, c; textured with texture number `textureNumber`
 // (texture coordinates (0,0), (1,0), (0,1)) when it is not negative.
 Part triangle(const PVertex &a, const PVertex &b, const PVertex &c, QRgb colour, qint32 textureNumber = -1);
-// A part of `vertices` vertices in one group of `vertices` - 2 triangles (a fan), for size tests.
+// A part of `vertices` vertices in one textured group of `vertices` - 2 small triangles (a strip), for
+// size tests.
 Part fan(int vertices, QRgb colour);
 QByteArray part(const Part &p);
 
