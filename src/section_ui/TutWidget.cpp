@@ -236,7 +236,9 @@ void TutWidget::del()
     saveText(item);
     const int id = item->data(Qt::UserRole).toInt();
 
-    if (usedTuts.contains(quint8(id)) && (!tutFile || tutFile == currentTuts)) {
+    // A script id has one byte: no script can call an entry past 255.
+    const bool called = id <= MaxTutId && usedTuts.contains(quint8(id));
+    if (called && (!tutFile || tutFile == currentTuts)) {
         QString text;
         if (tutFile)
             text = tr("Ce tutoriel est peut-être utilisé par un ou plusieurs scripts de cet écran.\nLe supprimer "

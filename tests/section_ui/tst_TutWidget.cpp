@@ -335,6 +335,22 @@ private slots:
         }
     }
 
+    void anEntryPastId255IsCalledByNoScript()
+    {
+        // A script id has one byte: entry 257 is not the tutorial 1 that a script calls.
+        QList<QByteArray> blocks;
+        for (int i = 0; i < 258; ++i)
+            blocks.append(tutorial(QByteArray::number(i)));
+        build(blocks, {1});
+        list()->setCurrentRow(257);
+        MessageBoxAnswer box(QMessageBox::Cancel);
+        trigger("actionDelTut");
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(m_fieldTuts->size(), 257);
+        QCOMPARE(calls(*m_field), QList<int>{1});
+        QCOMPARE(list()->currentRow(), 256);
+    }
+
     void removingTheOnlyEntryEmptiesTheList()
     {
         build({sound()});
