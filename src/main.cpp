@@ -1,14 +1,18 @@
+#include "app/Languages.h"
 #include "app/Window.h"
 #include "data/AppPath.h"
 #include "data/Config.h"
 #include "data/Data.h"
 #include "data/Var.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSurfaceFormat>
+#include <QTextStream>
 #include <QTimer>
 #include <QTranslator>
 
@@ -34,15 +38,18 @@ int main(int argc, char *argv[])
 
     Config::set();
     const QString lang = Config::value(Config::lang, Config::defaultLang()).toString();
+    // A hand-edited code that is no language code loads nothing, from nowhere.
+    const bool validLang = Languages::isCode(lang);
 
     // Both translators are in before the first translated text is made.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QStringLiteral("qt_") + lang, AppPath::dir()) ||
-        qtTranslator.load(QStringLiteral("qt_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (validLang &&
+        (qtTranslator.load(QStringLiteral("qt_") + lang, AppPath::dir()) ||
+         qtTranslator.load(QStringLiteral("qt_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath))))
         QCoreApplication::installTranslator(&qtTranslator);
 
     QTranslator translator;
-    if (translator.load(QStringLiteral("Corvane_") + lang, AppPath::dir()))
+    if (validLang && translator.load(Languages::translationPath(lang)))
         QCoreApplication::installTranslator(&translator);
     else
         Config::setValue(Config::lang, QStringLiteral("fr"));
@@ -71,6 +78,17 @@ int main(int argc, char *argv[])
             window.close();
             if (code != 0)
                 QCoreApplication::exit(code);
+        });
+    }
+
+    // Used by the tests of the program itself: print the titles of the menu bar, then quit.
+    if (qEnvironmentVariableIsSet("CORVANE_TEST_PRINT_MENUS")) {
+        QTimer::singleShot(0, &window, [&window] {
+            QTextStream out(stdout);
+            for (const QAction *action : window.menuBar()->actions())
+                out << action->text() << '\n';
+            out.flush();
+            window.close();
         });
     }
 

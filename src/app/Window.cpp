@@ -2,7 +2,6 @@
 
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
-#include "data/AppPath.h"
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
@@ -23,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QProcess>
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QScreen>
@@ -82,6 +80,7 @@ Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>
     QAction *actionOpen = nullptr;
     buildFileMenu(actionOpen);
     buildToolsMenu();
+    buildSettingsMenu();
     buildToolBar(actionOpen);
     buildFieldList();
     buildScriptPanes();
@@ -90,6 +89,7 @@ Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>
 
     // The "&?" entry joins these with its own command.
     menuBar()->addMenu(createPopupMenu());
+    menuBar()->addAction(QStringLiteral("&?"), this, &Window::a_propos);
     connect(quickFilter, &QLineEdit::textEdited, this, &Window::filterMap);
     connect(quickFilter, &QLineEdit::returnPressed, this, &Window::filterMap);
     grpScriptList->toolBar()->setVisible(
@@ -162,13 +162,14 @@ void Window::buildFileMenu(QAction *&actionOpen)
     actionSaveAs->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+S")));
     connect(actionSaveAs, &QAction::triggered, this, [this] { enregistrerSous(false); });
 
-    // Export and import wait for their commands.
     actionExport = menu->addAction(tr("&Exporter..."));
     actionExport->setObjectName(QStringLiteral("actionExport"));
     actionExport->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    connect(actionExport, &QAction::triggered, this, &Window::exporter);
     actionImport = menu->addAction(tr("&Importer..."));
     actionImport->setObjectName(QStringLiteral("actionImport"));
     actionImport->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+    connect(actionImport, &QAction::triggered, this, &Window::importer);
 
     menu->addSeparator();
 
@@ -230,12 +231,13 @@ void Window::buildToolBar(QAction *actionOpen)
     mainToolBar->addAction(actionSave);
     actionSave->setStatusTip(tr("Enregistrer"));
 
-    // The edit history is kept hidden: nothing feeds it yet.
-    actionUndo = mainToolBar->addAction(QIcon(QStringLiteral(":/images/undo.png")), tr("Annuler"));
+    // The edit history is kept hidden: the opcode list's records are not brought to it.
+    actionUndo = mainToolBar->addAction(QIcon(QStringLiteral(":/images/undo.png")), tr("Annuler"), this, &Window::undo);
     actionUndo->setObjectName(QStringLiteral("actionUndo"));
     actionUndo->setShortcut(QKeySequence::Undo);
     actionUndo->setVisible(false);
-    actionRedo = mainToolBar->addAction(QIcon(QStringLiteral(":/images/redo.png")), tr("Rétablir"));
+    actionRedo =
+        mainToolBar->addAction(QIcon(QStringLiteral(":/images/redo.png")), tr("Rétablir"), this, &Window::redo);
     actionRedo->setObjectName(QStringLiteral("actionRedo"));
     actionRedo->setShortcut(QKeySequence::Redo);
     actionRedo->setVisible(false);
@@ -472,9 +474,12 @@ void Window::ouvrir(const QString &path, bool isDir)
     fieldList->setFocus(Qt::OtherFocusReason);
     handArchiveToTools(fieldArchive);
 
-    // Export, import and the other section editors are enabled here too once their commands are in.
-    if (!fieldArchive->isIso())
+    // The other section editors are enabled here too once their commands are in.
+    actionExport->setEnabled(true);
+    if (!fieldArchive->isIso()) {
         actionSaveAs->setEnabled(true);
+        actionImport->setEnabled(true);
+    }
     actionClose->setEnabled(true);
     for (QAction *action : {actionEncounters, actionTuts, actionMisc, actionZones, actionBackground, actionTexts})
         action->setEnabled(true);
@@ -852,6 +857,8 @@ void Window::reset()
     authorLabel->hide();
     setWindowModified(false);
     setWindowTitle(productTitle());
+    undoStack.clear();
+    redoStack.clear();
 
     for (QAction *action :
          {actionSave, actionSaveAs, actionExport, actionImport, actionClose, actionSearch, actionTexts, actionModels,
@@ -897,16 +904,4 @@ void Window::showEvent(QShowEvent *event)
         }
     }
     firstShow = false;
-}
-
-// ---- The game ----
-
-void Window::runFF7()
-{
-    const QString folder = Data::ff7AppPath();
-    QString exe = AppPath::findNoCase(QDir(folder), QStringLiteral("ff7.exe"));
-    if (exe.isEmpty())
-        exe = QStringLiteral("ff7.exe");
-    if (!QProcess::startDetached(folder + exe, QStringList(), QString()))
-        showError(tr("Final Fantasy VII n'a pas pu être lancé.\n%1").arg(folder + QStringLiteral("FF7.exe")));
 }

@@ -4,6 +4,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "script_ui/Historic.h"
+
 #include <functional>
 #include <memory>
 
@@ -69,6 +71,10 @@ public:
     // Replaces the message boxes and file dialogs that the window runs (tests answer them).
     void setDialogs(std::unique_ptr<WindowDialogs> dialogs);
 
+    // The edit history, the last record last.
+    const QList<Historic> &getUndoStack() const { return undoStack; }
+    const QList<Historic> &getRedoStack() const { return redoStack; }
+
     // Saves the open archive to `target` (a null text: in place) without asking for a target, as
     // "Enre&gistrer Sous..." does once its dialog is answered. Returns the save's result code (0 saved).
     int saveTo(const QString &target);
@@ -109,6 +115,10 @@ public slots:
     void encounterManager();
     void tutManager();
     void miscManager();
+    void exporter();
+    void importer();
+    void jp_txt(bool checked);
+    void a_propos();
 
 private slots:
     void ouvrirField();
@@ -116,6 +126,11 @@ private slots:
     void afficherScripts();
     void emitCommandeID();
     void filterMap();
+    void config();
+    void change_language(QAction *action);
+    void changeHistoric(Historic historic);
+    void undo();
+    void redo();
 
 protected:
     QMenu *createPopupMenu() override;
@@ -125,6 +140,7 @@ protected:
 private:
     void buildFileMenu(QAction *&actionOpen);
     void buildToolsMenu();
+    void buildSettingsMenu();
     void buildToolBar(QAction *actionOpen);
     void buildFieldList();
     void buildScriptPanes();
@@ -161,6 +177,13 @@ private:
     bool openSection(const std::function<bool()> &isOpen, const std::function<void(const QByteArray &)> &read,
                      const QString &failure);
     bool runSectionEditor(QDialog &editor, const std::function<bool()> &changed);
+    // The restart notice, in the language just chosen.
+    void showRestartInfo();
+    // Moves the last record of `from` to `to`, applied backwards (undo) or forwards.
+    void replayHistoric(QList<Historic> &from, QList<Historic> &to, bool undo);
+    // Drops every record of the field `fileID` from both stacks.
+    void forgetHistoric(int fileID);
+    void updateHistoricActions();
 
     QLineEdit *quickFilter = nullptr;
     QTreeWidget *fieldList = nullptr;
@@ -196,6 +219,11 @@ private:
     QAction *actionMisc = nullptr;
     QAction *actionUndo = nullptr;
     QAction *actionRedo = nullptr;
+    QAction *actionJapanese = nullptr;
+    QMenu *languageMenu = nullptr;
+
+    QList<Historic> undoStack;
+    QList<Historic> redoStack;
 
     QProgressBar *progressBar = nullptr;
     QLabel *authorLabel = nullptr;

@@ -26,3 +26,20 @@ QString WindowDialogs::getSaveFileName(QWidget *parent, const QString &caption, 
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
+
+QString WindowDialogs::getOpenFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
+                                                const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+QString WindowDialogs::getSaveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
+                                                const QString &filter, QString *selectedFilter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+}
+
+void WindowDialogs::information(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
+}

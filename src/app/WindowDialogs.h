@@ -17,4 +17,10 @@ public:
     virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    // As above, `selectedFilter` giving back the filter the user picked (the first one is offered).
+    virtual QString getOpenFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
+                                             const QString &filter, QString *selectedFilter);
+    virtual QString getSaveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
+                                             const QString &filter, QString *selectedFilter);
+    virtual void information(QWidget *parent, const QString &title, const QString &text);
 };

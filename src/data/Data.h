@@ -84,7 +84,8 @@ public:
     static void loadAnimList();
     // Empties both char.lgp indexes together when they were built from another path than `path`.
     static void charlgp_usePath(const QString &path);
-    // Empties both char.lgp indexes.
+    // Empties both char.lgp indexes. A fill that is running meanwhile (it lets events run) publishes
+    // nothing: what it read belongs to the char.lgp named before.
     static void charlgp_clear();
 
     // Replaces fieldNames by the names of a valid "maplist" entry; an invalid one changes nothing.

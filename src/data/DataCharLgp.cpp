@@ -8,6 +8,12 @@
 #include <QtDebug>
 #include <QtEndian>
 
+namespace {
+// Counts the emptyings of the char.lgp indexes: a fill that sees it change while it lets events run
+// was reading the file named before, and drops what it read.
+quint64 s_charlgpGeneration = 0;
+} // namespace
+
 QString Data::charlgp_path()
 {
     const QString path = Config::value(QLatin1String(Config::charPath)).toString();
@@ -24,6 +30,7 @@ void Data::charlgp_loadListPos(QFile *charLgp)
     if (!charlgpPositions.isEmpty() || !charLgp)
         return;
 
+    const quint64 generation = s_charlgpGeneration;
     LgpToc toc;
     toc.read(charLgp);
     const QList<LgpToc::Record> &records = toc.records();
@@ -38,7 +45,8 @@ void Data::charlgp_loadListPos(QFile *charLgp)
             break;
         positions.insert(record.name.toLower(), qint32(record.offset));
     }
-    charlgpPositions = positions;
+    if (generation == s_charlgpGeneration)
+        charlgpPositions = positions;
 }
 
 void Data::loadAnimList()
@@ -48,6 +56,7 @@ void Data::loadAnimList()
 
     QElapsedTimer timer;
     timer.start();
+    const quint64 generation = s_charlgpGeneration;
 
     QHash<QString, int> animations;
     const QString path = charlgp_path();
@@ -68,7 +77,8 @@ void Data::loadAnimList()
         }
         charLgp.close();
     }
-    charlgpAnimations = animations;
+    if (generation == s_charlgpGeneration)
+        charlgpAnimations = animations;
 
     qDebug().nospace() << timer.elapsed() << ' ';
 }
@@ -83,6 +93,7 @@ void Data::charlgp_usePath(const QString &path)
 
 void Data::charlgp_clear()
 {
+    ++s_charlgpGeneration;
     charlgpPositions.clear();
     charlgpAnimations.clear();
 }

@@ -76,6 +76,10 @@ private:
 // reader here counts the missing bytes as zero and never reads past them.
 class Commande
 {
+#if 0
+    // Read by lupdate alone: this class's texts are looked up in the context "QObject".
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+#endif
 public:
     Commande();
     Commande(const QByteArray &bytes, int pos);

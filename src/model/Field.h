@@ -24,6 +24,10 @@ class WalkmeshData;
 // written back byte for byte.
 class Field
 {
+#if 0
+    // Read by lupdate alone: this class's texts are looked up in the context "QObject".
+    Q_DECLARE_TR_FUNCTIONS(QObject)
+#endif
 public:
     // Parts of a field file that importer() can take over.
     enum ImportPart {

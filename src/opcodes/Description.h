@@ -25,6 +25,10 @@ QString describe(const Commande &commande);
 
 // A fixed text of the descriptions, translated in the context "QObject".
 QString tr(const char *text);
+#if 0
+// Read by lupdate alone: it files the texts of tr() above under the context they are looked up in.
+Q_DECLARE_TR_FUNCTIONS(QObject)
+#endif
 // `count` parameter bytes from `index`: fewer, or none, when the opcode ends first.
 inline QByteArray slice(const Commande &c, int index, int count)
 {

@@ -3,9 +3,8 @@
 
 // Background parameters, palettes, music and sounds, movies and game over (0xDF-0xFF).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString byteOperand(const Commande &c, int index, quint8 bank)
 {
@@ -113,6 +112,7 @@ QString gameOver(const Commande &)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::movieName(quint8 id)
 {

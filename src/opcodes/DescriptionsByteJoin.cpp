@@ -2,9 +2,8 @@
 
 // The byte join and the three opcodes shown by their mnemonic (0x9C-0x9F).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString joinBytes(const Commande &c)
 {
@@ -16,6 +15,7 @@ QString joinBytes(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addByteJoinDescriptions(Table &table)
 {

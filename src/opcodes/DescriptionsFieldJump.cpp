@@ -2,9 +2,8 @@
 
 // Field jumps, camera, fades and battles (0x60-0x77).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 // A switch byte: any non-zero value turns the thing off.
 QString enableWord(quint8 flag)
@@ -153,6 +152,7 @@ QString plusWord(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addFieldCameraDescriptions(Table &table)
 {

@@ -3,9 +3,8 @@
 
 // Items and materia of the inventory, screen shake and the no-op (0x58-0x5F).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString addressName(const QByteArray &bytes, quint8 bank)
 {
@@ -80,11 +79,12 @@ QString nop(const Commande &)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::itemName(const QByteArray &bytes, quint8 bank)
 {
     if (bank != 0)
-        return addressName(bytes, bank);
+        return Description::addressName(bytes, bank);
     // Items, weapons, armours and accessories share one id space.
     const qint64 id = quint32(toInt(bytes.left(4)));
     const QStringList *names = nullptr;
@@ -109,7 +109,7 @@ QString Commande::itemName(const QByteArray &bytes, quint8 bank)
 QString Commande::materiaName(const QByteArray &bytes, quint8 bank)
 {
     if (bank != 0)
-        return addressName(bytes, bank);
+        return Description::addressName(bytes, bank);
     const qint64 id = quint32(toInt(bytes.left(4)));
     if (id < Data::materiaNames.size())
         return Data::materiaNames.at(int(id));

@@ -4,9 +4,8 @@
 
 // Unconditional and conditional jumps (0x10-0x19; 0x1A-0x1F name no opcode).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString jump(const Commande &c)
 {
@@ -43,6 +42,7 @@ QString ifUnsignedWord(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::operatorName(quint8 op)
 {

@@ -5,9 +5,8 @@
 // Key tests, movement lock, turning to a party member, window numbers, count-down, gils and
 // HP/MP restoration (0x30-0x3F).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString keyTest(const Commande &c, const char *text)
 {
@@ -100,6 +99,7 @@ QString mhmmx(const Commande &)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::keyNames(quint16 mask)
 {

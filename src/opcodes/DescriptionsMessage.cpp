@@ -3,9 +3,8 @@
 // Dialog texts and questions, window values, menus, battle table and HP/MP changes (0x40-0x4F;
 // 0x44, 0x46, 0x4C and 0x4E name no opcode).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString message(const Commande &c)
 {
@@ -97,6 +96,7 @@ QString characterParam(const QString &param)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::menuName(quint8 menu, const QString &param)
 {
@@ -109,7 +109,7 @@ QString Commande::menuName(quint8 menu, const QString &param)
     case 5:
         return tr("Crédits de ff7 (paramètre %1)").arg(param);
     case 6:
-        return tr("Changer nom de %1").arg(characterParam(param));
+        return tr("Changer nom de %1").arg(Description::characterParam(param));
     case 7:
         return tr("Changer l'équipe (paramètre %1)").arg(param);
     case 8:
@@ -125,7 +125,7 @@ QString Commande::menuName(quint8 menu, const QString &param)
     case 16:
         return tr("Rétablir toutes les matérias (paramètre %1)").arg(param);
     case 17:
-        return tr("Effacer la Matéria de %1").arg(characterParam(param));
+        return tr("Effacer la Matéria de %1").arg(Description::characterParam(param));
     case 18:
         return tr("Effacer les matérias de Clad (paramètre %1)").arg(param);
     case 19:

@@ -5,9 +5,8 @@
 // Mini-games, battle settings, waits, screen veil, blinking, graphic filters, background layers
 // and dialog window resizing (0x20-0x2F).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString onOff(quint8 value)
 {
@@ -113,6 +112,7 @@ QString wsizw(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::miniGameName(quint8 type, quint8 param)
 {

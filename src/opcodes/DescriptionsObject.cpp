@@ -3,9 +3,8 @@
 // 3D object identity, animations, visibility, placement and movement (0xA0-0xB1), and the second set of
 // animation commands (0xBA-0xBC), whose texts are those of the first.
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString signedOperand(const Commande &c, int index, quint8 bank)
 {
@@ -122,6 +121,7 @@ QString turnToGroup(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addObjectDescriptions(Table &table)
 {

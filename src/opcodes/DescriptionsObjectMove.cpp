@@ -4,9 +4,8 @@
 // distances (0xB2-0xC7). 0xBA-0xBC are described with the first set of animation commands; 0xBE
 // names no opcode.
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString signedOperand(const Commande &c, int index, quint8 bank)
 {
@@ -151,6 +150,7 @@ QString solid(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addObjectMoveDescriptions(Table &table)
 {

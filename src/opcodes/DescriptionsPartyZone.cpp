@@ -3,9 +3,8 @@
 // Party and PHS roster, zones, sine and cosine, talk and touch distances, field loading and 3D
 // object rotation and animation (0xC8-0xDE).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString character(const Commande &c, int index)
 {
@@ -157,6 +156,7 @@ QString turnWait(const Commande &)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addPartyZoneDescriptions(Table &table)
 {

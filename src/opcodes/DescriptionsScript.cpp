@@ -2,9 +2,8 @@
 
 // Script requests, party line-up, disc change and SPECIAL (0x01-0x0F; RET is the frame's).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 // A request byte packs the priority in its top three bits and the script number in the low five.
 // The game shows priorities out of 6, even the 7 that the three bits allow.
@@ -122,6 +121,7 @@ QString onOff(bool off, const char *offWord, const char *onWord)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::specialName(const Commande &c)
 {
@@ -130,7 +130,7 @@ QString Commande::specialName(const Commande &c)
     // Only the bytes a full SPECIAL of each sub-operation holds are read.
     switch (sub) {
     case 0xF5:
-        return tr("%1 le curseur main").arg(onOff(c.param(1) != 0, "Ne pas afficher", "Afficher"));
+        return tr("%1 le curseur main").arg(Description::onOff(c.param(1) != 0, "Ne pas afficher", "Afficher"));
     case 0xF6:
         return tr("PNAME - Désactiver le menu de droite (%1)").arg(int(c.param(1)));
     case 0xF7:
@@ -142,9 +142,9 @@ QString Commande::specialName(const Commande &c)
     case 0xFA:
         return tr("Remplir l'inventaire par tous les objets en quantité maximum");
     case 0xFB:
-        return tr("%1 les combats").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
+        return tr("%1 les combats").arg(Description::onOff(c.param(1) != 0, "Désactiver", "Activer"));
     case 0xFC:
-        return tr("%1 les cinématiques").arg(onOff(c.param(1) != 0, "Désactiver", "Activer"));
+        return tr("%1 les cinématiques").arg(Description::onOff(c.param(1) != 0, "Désactiver", "Activer"));
     case 0xFD:
         return tr("Changer le nom de %1 par le texte %2").arg(characterName(c.param(1))).arg(textName(c.param(2)));
     case 0xFE:

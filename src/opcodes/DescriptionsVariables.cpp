@@ -4,9 +4,8 @@
 
 // Variable arithmetic and bit operations (0x78-0x9B).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 // How an operation lays out its operands after the bank byte.
 enum Layout {
@@ -91,6 +90,7 @@ QString randomSeed(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 void Description::addVariableDescriptions(Table &table)
 {

@@ -2,9 +2,8 @@
 
 // Dialog windows: creation, moves, decoration, reset, closing, lines and colours (0x50-0x57).
 
+namespace Description {
 namespace {
-
-using namespace Description;
 
 QString window(const Commande &c)
 {
@@ -67,6 +66,7 @@ QString swcol(const Commande &c)
 }
 
 } // namespace
+} // namespace Description
 
 QString Commande::windowModeName(quint8 mode)
 {

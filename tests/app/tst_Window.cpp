@@ -20,6 +20,7 @@
 #include "support/ScriptFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -135,19 +136,7 @@ class tst_Window : public QObject
 
     QString path(const QString &name) const { return m_dir->filePath(name); }
 
-    std::unique_ptr<Window> window(bool show = true)
-    {
-        auto w = std::make_unique<Window>();
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs = dialogs.get();
-        w->setDialogs(std::move(dialogs));
-        if (show) {
-            w->show();
-            if (!QTest::qWaitForWindowExposed(w.get()))
-                qWarning("window not exposed");
-        }
-        return w;
-    }
+    std::unique_ptr<Window> window(bool show = true) { return WindowFixture::window(m_dialogs, show); }
 
     QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
 

@@ -270,6 +270,48 @@ private slots:
         QCOMPARE(Data::charlgpPositions.size(), 20);
     }
 
+    // Emptying the indexes while one is being filled (events run between entries) leaves both empty:
+    // what the running fill read belongs to the char.lgp named before.
+    void clearDuringFill_data()
+    {
+        QTest::addColumn<bool>("animationIndex");
+        QTest::newRow("positions") << false;
+        QTest::newRow("animations") << true;
+    }
+    void clearDuringFill()
+    {
+        QFETCH(bool, animationIndex);
+        LgpBuilder lgp;
+        for (int i = 0; i < 20; ++i)
+            lgp.addEntry(QByteArray("m") + QByteArray::number(i) + ".a", animation(quint32(i)));
+        Config::setValue(QLatin1String(Config::charPath), writeLgp(lgp));
+        if (animationIndex)
+            loadPositions(Data::charlgp_path());
+
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (++ticks == 5)
+                Data::charlgp_clear();
+        });
+        timer.start();
+        if (animationIndex) {
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\d+ $")));
+            Data::loadAnimList();
+        } else {
+            loadPositions(Data::charlgp_path());
+        }
+        timer.stop();
+
+        QVERIFY(ticks >= 5);
+        QVERIFY(Data::charlgpPositions.isEmpty());
+        QVERIFY(Data::charlgpAnimations.isEmpty());
+        // The next reader builds the index again.
+        loadPositions(Data::charlgp_path());
+        QCOMPARE(Data::charlgpPositions.size(), 20);
+    }
+
     void animations()
     {
         LgpBuilder lgp;

@@ -1,13 +1,15 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/FF7Text.h"
-#include "model/LZS.h"
 #include "support/GameInstall.h"
+#include "support/Kernel2Builder.h"
 #include "support/TempAppDir.h"
 
 #include <QDir>
 #include <QtEndian>
 #include <QtTest>
+
+using namespace Kernel2Builder;
 
 namespace {
 QByteArray u16(quint16 value)
@@ -22,58 +24,6 @@ QByteArray u32(quint32 value)
     char bytes[4];
     qToLittleEndian(value, bytes);
     return QByteArray(bytes, 4);
-}
-
-// Game bytes of a plain ASCII text: the western table starts at the blank.
-QByteArray game(const QString &text)
-{
-    QByteArray bytes = text.toLatin1();
-    for (char &c : bytes)
-        c = char(quint8(c) - 0x20);
-    return bytes;
-}
-
-// A name section: the offset table, then each name ended by 0xFF.
-QByteArray nameSection(const QStringList &names)
-{
-    QByteArray table;
-    QByteArray texts;
-    const int tableSize = 2 * int(names.size());
-    for (const QString &name : names) {
-        table.append(u16(quint16(tableSize + texts.size())));
-        texts.append(game(name));
-        texts.append(char(0xFF));
-    }
-    return table + texts;
-}
-
-// The decompressed body: each section behind its u32 length.
-QByteArray chain(const QList<QByteArray> &sections)
-{
-    QByteArray body;
-    for (const QByteArray &section : sections)
-        body.append(u32(quint32(section.size())) + section);
-    return body;
-}
-
-// A whole kernel2.bin: the size header, then the LZS-compressed body.
-QByteArray kernel2(const QByteArray &body)
-{
-    const QByteArray compressed = LZS::compress(body);
-    return u32(quint32(compressed.size())) + compressed;
-}
-
-// Sections 0 to 9 hold other tables; their bytes are never read.
-QList<QByteArray> sectionsWithNames(int count)
-{
-    QList<QByteArray> sections;
-    for (int k = 0; k < count; ++k) {
-        if (k < 10)
-            sections.append(QByteArray(k * 3, char(k)));
-        else
-            sections.append(nameSection({QStringLiteral("S%1 first").arg(k), QStringLiteral("S%1 second").arg(k)}));
-    }
-    return sections;
 }
 
 QList<QStringList *> lists()

@@ -19,8 +19,10 @@ class ScriptedDialogs : public WindowDialogs
 {
 public:
     QList<Shown> warnings;
+    QList<Shown> informations;
     QList<QMessageBox::StandardButton> answers; // taken in order; Ok (or No for a question) when empty
     QString nextPath;                           // what the next file or folder dialog returns
+    QString nextFilter;                         // the filter picked there; the first one offered when empty
     QStringList captions, dirs, filters;
 
     QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
@@ -43,6 +45,20 @@ public:
     {
         return asked(caption, dir, filter);
     }
+    QString getOpenFileNameAndFilter(QWidget *, const QString &caption, const QString &dir, const QString &filter,
+                                     QString *selectedFilter) override
+    {
+        return askedWithFilter(caption, dir, filter, selectedFilter);
+    }
+    QString getSaveFileNameAndFilter(QWidget *, const QString &caption, const QString &dir, const QString &filter,
+                                     QString *selectedFilter) override
+    {
+        return askedWithFilter(caption, dir, filter, selectedFilter);
+    }
+    void information(QWidget *, const QString &title, const QString &text) override
+    {
+        informations.append({title, text});
+    }
 
 private:
     QString asked(const QString &caption, const QString &dir, const QString &filter)
@@ -51,5 +67,11 @@ private:
         dirs << dir;
         filters << filter;
         return nextPath;
+    }
+    QString askedWithFilter(const QString &caption, const QString &dir, const QString &filter, QString *selected)
+    {
+        if (selected && !nextPath.isNull())
+            *selected = nextFilter.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : nextFilter;
+        return asked(caption, dir, filter);
     }
 };

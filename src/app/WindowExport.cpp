@@ -1,0 +1,147 @@
+// The main window's export and import of the field on screen as one field file.
+
+#include "app/ImportDialog.h"
+#include "app/Window.h"
+#include "app/WindowDialogs.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "model/Field.h"
+
+#include "script_ui/CommandeList.h"
+#include "script_ui/GrpScriptList.h"
+#include "script_ui/ScriptList.h"
+#include "text_ui/TextManager.h"
+
+#include <QTreeWidget>
+
+namespace {
+
+// The folder of a chosen file, without its last "/"; the whole text when it holds none.
+QString folderOf(const QString &path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? path : path.left(slash);
+}
+
+// Where a file dialog starts: the folder kept under `key`, else the open source's folder.
+QString startFolder(const char *key, const FieldArchive *archive)
+{
+    const QString kept = Config::value(QLatin1String(key)).toString();
+    return kept.isEmpty() ? archive->chemin() : kept + QLatin1Char('/');
+}
+
+} // namespace
+
+void Window::exporter()
+{
+    if (!field || !fieldArchive || busy)
+        return;
+
+    const QList<QTreeWidgetItem *> selected = fieldList->selectedItems();
+    QString name = selected.isEmpty() ? field->getName() : selected.first()->text(0);
+    const QString dec = tr("Field décompressé (*.dec)"), lzs = tr("Field compressé (*.lzs)"),
+                  dat = tr("Fichier DAT (*.DAT)");
+    QString filter;
+    if (fieldArchive->isLgp()) {
+        filter = dec + QLatin1String(";;") + lzs;
+    } else {
+        filter = dat;
+        name = name.toUpper();
+    }
+
+    QString selectedFilter;
+    const QString path = dialogs->getSaveFileNameAndFilter(this, tr("Exporter le fichier courant"),
+                                                           startFolder(Config::exportPath, fieldArchive) + name, filter,
+                                                           &selectedFilter);
+    if (path.isNull())
+        return;
+
+    // The stored file is read before the target is touched: the target may be the field's own file.
+    const QByteArray stored = fieldArchive->getFieldData(field, false);
+    fieldArchive->close();
+    const int code =
+        selectedFilter == dat ? field->exporterDat(path, stored) : field->exporter(path, stored, selectedFilter == lzs);
+    switch (code) {
+    case 0:
+        Config::setValue(QLatin1String(Config::exportPath), folderOf(path));
+        break;
+    case 1:
+        showError(tr("L'archive Lgp est inaccessible"));
+        break;
+    case 2:
+        showError(field->errorString().isEmpty() ? tr("Le fichier est invalide") : field->errorString());
+        break;
+    case 3:
+        showError(tr("Impossible de créer le nouveau fichier"));
+        break;
+    default:
+        break;
+    }
+}
+
+void Window::importer()
+{
+    if (!field || !fieldArchive || fieldArchive->isIso() || busy)
+        return;
+
+    const QList<QTreeWidgetItem *> selected = fieldList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem *item = selected.first();
+    const int fileID = item->data(0, Qt::UserRole).toInt();
+    QString name = item->text(0);
+    if (!fieldArchive->isLgp())
+        name = name.toUpper();
+    const QString dat = tr("Fichier DAT (*.DAT)");
+    const QString filter = tr("Field décompressé (*.dec)") + QLatin1String(";;") + tr("Field compressé (*.lzs)") +
+                           QLatin1String(";;") + dat;
+
+    QString selectedFilter;
+    const QString path = dialogs->getOpenFileNameAndFilter(
+        this, tr("Importer un fichier"), startFolder(Config::importPath, fieldArchive) + name, filter, &selectedFilter);
+    if (path.isNull())
+        return;
+
+    const bool datFilter = selectedFilter == dat;
+    ImportDialog dialog(datFilter != fieldArchive->isLgp(), datFilter, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int parts = dialog.parts();
+    // The model list comes only from a PC field file into a field of an LGP archive: alone, that
+    // box chooses nothing.
+    if (path.endsWith(QLatin1String(".dat"), Qt::CaseInsensitive) || !fieldArchive->isLgp())
+        parts &= ~int(Field::ImportModels);
+    if (parts == 0)
+        return;
+
+    // The import may replace the groups, scripts and texts that the panes and the text manager show:
+    // they let go first, and are given the field again once it is shown anew.
+    commandeList->saveExpandedItems();
+    commandeList->clear();
+    scriptList->clear();
+    grpScriptList->clear();
+    if (textManagerTool)
+        textManagerTool->setField(nullptr);
+    const int code = field->importer(path, parts);
+    if (code == 0) {
+        activerSave(true);
+        forgetHistoric(fileID);
+        Config::setValue(QLatin1String(Config::importPath), folderOf(path));
+    }
+    // Shown anew either way: the panes were emptied, and the field is what the import left.
+    ouvrirField();
+
+    switch (code) {
+    case 1:
+        showError(tr("L'archive Lgp est inaccessible"));
+        break;
+    case 2:
+        showError(tr("Erreur de réouverture du fichier"));
+        break;
+    case 3:
+        showError(tr("Erreur lors de l'ouverture du fichier"));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,475 @@
+#include "app/ImportDialog.h"
+#include "app/Window.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/LZS.h"
+#include "script_ui/GrpScriptList.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/ModalAnswerer.h"
+#include "support/TempAppDir.h"
+#include "support/WindowFixture.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ArchiveFixture;
+using namespace WindowFixture;
+
+namespace {
+const QString dec = QStringLiteral("Field décompressé (*.dec)");
+const QString lzs = QStringLiteral("Field compressé (*.lzs)");
+const QString dat = QStringLiteral("Fichier DAT (*.DAT)");
+
+// Answers the import dialog: notes the model-list box, ticks the boxes of `ticks` alone (all of them
+// as they start when `ticks` is negative) and presses OK, or Cancel with `accept` false.
+class ImportAnswer
+{
+public:
+    explicit ImportAnswer(int ticks, bool accept = true)
+        : m_answerer([this, ticks, accept](QWidget *modal) {
+              auto *dialog = qobject_cast<ImportDialog *>(modal);
+              if (!dialog)
+                  return;
+              ++count;
+              const QList<QPair<QString, int>> bits = {{"Scripts/Textes", 0x01},
+                                                       {"Sons/Tutoriaux", 0x02},
+                                                       {"Caméra", 0x04},
+                                                       {"Walkmesh", 0x08},
+                                                       {"Combats aléatoires", 0x20},
+                                                       {"Déclencheurs/Liens entre les écrans", 0x40},
+                                                       {"Liste des modèles 3D", 0x10}};
+              for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+                  for (const auto &bit : bits) {
+                      if (box->text() != bit.first)
+                          continue;
+                      if (bit.second == 0x10) {
+                          modelsVisible = box->isVisibleTo(dialog);
+                          modelsEnabled = box->isEnabled();
+                          modelsChecked = box->isChecked();
+                      }
+                      if (ticks >= 0)
+                          box->setChecked(ticks & bit.second);
+                  }
+              }
+              auto *buttons = dialog->findChild<QDialogButtonBox *>();
+              buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+          })
+    {
+    }
+    int count = 0;
+    bool modelsVisible = false, modelsEnabled = false, modelsChecked = false;
+
+private:
+    ModalAnswerer m_answerer;
+};
+
+// A record that always replays: a move that the script refuses still passes from stack to stack.
+Historic record(int commandeID)
+{
+    Historic h;
+    h.type = Historic::MoveUp;
+    h.commandeIDs = {commandeID};
+    h.data = {QByteArray()};
+    return h;
+}
+} // namespace
+
+class tst_WindowExport : public QObject
+{
+    Q_OBJECT
+
+    Environment m_env;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    QString path(const QString &name) const { return m_env.path(name); }
+
+    // A folder "field" of two DAT files: md1stin with 2 groups, md1_1 with 3.
+    QString writeFolder()
+    {
+        const QString folder = path(QStringLiteral("field"));
+        QDir().mkpath(folder);
+        writeFile(folder + QStringLiteral("/MD1STIN.DAT"), datField(2));
+        writeFile(folder + QStringLiteral("/MD1_1.DAT"), datField(3));
+        return folder;
+    }
+    std::unique_ptr<Window> opened(const QString &kind)
+    {
+        // "test.lgp": md1stin with 2 groups, md1_1 with 3, startmap with 4.
+        if (kind == QLatin1String("lgp"))
+            return openLgp(m_dialogs, path(QStringLiteral("test.lgp")),
+                           {{"md1stin", 2}, {"md1_1", 3}, {"startmap", 4}});
+        auto w = window(m_dialogs);
+        w->ouvrir(writeFolder(), true);
+        return w;
+    }
+    static int groupsOf(Window *w) { return w->getField() ? int(w->getField()->grpScripts.size()) : -1; }
+    // A record of the first script of the field's first group, as the opcode list makes them.
+    void addRecord(Window *w, int commandeID)
+    {
+        w->getGrpScriptList()->setCurrentItem(w->getGrpScriptList()->topLevelItem(0));
+        QVERIFY(QMetaObject::invokeMethod(w, "changeHistoric", Q_ARG(Historic, record(commandeID))));
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init() { QVERIFY(m_env.start()); }
+    void cleanup() { m_env.stop(); }
+
+    // Both commands wait for an open source; a disc image offers export alone.
+    void enabledStates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("lgp") << "lgp";
+        QTest::newRow("folder") << "folder";
+    }
+    void enabledStates()
+    {
+        QFETCH(QString, kind);
+        auto w = window(m_dialogs);
+        QVERIFY(!action(w.get(), "actionExport")->isEnabled());
+        QVERIFY(!action(w.get(), "actionImport")->isEnabled());
+        action(w.get(), "actionExport")->trigger();
+        action(w.get(), "actionImport")->trigger();
+        QVERIFY(m_dialogs->captions.isEmpty());
+
+        w = opened(kind);
+        QVERIFY(action(w.get(), "actionExport")->isEnabled());
+        QVERIFY(action(w.get(), "actionImport")->isEnabled());
+        QCOMPARE(action(w.get(), "actionExport")->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+        QCOMPARE(action(w.get(), "actionImport")->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+        w->fermer(false);
+        QVERIFY(!action(w.get(), "actionExport")->isEnabled());
+        QVERIFY(!action(w.get(), "actionImport")->isEnabled());
+    }
+
+    // What the save dialog proposes, by kind of source and remembered folder.
+    void exportDialog_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("exportPath");
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("lgp") << "lgp" << QString() << "%1/md1stin" << dec + ";;" + lzs;
+        QTest::newRow("lgp, remembered") << "lgp"
+                                         << "/somewhere"
+                                         << "/somewhere/md1stin" << dec + ";;" + lzs;
+        QTest::newRow("folder") << "folder" << QString() << "%1/field/MD1STIN" << dat;
+    }
+    void exportDialog()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, exportPath);
+        QFETCH(QString, dir);
+        QFETCH(QString, filter);
+        if (!exportPath.isNull())
+            Config::setValue(Config::exportPath, exportPath);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        m_dialogs->nextPath = QString(); // cancelled
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->captions.last(), QStringLiteral("Exporter le fichier courant"));
+        QCOMPARE(m_dialogs->dirs.last(), dir.contains(QLatin1String("%1")) ? dir.arg(m_env.dir()) : dir);
+        QCOMPARE(m_dialogs->filters.last(), filter);
+        // A cancel writes, stores and shows nothing.
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(Config::value(Config::exportPath).toString(), exportPath);
+    }
+
+    // The kind of file written follows the filter picked, whatever the name typed; the exported file
+    // imports back into another field.
+    void exportImportRoundTrip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("dec") << "lgp" << dec << "out.dec";
+        QTest::newRow("lzs") << "lgp" << lzs << "out.lzs";
+        QTest::newRow("lzs named dec") << "lgp" << lzs << "out.lzs.dec";
+        QTest::newRow("dat") << "folder" << dat << "OUT.DAT";
+    }
+    void exportImportRoundTrip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        const QString target = path(QStringLiteral("out/")) + name;
+        QDir().mkpath(path(QStringLiteral("out")));
+        m_dialogs->nextPath = target;
+        m_dialogs->nextFilter = filter;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(Config::value(Config::exportPath).toString(), path(QStringLiteral("out")));
+        // Exporting marks nothing.
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->getField()->isModified());
+
+        const QByteArray bytes = readFile(target);
+        const bool stored = filter != dec;
+        const bool storedForm = bytes.size() >= 4 && FieldFileBuilder::u32(bytes, 0) + 4 == quint32(bytes.size());
+        QCOMPARE(storedForm, stored);
+        if (filter == dec)
+            QCOMPARE(FieldFileBuilder::u32(bytes, 2), 9u);
+
+        // Into md1_1 (3 groups), from a file that a name ending in ".dec" marks as decompressed
+        // unless it is the ".lzs" or ".DAT" one.
+        QString importFrom = target;
+        if (name == QLatin1String("out.lzs.dec")) {
+            importFrom = path(QStringLiteral("out/again.lzs"));
+            QFile::copy(target, importFrom);
+        }
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        QCOMPARE(groupsOf(w.get()), 3);
+        m_dialogs->nextPath = importFrom;
+        m_dialogs->nextFilter = QString();
+        ImportAnswer answer(0x01);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(answer.count, 1);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(groupsOf(w.get()), 2);
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 2);
+    }
+
+    // A failed export shows its message and keeps the remembered folder.
+    void exportFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("removeSource");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder") << "lgp"
+                                   << "missing/out.dec" << false << "Impossible de créer le nouveau fichier";
+        QTest::newRow("source gone") << "folder"
+                                     << "out.DAT" << true << "L'archive Lgp est inaccessible";
+    }
+    void exportFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(bool, removeSource);
+        QFETCH(QString, message);
+        Config::setValue(Config::exportPath, QStringLiteral("/before"));
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        if (removeSource)
+            QVERIFY(QFile::remove(path(QStringLiteral("field/MD1STIN.DAT"))));
+        m_dialogs->nextPath = path(target);
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QVERIFY(!QFile::exists(path(target)));
+        QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
+    }
+
+    // A field exported onto its own DAT file: the file holds the rebuilt field, which stays modified.
+    void exportOntoOwnFile()
+    {
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        w->getField()->grpScripts.removeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+
+        Field reread(QStringLiteral("md1stin"));
+        QCOMPARE(int(reread.openDat(readFile(own))), 0);
+        QCOMPARE(reread.grpScripts.size(), 1);
+    }
+
+    // The import dialog's model-list box by source and filter; the file is read by its name alone.
+    void importModelsBox_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("lgp, dec") << "lgp" << dec << true << true;
+        QTest::newRow("lgp, lzs") << "lgp" << lzs << true << true;
+        QTest::newRow("lgp, dat") << "lgp" << dat << false << false;
+        QTest::newRow("folder, dec") << "folder" << dec << true << false;
+        QTest::newRow("folder, dat") << "folder" << dat << false << true;
+    }
+    void importModelsBox()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filter);
+        QFETCH(bool, visible);
+        QFETCH(bool, enabled);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        m_dialogs->nextPath = path(QStringLiteral("x.dec"));
+        m_dialogs->nextFilter = filter;
+        ImportAnswer answer(-1, false);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(m_dialogs->captions.last(), QStringLiteral("Importer un fichier"));
+        QCOMPARE(m_dialogs->filters.last(), dec + ";;" + lzs + ";;" + dat);
+        QCOMPARE(m_dialogs->dirs.last(), kind == QLatin1String("lgp") ? path(QStringLiteral("md1stin"))
+                                                                      : path(QStringLiteral("field/MD1STIN")));
+        QCOMPARE(answer.count, 1);
+        QCOMPARE(answer.modelsVisible, visible);
+        QCOMPARE(answer.modelsEnabled, enabled);
+        QCOMPARE(answer.modelsChecked, enabled);
+    }
+
+    // Cancelling either dialog, or choosing nothing that applies to the file, changes nothing.
+    void importNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("ticks"); // -2: the file dialog is cancelled
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("file dialog cancelled") << "lgp"
+                                               << "x.dec" << -2 << true;
+        QTest::newRow("import dialog cancelled") << "lgp"
+                                                 << "x.dec" << -1 << false;
+        QTest::newRow("nothing ticked") << "lgp"
+                                        << "x.dec" << 0 << true;
+        QTest::newRow("models from a DAT file") << "folder"
+                                                << "x.DAT" << 0x10 << true;
+        QTest::newRow("models into a DAT field") << "folder"
+                                                 << "x.dec" << 0x10 << true;
+    }
+    void importNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(int, ticks);
+        QFETCH(bool, accept);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        addRecord(w.get(), 0);
+        const QString source = path(file);
+        writeFile(source, kind == QLatin1String("lgp") ? LZS::decompressAll(pcField(5).mid(4)) : datField(5));
+        m_dialogs->nextPath = ticks == -2 ? QString() : source;
+        m_dialogs->nextFilter = file.endsWith(QLatin1String(".DAT")) ? dat : dec;
+        ImportAnswer answer(ticks, accept);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(answer.count, ticks == -2 ? 0 : 1);
+        QCOMPARE(groupsOf(w.get()), 2);
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(w->getUndoStack().size(), 1);
+        QVERIFY(!Config::value(Config::importPath).isValid());
+        QVERIFY(m_dialogs->warnings.isEmpty());
+    }
+
+    // A successful import marks the field, drops its history (not the other fields') and remembers
+    // the folder; a PC file goes into a PlayStation field too.
+    void importSucceeds_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("dec into lgp") << "lgp"
+                                      << "in.dec";
+        QTest::newRow("lzs into lgp") << "lgp"
+                                      << "in.lzs";
+        QTest::newRow("dec into folder") << "folder"
+                                         << "in.dec";
+        QTest::newRow("DAT into lgp") << "lgp"
+                                      << "in.DAT";
+    }
+    void importSucceeds()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        auto w = opened(kind);
+        const QString source = path(QStringLiteral("from/")) + file;
+        QDir().mkpath(path(QStringLiteral("from")));
+        QByteArray bytes = file.endsWith(QLatin1String(".DAT")) ? datField(5) : pcField(5);
+        if (file.endsWith(QLatin1String(".dec")))
+            bytes = LZS::decompressAll(bytes.mid(4));
+        writeFile(source, bytes);
+
+        // One record of another field, two of this one.
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        addRecord(w.get(), 0);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        addRecord(w.get(), 0);
+        addRecord(w.get(), 1);
+        QVERIFY(QMetaObject::invokeMethod(w.get(), "undo"));
+        QCOMPARE(w->getRedoStack().size(), 1);
+        const int other = w->getUndoStack().first().fileID;
+
+        // The text manager shows the field's texts while they are replaced.
+        w->textManager();
+        QVERIFY(w->getTextManager());
+
+        m_dialogs->nextPath = source;
+        m_dialogs->nextFilter = file.endsWith(QLatin1String(".DAT")) ? dat : dec;
+        ImportAnswer answer(0x01);
+        action(w.get(), "actionImport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(groupsOf(w.get()), 5);
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 5);
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(row(w.get(), QStringLiteral("md1stin"))->foreground(0).color(), QColor(209, 29, 29));
+        QCOMPARE(w->getUndoStack().size(), 1);
+        QCOMPARE(w->getUndoStack().first().fileID, other);
+        QVERIFY(w->getRedoStack().isEmpty());
+        QVERIFY(enabledWhenShown(action(w.get(), "actionUndo")));
+        QVERIFY(!enabledWhenShown(action(w.get(), "actionRedo")));
+        QCOMPARE(Config::value(Config::importPath).toString(), path(QStringLiteral("from")));
+    }
+
+    // A failed import shows its message and leaves the field, its marks and the history as they were.
+    void importFails_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QString>("message");
+        const QByteArray decompressed = LZS::decompressAll(pcField(5).mid(4));
+        QByteArray tooLarge = decompressed;
+        tooLarge.append(QByteArray(10000001 - decompressed.size(), '\0'));
+        QByteArray offByOne = pcField(5);
+        FieldFileBuilder::setU32(offByOne, 0, FieldFileBuilder::u32(offByOne, 0) + 1);
+        QTest::newRow("10,000,001 bytes") << "big.dec" << tooLarge << 0x01 << "L'archive Lgp est inaccessible";
+        QTest::newRow("size header off by one") << "bad.lzs" << offByOne << 0x01 << "Erreur de réouverture du fichier";
+        // The scripts read, the encounter section is not there: nothing is taken.
+        QTest::newRow("section missing") << "in.dec" << decompressed << 0x21 << "Erreur lors de l'ouverture du fichier";
+        QTest::newRow("damaged scripts") << "bad.dec" << decompressed.left(60) << 0x01
+                                         << "Erreur lors de l'ouverture du fichier";
+    }
+    void importFails()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, ticks);
+        QFETCH(QString, message);
+        auto w = opened(QStringLiteral("lgp"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        addRecord(w.get(), 0);
+        writeFile(path(file), bytes);
+        m_dialogs->nextPath = path(file);
+        ImportAnswer answer(ticks);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QCOMPARE(groupsOf(w.get()), 2);
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 2);
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(w->getUndoStack().size(), 1);
+        QVERIFY(!Config::value(Config::importPath).isValid());
+    }
+};
+
+QTEST_MAIN(tst_WindowExport)
+#include "tst_WindowExport.moc"
