@@ -381,42 +381,36 @@ bool Field::searchText(const QRegularExpression &text, int &grpScriptID, int &sc
 {
     // The groups read the texts through the published list.
     Data::currentTexts = &texts;
-    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchText(text, s, c);
-    });
+    return searchForward(grpScriptID, scriptID, commandeID,
+                         [&](const GrpScript *g, int &s, int &c) { return g->searchText(text, s, c); });
 }
 
 bool Field::searchTextP(const QRegularExpression &text, int &grpScriptID, int &scriptID, int &commandeID)
 {
     Data::currentTexts = &texts;
-    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchTextP(text, s, c);
-    });
+    return searchBackward(grpScriptID, scriptID, commandeID,
+                          [&](const GrpScript *g, int &s, int &c) { return g->searchTextP(text, s, c); });
 }
 
 bool Field::searchExec(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const
 {
-    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchExec(group, script, s, c);
-    });
+    return searchForward(grpScriptID, scriptID, commandeID,
+                         [&](const GrpScript *g, int &s, int &c) { return g->searchExec(group, script, s, c); });
 }
 
 bool Field::searchExecP(quint8 group, quint8 script, int &grpScriptID, int &scriptID, int &commandeID) const
 {
-    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchExecP(group, script, s, c);
-    });
+    return searchBackward(grpScriptID, scriptID, commandeID,
+                          [&](const GrpScript *g, int &s, int &c) { return g->searchExecP(group, script, s, c); });
 }
 
 bool Field::searchVar(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID, int &commandeID) const
 {
-    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchVar(bank, address, value, s, c);
-    });
+    return searchForward(grpScriptID, scriptID, commandeID,
+                         [&](const GrpScript *g, int &s, int &c) { return g->searchVar(bank, address, value, s, c); });
 }
 
-bool Field::searchVarP(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID,
-                       int &commandeID) const
+bool Field::searchVarP(quint8 bank, quint8 address, int value, int &grpScriptID, int &scriptID, int &commandeID) const
 {
     return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
         return g->searchVarP(bank, address, value, s, c);
@@ -425,16 +419,14 @@ bool Field::searchVarP(quint8 bank, quint8 address, int value, int &grpScriptID,
 
 bool Field::searchOpcode(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const
 {
-    return searchForward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchOpcode(opcode, s, c);
-    });
+    return searchForward(grpScriptID, scriptID, commandeID,
+                         [&](const GrpScript *g, int &s, int &c) { return g->searchOpcode(opcode, s, c); });
 }
 
 bool Field::searchOpcodeP(quint8 opcode, int &grpScriptID, int &scriptID, int &commandeID) const
 {
-    return searchBackward(grpScriptID, scriptID, commandeID, [&](const GrpScript *g, int &s, int &c) {
-        return g->searchOpcodeP(opcode, s, c);
-    });
+    return searchBackward(grpScriptID, scriptID, commandeID,
+                          [&](const GrpScript *g, int &s, int &c) { return g->searchOpcodeP(opcode, s, c); });
 }
 
 void Field::close()
@@ -708,14 +700,25 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         blocks = oldSection.mid(oldFirst);
     }
 
-    QByteArray authorBytes = fixedLatin1(author, 8);
-    authorBytes[7] = '\0';
-    QByteArray nameBytes = fixedLatin1(name.toLower(), 8);
-    nameBytes[7] = '\0';
+    // The author and name fields keep their stored bytes while they still read as the field's own
+    // values: an 8-character author, or bytes after the terminating NUL, are not lost to a save
+    // that changed something else.
+    QByteArray authorBytes = oldSection.mid(16, 8);
+    if (readName(oldSection, 16, 8) != author) {
+        authorBytes = fixedLatin1(author, 8);
+        authorBytes[7] = '\0';
+    }
+    const QString lowerName = name.toLower();
+    const QString storedName = readName(oldSection, 24, 8);
+    QByteArray nameBytes = oldSection.mid(24, 8);
+    if (storedName != lowerName.left(8) && storedName != lowerName.left(7)) {
+        nameBytes = fixedLatin1(lowerName, 8);
+        nameBytes[7] = '\0';
+    }
 
     QByteArray section;
-    section.reserve(32 + names.size() + toc.size() + pointers.size() + scripts.size() + 2 + offsets.size()
-                    + textBytes.size() + blocks.size());
+    section.reserve(32 + names.size() + toc.size() + pointers.size() + scripts.size() + 2 + offsets.size() +
+                    textBytes.size() + blocks.size());
     section.append(oldSection.left(2));
     section.append(char(groupCount));
     section.append(char(modelCount));

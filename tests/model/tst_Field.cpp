@@ -46,8 +46,39 @@ QList<Entity> sampleEntities()
     return {
         {"director", {ret() + message(0) + ret(), message(1) + ret()}},
         {"cloud", {pc(0) + ret() + ret(), message(2) + ret(), QByteArray(), message(1) + ret()}},
-        {"8charsXY", {ret() + ret(), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                                     {}, {}, {}, {}, {}, {}, {}, {}, {}, message(0) + ret()}},
+        {"8charsXY",
+         {ret() + ret(),
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          {},
+          message(0) + ret()}},
     };
 }
 
@@ -191,8 +222,8 @@ private slots:
         QTest::newRow("blocks") << section1(sampleEntities(), sampleTexts(), {"AKAO\x01\x02", QByteArray("\x11", 1)});
         QTest::newRow("model groups") << section1({{"a", {pc(1) + ret() + ret()}}, {"b", {pc(2) + ret() + ret()}}},
                                                   sampleTexts(), {}, 2);
-        QTest::newRow("empty last entity") << section1({{"a", {ret() + ret(), message(0) + ret()}}, {"empty", {}}},
-                                                       {"\x21"});
+        QTest::newRow("empty last entity")
+            << section1({{"a", {ret() + ret(), message(0) + ret()}}, {"empty", {}}}, {"\x21"});
         QTest::newRow("scale") << section1(sampleEntities(), sampleTexts(), {}, -1, 0xBEEF);
     }
     void section1RoundTrip()
@@ -236,9 +267,8 @@ private slots:
         QTest::newRow("first offset 2") << (le16(0) + le16(2) + QByteArray("\x21\xFF"))
                                         << QList<QByteArray>{QByteArray("\x02\x00\x21", 3)};
         // A text whose successor starts before it runs to its first 0xFF.
-        QTest::newRow("decreasing offset")
-            << (le16(2) + le16(6) + le16(4) + QByteArray("\x21\x22\xFF\x23\xFF"))
-            << QList<QByteArray>{"\x21\x22", QByteArray("\x04\x00\x21\x22", 4)};
+        QTest::newRow("decreasing offset") << (le16(2) + le16(6) + le16(4) + QByteArray("\x21\x22\xFF\x23\xFF"))
+                                           << QList<QByteArray>{"\x21\x22", QByteArray("\x04\x00\x21\x22", 4)};
     }
     void section1TextAreas()
     {
@@ -258,8 +288,8 @@ private slots:
     {
         // Entity 1 starts where entity 0's last script starts: it reads as empty and entity 0's
         // last script runs on to entity 2.
-        QByteArray s = section1({{"a", {ret() + ret(), message(0)}}, {"b", {message(1)}}, {"c", {message(2) + ret()}}},
-                                {});
+        QByteArray s =
+            section1({{"a", {ret() + ret(), message(0)}}, {"b", {message(1)}}, {"c", {message(2) + ret()}}}, {});
         const int pointers = 32 + 8 * 3;
         const quint16 slot1OfA = u16(s, pointers + 2);
         for (int k = 0; k < 32; ++k)
@@ -684,6 +714,51 @@ private slots:
         QCOMPARE(saved.mid(10, 6), s.mid(10, 6));
     }
 
+    void headerBytesKeptUnlessEdited_data()
+    {
+        QTest::addColumn<QByteArray>("storedAuthor");
+        QTest::addColumn<QByteArray>("storedName");
+        QTest::addColumn<QString>("newAuthor"); // null: left as read
+        QTest::addColumn<QByteArray>("savedAuthor");
+        QTest::addColumn<QByteArray>("savedName");
+        QTest::newRow("8-character author") << QByteArray("EightChr") << QByteArray("md1stin\0", 8) << QString()
+                                            << QByteArray("EightChr") << QByteArray("md1stin\0", 8);
+        QTest::newRow("bytes after the NUL") << QByteArray("Ab\0xyz\0\0", 8) << QByteArray("md1stin\0", 8) << QString()
+                                             << QByteArray("Ab\0xyz\0\0", 8) << QByteArray("md1stin\0", 8);
+        QTest::newRow("8-character name") << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("md1stin-") << QString()
+                                          << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("md1stin-");
+        QTest::newRow("edited author") << QByteArray("EightChr") << QByteArray("md1stin\0", 8)
+                                       << QStringLiteral("EightChr2") << QByteArray("EightCh\0", 8)
+                                       << QByteArray("md1stin\0", 8);
+        QTest::newRow("stored name of another case")
+            << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("MD1STIN\0", 8) << QString()
+            << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("md1stin\0", 8);
+        QTest::newRow("stored name of another field")
+            << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("other\0\0\0", 8) << QString()
+            << QByteArray("Ab\0\0\0\0\0\0", 8) << QByteArray("md1stin\0", 8);
+    }
+
+    void headerBytesKeptUnlessEdited()
+    {
+        QFETCH(QByteArray, storedAuthor);
+        QFETCH(QByteArray, storedName);
+        QFETCH(QString, newAuthor);
+        QFETCH(QByteArray, savedAuthor);
+        QFETCH(QByteArray, savedName);
+        Field field("MD1STIN-LONGNAME");
+        QByteArray s = section1(sampleEntities(), sampleTexts());
+        s.replace(16, 8, storedAuthor);
+        s.replace(24, 8, storedName);
+        QCOMPARE(field.openSection1(s, 0), qint8(0));
+        if (!newAuthor.isNull())
+            field.setAuthor(newAuthor);
+        const QByteArray saved = field.saveSection1(s);
+        QCOMPARE(saved.mid(16, 8), savedAuthor);
+        QCOMPARE(saved.mid(24, 8), savedName);
+        if (newAuthor.isNull())
+            QCOMPARE(field.getAuthor(), QString::fromLatin1(storedAuthor.constData())); // up to the NUL
+    }
+
     // ---- texts and groups
 
     void insertAndDeleteTexts()
@@ -705,7 +780,8 @@ private slots:
     {
         Field field;
         const QList<QByteArray> texts(256, "\x21");
-        QCOMPARE(field.openSection1(section1({{"a", {message(255) + ret() + message(3) + ret()}}}, texts), 0), qint8(0));
+        QCOMPARE(field.openSection1(section1({{"a", {message(255) + ret() + message(3) + ret()}}}, texts), 0),
+                 qint8(0));
         const QByteArray before = snapshot(field);
         QVERIFY(!field.insertText(0));
         QVERIFY(!field.insertText(255));
@@ -991,9 +1067,9 @@ private slots:
         QByteArray background;
         for (int i = 0; i < 1100000; ++i)
             background += char(i * 7 % 251);
-        const QByteArray container = FieldFileBuilder::pc({section1(sampleEntities(), sampleTexts()), camera(),
-                                                           modelList("AAAA"), QByteArray(16, '\0'), walkmesh(1),
-                                                           QByteArray(), encounters(1), info(1), background});
+        const QByteArray container =
+            FieldFileBuilder::pc({section1(sampleEntities(), sampleTexts()), camera(), modelList("AAAA"),
+                                  QByteArray(16, '\0'), walkmesh(1), QByteArray(), encounters(1), info(1), background});
         QVERIFY(container.size() > LZS::WHOLE_FILE);
         const QByteArray stored = storedOf(container);
         Field field(100, "testfld");
@@ -1065,9 +1141,9 @@ private slots:
         // The field had read its own walkmesh and camera: the import still replaces them.
         const QByteArray container = pcContainer();
         const QByteArray stored = storedOf(container);
-        QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"),
-                                                     QByteArray(), walkmesh(5), QByteArray(), encounters(3), info(3),
-                                                     QByteArray()});
+        QByteArray otherFile =
+            FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"), QByteArray(),
+                                  walkmesh(5), QByteArray(), encounters(3), info(3), QByteArray()});
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
         Field field(100, "testfld");
@@ -1093,9 +1169,9 @@ private slots:
         // Only the camera is taken: the walkmesh the field reads afterwards is its own.
         const QByteArray container = pcContainer();
         const QByteArray stored = storedOf(container);
-        const QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"),
-                                                           QByteArray(), walkmesh(5), QByteArray(), encounters(3),
-                                                           info(3), QByteArray()});
+        const QByteArray otherFile =
+            FieldFileBuilder::pc({section1({}, {}), QByteArray(38, '\x44'), modelList("BBBB"), QByteArray(),
+                                  walkmesh(5), QByteArray(), encounters(3), info(3), QByteArray()});
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
         Field field(100, "testfld");
@@ -1133,9 +1209,9 @@ private slots:
     void importModelListOnlyIntoLgpFields()
     {
         QTemporaryDir dir;
-        const QByteArray otherFile = FieldFileBuilder::pc({section1({}, {}), camera(), modelList("BBBB"), QByteArray(),
-                                                           walkmesh(1), QByteArray(), encounters(3), info(3),
-                                                           QByteArray()});
+        const QByteArray otherFile =
+            FieldFileBuilder::pc({section1({}, {}), camera(), modelList("BBBB"), QByteArray(), walkmesh(1),
+                                  QByteArray(), encounters(3), info(3), QByteArray()});
         QVERIFY(writeFile(dir.filePath("other.dec"), otherFile));
         Field ps("testfld");
         QCOMPARE(ps.openDat(storedOf(datContainer())), qint8(0));
@@ -1162,19 +1238,19 @@ private slots:
         setU32(shortLength, 0, u32(shortLength, 0) - 1);
         QTest::newRow("lzs length one less") << "f.lzs" << shortLength << 0x01 << 2;
         QTest::newRow("dat shorter than its length") << "F.DAT" << QByteArray("\x01\x02", 2) << 0x01 << 2;
-        const QByteArray badEncounters = FieldFileBuilder::pc({section1({{"x", {ret() + ret()}}}, {}), camera(),
-                                                               QByteArray(), QByteArray(), walkmesh(1), QByteArray(),
-                                                               encounters(1).left(40), info(1), QByteArray()});
+        const QByteArray badEncounters =
+            FieldFileBuilder::pc({section1({{"x", {ret() + ret()}}}, {}), camera(), QByteArray(), QByteArray(),
+                                  walkmesh(1), QByteArray(), encounters(1).left(40), info(1), QByteArray()});
         QTest::newRow("encounters unreadable after scripts") << "f.dec" << badEncounters << 0x21 << 3;
         QTest::newRow("walkmesh unreadable")
             << "f.dec" << FieldFileBuilder::pc({section1({}, {}), camera(), QByteArray(), QByteArray(), walkmesh(1)})
             << 0x4C << 3;
         QTest::newRow("scripts unreadable") << "f.dec" << QByteArray(100, '\x01') << 0x23 << 3;
-        QTest::newRow("camera too short") << "f.dec"
-                                          << FieldFileBuilder::pc({section1({}, {}), camera().left(30), QByteArray(),
-                                                                   QByteArray(), walkmesh(1), QByteArray(),
-                                                                   encounters(1), info(1)})
-                                          << 0x24 << 3;
+        QTest::newRow("camera too short")
+            << "f.dec"
+            << FieldFileBuilder::pc({section1({}, {}), camera().left(30), QByteArray(), QByteArray(), walkmesh(1),
+                                     QByteArray(), encounters(1), info(1)})
+            << 0x24 << 3;
     }
     void importFailures()
     {
