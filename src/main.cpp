@@ -1,6 +1,5 @@
 #include "app/Languages.h"
 #include "app/Window.h"
-#include "data/AppPath.h"
 #include "data/Config.h"
 #include "data/Data.h"
 #include "data/Var.h"
@@ -8,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSurfaceFormat>
@@ -38,20 +36,12 @@ int main(int argc, char *argv[])
 
     Config::set();
     const QString lang = Config::value(Config::lang, Config::defaultLang()).toString();
-    // A hand-edited code that is no language code loads nothing, from nowhere.
-    const bool validLang = Languages::isCode(lang);
 
-    // Both translators are in before the first translated text is made.
-    QTranslator qtTranslator;
-    if (validLang &&
-        (qtTranslator.load(QStringLiteral("qt_") + lang, AppPath::dir()) ||
-         qtTranslator.load(QStringLiteral("qt_") + lang, QLibraryInfo::path(QLibraryInfo::TranslationsPath))))
-        QCoreApplication::installTranslator(&qtTranslator);
-
-    QTranslator translator;
-    if (validLang && translator.load(Languages::translationPath(lang)))
-        QCoreApplication::installTranslator(&translator);
-    else
+    // Both translators are in before the first translated text is made. A language without a
+    // translation of the program (or a hand-edited code that is no language code) falls back to
+    // French, the program's own language, for the toolkit's texts too.
+    QTranslator translator, qtTranslator;
+    if (Languages::install(translator, qtTranslator, lang) != lang)
         Config::setValue(Config::lang, QStringLiteral("fr"));
 
     if (Var::load() == 1)

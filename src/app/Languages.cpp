@@ -2,7 +2,10 @@
 
 #include "data/AppPath.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace {
 const QLatin1String prefix("Corvane_");
@@ -37,4 +40,18 @@ QList<Languages::Entry> Languages::list()
             entries.append({file, code});
     }
     return entries;
+}
+
+QString Languages::install(QTranslator &program, QTranslator &toolkit, const QString &code)
+{
+    QString spoken = QStringLiteral("fr");
+    if (isCode(code) && program.load(translationPath(code))) {
+        QCoreApplication::installTranslator(&program);
+        spoken = code;
+    }
+    const QString qtName = QStringLiteral("qt_") + spoken;
+    if (toolkit.load(qtName, AppPath::dir()) ||
+        toolkit.load(qtName, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkit);
+    return spoken;
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+class QTranslator;
+
 // The program's translations: files "Corvane_" + code + ".qm" beside the executable.
 namespace Languages {
 
@@ -23,5 +25,11 @@ struct Entry
 // The translation files beside the executable, in file-name order, those whose code is no
 // language code left out.
 QList<Entry> list();
+
+// Loads the program's translation of `code` into `program`, then the toolkit's own translation of
+// the language the program ends up speaking into `toolkit`: French when `code` has no translation
+// of the program, so that the toolkit's buttons and dialogs never speak another language than the
+// rest. Installs each translator that loaded and returns the language spoken ("fr" on fallback).
+QString install(QTranslator &program, QTranslator &toolkit, const QString &code);
 
 } // namespace Languages

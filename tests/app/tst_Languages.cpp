@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -53,6 +54,40 @@ private slots:
         }
         QCOMPARE(files, QStringList({"Corvane_de.qm", "Corvane_en.qm", "Corvane_pt_BR.qm", "corvane_fr.qm"}));
         QCOMPARE(codes, QStringList({"de", "en", "pt", "fr"}));
+    }
+
+    // The toolkit's texts follow the language the program speaks: French whenever the stored code
+    // has no translation of the program beside it.
+    void installFallsBackToFrench_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("withProgramTranslation");
+        QTest::addColumn<QString>("spoken");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("system locale without translation") << "C" << false << "fr" << "Annuler";
+        QTest::newRow("English without translation") << "en_US" << false << "fr" << "Annuler";
+        QTest::newRow("French") << "fr" << false << "fr" << "Annuler";
+        QTest::newRow("no language code") << "../de" << false << "fr" << "Annuler";
+        QTest::newRow("German with translation") << "de" << true << "de" << "Abbrechen";
+    }
+    void installFallsBackToFrench()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, withProgramTranslation);
+        QFETCH(QString, spoken);
+        QFETCH(QString, cancel);
+        TempAppDir app;
+        if (withProgramTranslation)
+            QVERIFY(TranslationBuilder::makeQm(Languages::translationPath(code) + QStringLiteral(".qm"),
+                                               {{QStringLiteral("Window"), QStringLiteral("&Fichier"),
+                                                 QStringLiteral("&Datei")}}));
+        QTranslator program, toolkit;
+        QCOMPARE(Languages::install(program, toolkit, code), spoken);
+        const QString cancelText = QCoreApplication::translate("QPlatformTheme", "Cancel");
+        QCoreApplication::removeTranslator(&program);
+        QCoreApplication::removeTranslator(&toolkit);
+        QCOMPARE(program.isEmpty(), !withProgramTranslation);
+        QCOMPARE(cancelText, cancel);
     }
 
     // The lupdate target's run over the sources finds every text under the context that the program
