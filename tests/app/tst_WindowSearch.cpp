@@ -199,13 +199,16 @@ private slots:
     }
 
     // Matches are shown in the window; the position ends on each, even on a first line that showing
-    // its script selected already, and the opcode list takes the focus.
+    // its script selected already, and the opcode list takes the focus. The fields are searched in
+    // the archive's order, whatever column the field list is sorted by.
     void matchesShownInWindow()
     {
         auto w = window();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->ouvrir(archive(), false);
+        w->getFieldList()->sortByColumn(0, Qt::DescendingOrder);
+        QCOMPARE(w->getFieldList()->topLevelItem(0), fieldItem(*w, 1));
         w->getFieldList()->setCurrentItem(fieldItem(*w, 0));
         Search *s = w->getSearchDialog();
         // The command presets the opcode of the line shown: the test chooses its own after it.
