@@ -2,6 +2,7 @@
 
 #include "model/LZS.h"
 #include "model/Script.h"
+#include "support/SyntheticArchive.h"
 
 #include <QFile>
 #include <QList>
@@ -134,14 +135,7 @@ quint8 plainOpcode(QRandomGenerator &random)
                                  {0xAF, 4},  {0xBA, 3},  {0x50, 5},  {0xF1, 4},  {0xE0, 3},  {0xE1, 2}, {0x2A, 3},
                                  {0xA1, 1},  {0xC0, 1},  {0x26, 3},  {0x2B, 2},  {0x6B, 2},  {0xF0, 1}, {0x20, 1},
                                  {0x5F, 1},  {0x9F, 1},  {0xC8, 2},  {0xC9, 2},  {0xA3, 2},  {0xB0, 2}, {0xC4, 1}};
-    int total = 0;
-    for (const Kind &kind : kinds)
-        total += kind.weight;
-    int pick = int(random.bounded(total));
-    const Kind *kind = kinds;
-    while (pick >= kind->weight)
-        pick -= (kind++)->weight;
-    return kind->code;
+    return SyntheticArchive::weighted(random, kinds).code;
 }
 
 struct ScriptMaker
@@ -258,16 +252,7 @@ QByteArray scriptSection(QRandomGenerator &random, int &groupCount, int &textCou
     }
     const int textPos = scriptStart + int(scripts.size());
 
-    QByteArray s;
-    put16(s, 0x0502);
-    s += char(groups);
-    s += char(0);
-    put16(s, textPos);
-    put16(s, 0); // no sound or tutorial block
-    put16(s, 512);
-    s += QByteArray(6, '\0');
-    s += QByteArray("gamelike", 8);
-    s += QByteArray("gfield\0\0", 8);
+    QByteArray s = SyntheticArchive::sectionHeader(groups, textPos, "gamelike", "gfield");
     static const char *const names[] = {"dir", "cloud", "tifa", "barret", "aeris", "door", "guard", "line",
                                         "shop", "save", "chest", "bg", "npc", "elevator", "event", "sound"};
     for (int g = 0; g < groups; ++g) {
@@ -484,21 +469,6 @@ QByteArray background(QRandomGenerator &random)
     return bg;
 }
 
-QByteArray pcFile(const QList<QByteArray> &sections)
-{
-    QByteArray header;
-    put16(header, 0);
-    put32(header, 9);
-    QByteArray body;
-    for (int k = 0; k < 9; ++k) {
-        const QByteArray content = k < sections.size() ? sections.at(k) : QByteArray();
-        put32(header, quint32(42 + body.size()));
-        put32(body, quint32(content.size()));
-        body += content;
-    }
-    return header + body;
-}
-
 QByteArray fieldName(int index)
 {
     return "gf" + QByteArray::number(index).rightJustified(4, '0');
@@ -512,7 +482,7 @@ QByteArray build(int index, quint32 seed, Census *census)
     sections << scriptSection(random, groups, texts) << camera(random) << modelList(random) << palettes(random)
              << walkmesh(random) << QByteArray(between(random, 0, 3) * 512, '\0') << encounters(random)
              << triggers(random) << background(random);
-    const QByteArray file = pcFile(sections);
+    const QByteArray file = SyntheticArchive::pcFile(sections);
     if (census) {
         census->groups = groups;
         census->texts = texts;
@@ -543,47 +513,15 @@ Census census(int index, quint32 seed)
 
 QByteArray archive(int fields, quint32 seed)
 {
-    struct Entry
-    {
-        QByteArray name;
-        QByteArray data;
-    };
-    QList<Entry> entries;
+    QList<QByteArray> names, stored;
     for (int i = 0; i < fields; ++i) {
         const QByteArray lzs = LZS::compress(fieldFile(i, seed));
-        QByteArray stored;
-        put32(stored, quint32(lzs.size()));
-        entries.append({fieldName(i), stored + lzs});
+        QByteArray file;
+        put32(file, quint32(lzs.size()));
+        names.append(fieldName(i));
+        stored.append(file + lzs);
     }
-    QByteArray maplist;
-    put16(maplist, fields);
-    for (int i = 0; i < fields; ++i)
-        maplist += fieldName(i).leftJustified(32, '\0', true);
-    entries.append({"maplist", maplist});
-    QRandomGenerator random(seed);
-    for (int t = 0; t < 4; ++t) {
-        QByteArray tut;
-        for (int slot = 0; slot < 9; ++slot)
-            put16(tut, slot == 0 ? 18 : 0xFFFF);
-        tut += dialogText(random) + char(0x11);
-        entries.append({fieldName(t * 10).left(8) + ".tut", tut});
-    }
-
-    QByteArray out("\0\0SQUARESOFT", 12);
-    put32(out, quint32(entries.size()));
-    quint32 pos = quint32(16 + 27 * entries.size());
-    for (const Entry &entry : entries) {
-        out += entry.name.left(20).leftJustified(20, '\0', true);
-        put32(out, pos);
-        out += QByteArray(3, '\0');
-        pos += quint32(24 + entry.data.size());
-    }
-    for (const Entry &entry : entries) {
-        out += entry.name.left(20).leftJustified(20, '\0', true);
-        put32(out, quint32(entry.data.size()));
-        out += entry.data;
-    }
-    return out + "FINAL FANTASY7";
+    return SyntheticArchive::archiveOf(names, stored, seed);
 }
 
 bool write(const QString &path, int fields, quint32 seed)

@@ -16,8 +16,8 @@ namespace GameLikeField {
 // The decompressed PC field file of field `index`.
 QByteArray fieldFile(int index, quint32 seed = 1);
 
-// An LGP archive of `fields` such fields, LZS-compressed, named "gfNNNN", with a "maplist" entry
-// naming them and a few ".tut" entries.
+// An LGP archive of `fields` such fields, LZS-compressed, named "gfNNNN", laid out as
+// SyntheticArchive::archiveOf lays out its archives.
 QByteArray archive(int fields = 800, quint32 seed = 1);
 // Writes archive(fields, seed) to `path`; false when it can't be written whole.
 bool write(const QString &path, int fields = 800, quint32 seed = 1);

@@ -8,6 +8,25 @@
 #include <QtEndian>
 
 namespace SyntheticArchive {
+
+QByteArray sectionHeader(int entities, int textPos, const QByteArray &author, const QByteArray &fieldName)
+{
+    QByteArray s;
+    const auto put = [&s](int value) {
+        s += char(value & 0xFF);
+        s += char((value >> 8) & 0xFF);
+    };
+    put(0x0502);
+    s += char(entities);
+    s += char(0);
+    put(textPos);
+    put(0); // no sound or tutorial blocks
+    put(512);
+    s += QByteArray(6, '\0');
+    s += author.leftJustified(8, '\0', true);
+    s += fieldName.leftJustified(8, '\0', true);
+    return s;
+}
 namespace {
 
 void put16(QByteArray &out, quint16 value)
@@ -53,13 +72,7 @@ QByteArray opcode(QRandomGenerator &random, int entities, int texts)
     static const Kind kinds[] = {{0x14, 6, 15}, {0x80, 4, 12}, {0x81, 5, 5}, {0x76, 4, 6}, {0x24, 3, 8},
                                  {0x40, 3, 6},  {0x48, 7, 1},  {0x01, 3, 6}, {0x02, 3, 3}, {0xA8, 6, 10},
                                  {0x50, 10, 4}, {0x10, 2, 6},  {0x2A, 2, 3}, {0xA1, 2, 3}};
-    int total = 0;
-    for (const Kind &kind : kinds)
-        total += kind.weight;
-    int pick = int(random.bounded(total));
-    const Kind *kind = kinds;
-    while (pick >= kind->weight)
-        pick -= (kind++)->weight;
+    const Kind *kind = &weighted(random, kinds);
 
     QByteArray op(kind->length, '\0');
     op[0] = char(kind->code);
@@ -131,16 +144,7 @@ QByteArray scriptSection(QRandomGenerator &random, const Options &options)
     }
     const quint16 textsPos = quint16(scriptStart + scripts.size());
 
-    QByteArray s;
-    put16(s, 0x0502);
-    s += char(entities);
-    s += char(0);
-    put16(s, textsPos);
-    put16(s, 0); // no sound or tutorial blocks
-    put16(s, 512);
-    s += QByteArray(6, '\0');
-    s += QByteArray("synthetc", 8);
-    s += QByteArray("synthfld", 8);
+    QByteArray s = sectionHeader(entities, textsPos, "synthetc", "synthfld");
     for (int i = 0; i < entities; ++i)
         s += QByteArray("grp" + QByteArray::number(i)).leftJustified(8, '\0', true);
     s += pointers;
@@ -179,6 +183,17 @@ QByteArray sectionBytes(QRandomGenerator &random, int size)
     return out;
 }
 
+
+QByteArray stored(const QByteArray &decompressed)
+{
+    const QByteArray lzs = LZS::compress(decompressed);
+    QByteArray out;
+    put32(out, quint32(lzs.size()));
+    return out + lzs;
+}
+
+} // namespace
+
 QByteArray pcFile(const QList<QByteArray> &sections)
 {
     QByteArray header;
@@ -193,16 +208,6 @@ QByteArray pcFile(const QList<QByteArray> &sections)
     }
     return header + body;
 }
-
-QByteArray stored(const QByteArray &decompressed)
-{
-    const QByteArray lzs = LZS::compress(decompressed);
-    QByteArray out;
-    put32(out, quint32(lzs.size()));
-    return out + lzs;
-}
-
-} // namespace
 
 QByteArray fieldName(int index)
 {
@@ -234,7 +239,7 @@ QByteArray fieldFile(int index, const Options &options)
     return pcFile(sections);
 }
 
-QByteArray build(const Options &options)
+QByteArray archiveOf(const QList<QByteArray> &names, const QList<QByteArray> &storedFields, quint32 seed)
 {
     struct Entry
     {
@@ -242,22 +247,22 @@ QByteArray build(const Options &options)
         QByteArray data;
     };
     QList<Entry> entries;
-    for (int i = 0; i < options.fields; ++i)
-        entries.append({fieldName(i), stored(fieldFile(i, options))});
+    for (int i = 0; i < storedFields.size(); ++i)
+        entries.append({names.at(i), storedFields.at(i)});
 
     QByteArray maplist;
-    put16(maplist, quint16(options.fields));
-    for (int i = 0; i < options.fields; ++i)
-        maplist += fieldName(i).leftJustified(32, '\0', true);
+    put16(maplist, quint16(names.size()));
+    for (const QByteArray &name : names)
+        maplist += name.leftJustified(32, '\0', true);
     entries.append({"maplist", maplist});
 
-    QRandomGenerator random(options.seed);
-    for (int t = 0; t < 4; ++t) {
+    QRandomGenerator random(seed);
+    for (int t = 0; t < 4 && t * 10 < names.size(); ++t) {
         QByteArray tut;
         for (int slot = 0; slot < 9; ++slot)
             put16(tut, slot == 0 ? 18 : 0xFFFF);
         tut += sectionBytes(random, 120) + char(0x11);
-        entries.append({fieldName(t * 10).left(8) + ".tut", tut});
+        entries.append({names.at(t * 10).left(8) + ".tut", tut});
     }
 
     QByteArray out("\0\0SQUARESOFT", 12);
@@ -276,6 +281,16 @@ QByteArray build(const Options &options)
     }
     out += QByteArray("FINAL FANTASY7");
     return out;
+}
+
+QByteArray build(const Options &options)
+{
+    QList<QByteArray> names, fields;
+    for (int i = 0; i < options.fields; ++i) {
+        names.append(fieldName(i));
+        fields.append(stored(fieldFile(i, options)));
+    }
+    return archiveOf(names, fields, options.seed);
 }
 
 bool write(const QString &path, const Options &options)

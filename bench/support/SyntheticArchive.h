@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QRandomGenerator>
 #include <QString>
 
 // A synthetic PC field archive for the benchmarks: an LGP archive of `fields` field entries named
@@ -30,6 +32,27 @@ QByteArray fieldFile(int index, const Options &options = Options());
 QByteArray build(const Options &options = Options());
 // Writes build(options) to `path`; false when it can't be written whole.
 bool write(const QString &path, const Options &options = Options());
+// One of `kinds` drawn at random, each as often as its `weight`.
+template <class Kind, int n> const Kind &weighted(QRandomGenerator &random, const Kind (&kinds)[n])
+{
+    int total = 0;
+    for (const Kind &kind : kinds)
+        total += kind.weight;
+    int pick = int(random.bounded(total));
+    const Kind *kind = kinds;
+    while (pick >= kind->weight)
+        pick -= (kind++)->weight;
+    return *kind;
+}
+
+// The 32-byte header of a script section of `entities` groups whose texts start at `textPos`, without
+// sound or tutorial blocks, scale 512.
+QByteArray sectionHeader(int entities, int textPos, const QByteArray &author, const QByteArray &fieldName);
+// A decompressed PC field file of these nine sections (missing ones empty).
+QByteArray pcFile(const QList<QByteArray> &sections);
+// An LGP archive of these stored field files under these names, with a "maplist" entry naming them
+// and a few ".tut" entries: the layout of every benchmark archive.
+QByteArray archiveOf(const QList<QByteArray> &names, const QList<QByteArray> &storedFields, quint32 seed = 1);
 // The entry name of field `index`.
 QByteArray fieldName(int index);
 

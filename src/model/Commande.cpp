@@ -362,7 +362,7 @@ SlotList varSlots(quint8 opcode)
 
 } // namespace
 
-void CommandeView::appendVars(QList<int> &ids) const
+template <class Visit> bool CommandeView::anyVar(Visit visit) const
 {
     const SlotList list = varSlots(opcode);
     for (int i = 0; i < list.count; ++i) {
@@ -371,9 +371,18 @@ void CommandeView::appendVars(QList<int> &ids) const
         if (!hasParam(slot.bankByte) || !hasParam(slot.address))
             continue;
         const quint8 bankByte = param(slot.bankByte);
-        const int bank = slot.high ? bankByte >> 4 : bankByte & 0x0F;
-        ids.append(param(slot.address) * 16 + bank);
+        if (visit(quint8(slot.high ? bankByte >> 4 : bankByte & 0x0F), param(slot.address)))
+            return true;
     }
+    return false;
+}
+
+void CommandeView::appendVars(QList<int> &ids) const
+{
+    anyVar([&ids](quint8 bank, quint8 address) {
+        ids.append(address * 16 + bank);
+        return false;
+    });
 }
 
 QList<int> Commande::searchAllVars() const
@@ -385,20 +394,8 @@ QList<int> Commande::searchAllVars() const
 
 bool CommandeView::searchVar(quint8 bank, quint8 address, int value) const
 {
-    if (value == 0x10000) {
-        if (bank > 0x0F)
-            return false;
-        const SlotList list = varSlots(opcode);
-        for (int i = 0; i < list.count; ++i) {
-            const VarSlot &slot = list.entries[i];
-            if (!hasParam(slot.bankByte) || !hasParam(slot.address))
-                continue;
-            const quint8 bankByte = param(slot.bankByte);
-            if ((slot.high ? bankByte >> 4 : bankByte & 0x0F) == bank && param(slot.address) == address)
-                return true;
-        }
-        return false;
-    }
+    if (value == 0x10000)
+        return anyVar([=](quint8 b, quint8 a) { return b == bank && a == address; });
     // Only a literal assignment can match a given value.
     if (opcode == 0x80) {
         return count >= 3 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&

@@ -442,18 +442,44 @@ void Field::close()
 // ---------------------------------------------------------------------------------------------
 // Script and text section
 
-qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts)
+namespace {
+
+// Where the parts of the script section at pos lie, all absolute in data and in 64 bits; false when
+// the header does not fit: a section shorter than its header, or texts that start before the end
+// of the script table or past the section. `end` is first clamped to the data.
+struct Section1Layout
+{
+    qint64 textPos;
+    qint64 pointerTable;
+    qint64 scriptStart;
+    int entityCount;
+    int blockCount;
+};
+
+bool section1Layout(const QByteArray &data, int pos, qint64 &end, Section1Layout &layout)
 {
     if (end < 0 || end > data.size())
         end = data.size();
     if (pos < 0 || end - pos < 32)
+        return false;
+    layout.textPos = pos + qint64(readU16(data, pos + 4));
+    layout.entityCount = quint8(data.at(pos + 2));
+    layout.blockCount = readU16(data, pos + 6);
+    layout.pointerTable = pos + 32 + 8 * qint64(layout.entityCount) + 4 * qint64(layout.blockCount);
+    layout.scriptStart = layout.pointerTable + 64 * qint64(layout.entityCount);
+    return layout.textPos <= end && layout.textPos >= layout.scriptStart;
+}
+
+} // namespace
+
+qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts)
+{
+    Section1Layout layout;
+    if (!section1Layout(data, pos, end, layout))
         return -1;
-    const qint64 textPos = pos + qint64(readU16(data, pos + 4));
-    const int entityCount = quint8(data.at(pos + 2));
-    const int blockCount = readU16(data, pos + 6);
-    const qint64 scriptStart = pos + 32 + 72 * qint64(entityCount) + 4 * qint64(blockCount);
-    if (textPos > end || textPos < scriptStart)
-        return -1;
+    const qint64 textPos = layout.textPos;
+    const int entityCount = layout.entityCount;
+    const int blockCount = layout.blockCount;
 
     // The texts run up to the sound and tutorial blocks, or to the end of the section.
     qint64 textEnd = end;
@@ -512,18 +538,12 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
 {
     // Every position below is absolute in data and computed in 64 bits; nothing is read outside
     // [pos, end).
-    if (end < 0 || end > data.size())
-        end = data.size();
-    if (pos < 0 || end - pos < 32)
+    Section1Layout layout;
+    if (!section1Layout(data, pos, end, layout))
         return -1;
-
-    const qint64 textPos = pos + qint64(readU16(data, pos + 4));
-    const int entityCount = quint8(data.at(pos + 2));
-    const int blockCount = readU16(data, pos + 6);
-    const qint64 pointerTable = pos + 32 + 8 * qint64(entityCount) + 4 * qint64(blockCount);
-    const qint64 scriptStart = pointerTable + 64 * qint64(entityCount);
-    if (textPos > end || textPos < scriptStart)
-        return -1;
+    const qint64 textPos = layout.textPos;
+    const int entityCount = layout.entityCount;
+    const qint64 pointerTable = layout.pointerTable;
 
     author = readName(data, pos + 16, 8);
     scale = readU16(data, pos + 8);
