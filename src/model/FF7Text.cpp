@@ -260,8 +260,24 @@ QString FF7Text::getText(bool simplified) const
     QString text;
     text.reserve(size);
     qsizetype p = 0;
+    // Codes that each stand for one character (most of a text) go straight into the text, a run at
+    // a time.
+    const auto single = [&](quint8 c) {
+        return c < 0xFA && base[c].size() == 1 && !(simplified && (c == 0xE0 || c == 0xE1 || c == 0xE7 || c == 0xE8));
+    };
     while (p < size && byteAt(p) != EndOfText) {
         const quint8 c = byteAt(p);
+        if (single(c)) {
+            qsizetype q = p + 1;
+            while (q < size && single(byteAt(q)))
+                ++q;
+            const qsizetype at = text.size();
+            text.resize(at + (q - p));
+            QChar *out = text.data() + at;
+            for (; p < q; ++p)
+                *out++ = base[byteAt(p)].front();
+            continue;
+        }
         if (c >= 0xFA && c <= 0xFD) {
             if (p + 1 >= size) {
                 text += simplified ? QString(Pilcrow) : escape(c);
