@@ -21,7 +21,10 @@ GrpScript::GrpScript()
         addScript();
 }
 
-GrpScript::GrpScript(const QString &name) : name(name) {}
+GrpScript::GrpScript(const QString &name) : name(name)
+{
+    scripts.reserve(33);
+}
 
 GrpScript::~GrpScript()
 {

@@ -6,9 +6,11 @@
 
 namespace {
 
+} // namespace
+
 // Length of each opcode, opcode byte included. SPECIAL (0x0F) and KAWAI (0x28) have lengths of
 // their own, see Script::commandLength.
-const quint8 opcodeLengths[256] = {
+const quint8 Script::opcodeLengths[256] = {
     1,  3, 3,  3,  3,  3,  3, 2, 2, 15, 6,  6, 1, 1,  2, 2,  // 0x
     2,  3, 2,  3,  6,  7,  8, 9, 8, 9,  1,  1, 1, 1,  1, 1,  // 1x
     11, 2, 5,  3,  3,  9,  2, 2, 0, 1,  2,  2, 5, 7,  2, 10, // 2x
@@ -26,6 +28,8 @@ const quint8 opcodeLengths[256] = {
     4,  4, 3,  3,  3,  5,  5, 5, 7, 10, 10, 5, 5, 8,  8, 11, // Ex
     2,  5, 14, 2,  2,  2,  2, 4, 2, 1,  3,  2, 2, 6,  3, 1,  // Fx
 };
+
+namespace {
 
 const int maxCommandSize = 255;
 const int maxScriptSize = 65535;
@@ -79,9 +83,10 @@ Script::Script(const QByteArray &bytes)
         return;
     qint64 pos = 0;
     const qint64 count = bytes.size();
+    const char *data = bytes.constData();
     int n = 0;
     while (pos < count) {
-        pos += commandLength(bytes, int(pos));
+        pos += lengthAt(data, count, pos);
         ++n;
     }
     packedBytes = bytes;
@@ -112,9 +117,15 @@ void Script::unpack() const
 
 int Script::commandLength(const QByteArray &bytes, int pos)
 {
-    const quint8 op = byteAt(bytes, pos);
+    return lengthAt(bytes.constData(), bytes.size(), pos);
+}
+
+int Script::variableLength(const char *data, qint64 size, qint64 pos)
+{
+    const quint8 op = quint8(data[pos]);
+    const quint8 next = pos + 1 < size ? quint8(data[pos + 1]) : 0;
     if (op == 0x0F) {
-        switch (byteAt(bytes, qint64(pos) + 1)) {
+        switch (next) {
         case 0xF5:
         case 0xF6:
         case 0xF7:
@@ -128,12 +139,8 @@ int Script::commandLength(const QByteArray &bytes, int pos)
             return 2;
         }
     }
-    if (op == 0x28) {
-        // A KAWAI counts its own length; a length of 0 still has to move the reader on.
-        const int length = byteAt(bytes, qint64(pos) + 1);
-        return length == 0 ? 2 : length;
-    }
-    return opcodeLengths[op];
+    // A KAWAI counts its own length; a length of 0 still has to move the reader on.
+    return next == 0 ? 2 : next;
 }
 
 QByteArray Script::toByteArray() const

@@ -40,6 +40,14 @@ public:
     // The length of the opcode that starts at `pos` as its opcode calls for, opcode byte
     // included; bytes past the end read as 0. Always at least 1.
     static int commandLength(const QByteArray &bytes, int pos = 0);
+    // The same for the opcode at `pos` of `size` bytes at `data`, pos within them.
+    static int lengthAt(const char *data, qint64 size, qint64 pos)
+    {
+        if (pos < 0 || pos >= size)
+            return opcodeLengths[0];
+        const quint8 op = quint8(data[pos]);
+        return op == 0x0F || op == 0x28 ? variableLength(data, size, pos) : opcodeLengths[op];
+    }
 
     int size() const { return packed ? packedCount : int(commandes.size()); }
     bool isEmpty() const { return size() == 0; }
@@ -92,6 +100,9 @@ public:
     static QImage &posNumber(int number, const QImage &digits, QImage &badge);
 
 private:
+    static const quint8 opcodeLengths[256];
+    static int variableLength(const char *data, qint64 size, qint64 pos);
+
     struct Item;
     EditResult splice(int first, int removeCount, const QList<Commande *> &objects, const QList<QByteArray> &bytes,
                       QList<Commande *> *removed);
@@ -127,7 +138,7 @@ template <class Match> bool Script::anyCommande(Match match) const
     const qint64 n = packedBytes.size();
     qint64 pos = 0;
     for (int i = 0; pos < n; ++i) {
-        const int length = commandLength(packedBytes, int(pos));
+        const int length = lengthAt(data, n, pos);
         const qint64 end = qMin(pos + length, n);
         if (match(CommandeView(quint8(data[pos]), data + pos + 1, int(end - pos - 1), quint16(pos)), i))
             return true;
