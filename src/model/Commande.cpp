@@ -362,24 +362,30 @@ SlotList varSlots(quint8 opcode)
 
 } // namespace
 
-template <class Visit> bool CommandeView::anyVar(Visit visit) const
+namespace {
+
+// Calls visit(bank, address) on each variable operand of the opcode, in operand order, until it
+// returns true.
+template <class Visit> bool anyVar(const CommandeView &c, Visit visit)
 {
-    const SlotList list = varSlots(opcode);
+    const SlotList list = varSlots(c.getOpcode());
     for (int i = 0; i < list.count; ++i) {
         const VarSlot &slot = list.entries[i];
         // A slot cut off by the end of a truncated opcode is not there.
-        if (!hasParam(slot.bankByte) || !hasParam(slot.address))
+        if (!c.hasParam(slot.bankByte) || !c.hasParam(slot.address))
             continue;
-        const quint8 bankByte = param(slot.bankByte);
-        if (visit(quint8(slot.high ? bankByte >> 4 : bankByte & 0x0F), param(slot.address)))
+        const quint8 bankByte = c.param(slot.bankByte);
+        if (visit(quint8(slot.high ? bankByte >> 4 : bankByte & 0x0F), c.param(slot.address)))
             return true;
     }
     return false;
 }
 
+} // namespace
+
 void CommandeView::appendVars(QList<int> &ids) const
 {
-    anyVar([&ids](quint8 bank, quint8 address) {
+    anyVar(*this, [&ids](quint8 bank, quint8 address) {
         ids.append(address * 16 + bank);
         return false;
     });
@@ -395,7 +401,7 @@ QList<int> Commande::searchAllVars() const
 bool CommandeView::searchVar(quint8 bank, quint8 address, int value) const
 {
     if (value == 0x10000)
-        return anyVar([=](quint8 b, quint8 a) { return b == bank && a == address; });
+        return anyVar(*this, [=](quint8 b, quint8 a) { return b == bank && a == address; });
     // Only a literal assignment can match a given value.
     if (opcode == 0x80) {
         return count >= 3 && (param(0) >> 4) == bank && param(1) == address && (param(0) & 0x0F) == 0 &&

@@ -63,8 +63,6 @@ public:
 
 private:
     quint16 u16(int index) const { return quint16(param(index) | (param(index + 1) << 8)); }
-    // Calls visit(bank, address) on each variable operand in operand order until it returns true.
-    template <class Visit> bool anyVar(Visit visit) const;
 
     const char *params;
     int count;
