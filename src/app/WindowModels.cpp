@@ -18,6 +18,12 @@ void Window::modelManager()
                      [models, current](const QByteArray &data) { models->open(data, current->getName()); },
                      tr("Impossible d'ouvrir les modèles 3D !")))
         return;
+    // Building the editor loads its preview, which lets events run: until the editor runs modally,
+    // nothing may close the archive or change the field under it.
+    busy = true;
+    setEnabled(false);
     ModelManager dialog(field, this);
+    setEnabled(true);
+    busy = false;
     runSectionEditor(dialog, [] { return true; });
 }

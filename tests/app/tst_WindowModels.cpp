@@ -1,0 +1,288 @@
+// The main window's 3D models: "&Modèles 3D..." on the current field's model list, and page 1 of the
+// preview stack, the model view, on a model group's selection. Runs on a real display (xcb, under
+// xvfb-run with Mesa) so that the model views exist; the cases without them set "OpenGL" off.
+#include "app/Window.h"
+#include "archive/FieldArchive.h"
+#include "data/Config.h"
+#include "data/Data.h"
+#include "model/Field.h"
+#include "model/ModelLoaderData.h"
+#include "models/FieldModel.h"
+#include "models/ModelManager.h"
+#include "script_ui/GrpScriptList.h"
+#include "support/ArchiveFixture.h"
+#include "support/CharLgpFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+#include "support/ModalAnswerer.h"
+#include "support/ModelBuilder.h"
+#include "support/PlatformTestMain.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ArchiveFixture;
+
+namespace {
+
+const QString FieldName = QStringLiteral("mdl");
+
+// Groups "box" (model 0, AAAA.HRC played by ANIM), "dir" (no model) and "gone" (model 1, a skeleton
+// char.lgp lacks); `models` is the field's model list section.
+QByteArray modelField(const QByteArray &models)
+{
+    using FieldFileBuilder::Entity;
+    const QByteArray charThenRet = QByteArray::fromHex("a10000"); // CHAR 0, RET: a model group
+    const QList<Entity> entities{{"box", {charThenRet}}, {"dir", {QByteArray(1, '\0')}}, {"gone", {charThenRet}}};
+    return FieldFileBuilder::stored(
+        FieldFileBuilder::pc({FieldFileBuilder::section1(entities, {}, {}, 2), QByteArray(38, '\x01'), models,
+                              QByteArray(12, '\x02'), QByteArray(24, '\x03')}));
+}
+
+QByteArray readableModels()
+{
+    return ModelBuilder::modelSection(FieldName, {"AAAA.HRC", "ZZZZ"}, {{"ANIM.ACA", "FEWER"}, {"ANIM"}});
+}
+
+// Counts two models and holds none.
+QByteArray unreadableModels()
+{
+    return FieldFileBuilder::le16(0) + FieldFileBuilder::le16(2) + FieldFileBuilder::le16(512);
+}
+
+} // namespace
+
+class tst_WindowModels : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CharLgpFixture> m_lgp;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs *m_dialogs = nullptr;
+
+    std::unique_ptr<Window> window()
+    {
+        auto w = std::make_unique<Window>();
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        w->setDialogs(std::move(dialogs));
+        return w;
+    }
+    static QAction *modelsAction(Window *w) { return w->findChild<QAction *>(QStringLiteral("actionModels")); }
+
+    // Opens an LGP archive of the field "mdl" with the model list `models` and shows it.
+    QString openField(Window *w, const QByteArray &models)
+    {
+        LgpBuilder lgp;
+        lgp.addEntry(FieldName.toLatin1(), modelField(models));
+        const QString file = m_dir->filePath(QStringLiteral("models.lgp"));
+        if (!writeFile(file, lgp.build()))
+            return QString();
+        w->ouvrir(file, false);
+        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(FieldName, Qt::MatchExactly, 0);
+        if (found.isEmpty())
+            return QString();
+        w->getFieldList()->setCurrentItem(found.first());
+        return w->getField() ? file : QString();
+    }
+    static void selectGroup(Window *w, int id)
+    {
+        GrpScriptList *groups = w->getGrpScriptList();
+        groups->setCurrentItem(groups->findItem(id));
+    }
+
+private slots:
+    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void init()
+    {
+        m_lgp = std::make_unique<CharLgpFixture>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        Data::ff7DataPathCache = QStringLiteral("");
+        Data::ff7AppPathCache = QStringLiteral("");
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        QVERIFY(!m_lgp->write(lgp).isEmpty());
+    }
+    void cleanup()
+    {
+        m_dir.reset();
+        m_lgp.reset();
+        Data::ff7DataPathCache = QString();
+        Data::ff7AppPathCache = QString();
+    }
+
+    // The editor's lists are written back whole, so it runs only on a model list that was read: a
+    // list the field cannot read is refused with a message, never edited empty and dropped at save.
+    void modelsCommandReadsOrRefuses_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("read, OK") << true << true;
+        QTest::newRow("read, Cancel") << true << false;
+        QTest::newRow("unreadable") << false << true;
+    }
+    void modelsCommandReadsOrRefuses()
+    {
+        QFETCH(bool, readable);
+        QFETCH(bool, accept);
+        Config::setValue(Config::OpenGL, false);
+        auto w = window();
+        QVERIFY(!modelsAction(w.get())->isEnabled());
+        const QString file = openField(w.get(), readable ? readableModels() : unreadableModels());
+        QVERIFY(!file.isEmpty());
+        QVERIFY(modelsAction(w.get())->isEnabled());
+
+        QStringList shown;
+        ModalAnswerer answer([&](QWidget *modal) {
+            auto *dialog = qobject_cast<ModelManager *>(modal);
+            QVERIFY(dialog);
+            QTreeWidget *models = dialog->findChild<QTreeWidget *>(QStringLiteral("modelList"));
+            for (int i = 0; i < models->topLevelItemCount(); ++i)
+                shown.append(models->topLevelItem(i)->text(0));
+            dialog->findChild<QSpinBox *>(QStringLiteral("globalScaleEdit"))->setValue(700);
+            accept ? dialog->accept() : dialog->reject();
+        });
+        modelsAction(w.get())->trigger();
+
+        if (!readable) {
+            QCOMPARE(answer.count(), 0);
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur d'ouverture"));
+            QCOMPARE(m_dialogs->warnings.first().text, QStringLiteral("Impossible d'ouvrir les modèles 3D !"));
+            QVERIFY(!w->getField()->getModelLoader()->isOpen());
+            QVERIFY(!w->getField()->isModified());
+            return;
+        }
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(shown, (QStringList{"AAAA.HRC", "ZZZZ"}));
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(w->getField()->isModified(), accept);
+        QCOMPARE(w->isWindowModified(), accept);
+        if (!accept)
+            return;
+
+        // The edit reaches the archive with the rest of the list as it was read.
+        QVERIFY(w->enregistrer());
+        std::unique_ptr<FieldArchive> saved = listed(file);
+        QVERIFY(saved);
+        Field *field = saved->field(0, true);
+        QVERIFY(field);
+        ModelLoaderData models;
+        QVERIFY(models.open(saved->getFieldData(field, true), FieldName));
+        QCOMPARE(models.globalScale, quint16(700));
+        QCOMPARE(models.hrcNames, (QStringList{"AAAA.HRC", "ZZZZ"}));
+        QCOMPARE(models.animNames, (QList<QStringList>{{"ANIM.ACA", "FEWER"}, {"ANIM"}}));
+    }
+
+    // Only an LGP archive's fields have models to edit.
+    void modelsCommandOnlyForLgp()
+    {
+        Config::setValue(Config::OpenGL, false);
+        auto w = window();
+        const QString folder = m_dir->filePath(QStringLiteral("ps"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(folder + QStringLiteral("/TEST.DAT"), datField(1)));
+        w->ouvrir(folder, true);
+        QVERIFY(w->getFieldArchive());
+        QVERIFY(!modelsAction(w.get())->isEnabled());
+        w->fermer(false);
+        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        QVERIFY(modelsAction(w.get())->isEnabled());
+        w->fermer(false);
+        QVERIFY(!modelsAction(w.get())->isEnabled());
+    }
+
+    // Page 1 shows a model group's model once it loaded; any other group, a model that does not
+    // load, or no model view at all leave the background on page 0.
+    void modelPage_data()
+    {
+        QTest::addColumn<bool>("openGL");
+        QTest::newRow("OpenGL on") << true;
+        QTest::newRow("OpenGL off") << false;
+    }
+    void modelPage()
+    {
+        QFETCH(bool, openGL);
+        Config::setValue(Config::OpenGL, openGL);
+        if (openGL && !FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QStackedWidget *stack = w->getPreviewStack();
+        FieldModel *view = w->getModelPreview();
+        QCOMPARE(view != nullptr, openGL);
+        QCOMPARE(stack->count(), openGL ? 2 : 1);
+        if (view)
+            QCOMPARE(stack->widget(1), view);
+        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+
+        selectGroup(w.get(), 0);
+        QCOMPARE(Data::currentModelID, 0);
+        QCOMPARE(stack->currentIndex(), openGL ? 1 : 0);
+        if (view) {
+            QCOMPARE(view->nbBones(), 3);
+            QVERIFY(view->modelData().isLoaded());
+            QVERIFY(view->isPlaying()); // ANIM has two frames
+            QVERIFY(view->isVisible());
+        }
+
+        selectGroup(w.get(), 1);
+        QCOMPARE(Data::currentModelID, -1);
+        QCOMPARE(stack->currentIndex(), 0);
+        selectGroup(w.get(), 2); // ZZZZ is not in char.lgp
+        QCOMPARE(Data::currentModelID, 1);
+        QCOMPARE(stack->currentIndex(), 0);
+        selectGroup(w.get(), 0);
+        QCOMPARE(stack->currentIndex(), openGL ? 1 : 0);
+
+        // Closing the archive empties the view.
+        w->fermer(false);
+        QCOMPARE(stack->currentIndex(), 0);
+        if (view) {
+            QCOMPARE(view->nbBones(), 0);
+            QVERIFY(!view->isPlaying());
+        }
+    }
+
+    // Building the editor loads its preview, which lets events run: an archive closed meanwhile
+    // would leave the editor on a field that is gone. The window refuses to close until it runs.
+    void archiveKeptWhileTheEditorIsBuilt()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        Field *field = w->getField();
+
+        int closed = -1;
+        ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
+        QTimer::singleShot(0, w.get(), [&] { closed = w->fermer(false); });
+        modelsAction(w.get())->trigger();
+        QCOMPARE(closed, int(QMessageBox::Cancel));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(w->getField(), field);
+        QVERIFY(field->isModified());
+        QVERIFY(w->isEnabled());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The model views need the display's OpenGL.
+    return runOnPlatform<tst_WindowModels>(argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
+}
+
+#include "tst_WindowModels.moc"
