@@ -1,15 +1,19 @@
+// Runs on a real display (xcb, under xvfb-run with Mesa) so that the preview exists where a case
+// needs it; the others set "OpenGL" off.
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/FieldModelData.h"
 #include "model/ModelLoaderData.h"
 #include "models/ColorDisplay.h"
+#include "models/FieldModel.h"
 #include "models/ModelManager.h"
 #include "support/CharLgpFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
+#include "support/PlatformTestMain.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -332,6 +336,76 @@ private slots:
         QCOMPARE(models->animNames.at(2), QStringList{"WRONG"});
     }
 
+    // With a skeleton in the preview, the add-animation picker offers only the animations of its
+    // bone count and plays the one selected; without one it offers every animation.
+    void animationPickerFiltersByBones()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp); // aaaa: 3 bones; anim 3, broken 3, fewer 2 (3 frames), wrong 5
+        lgp.addEntry("walk.a", ModelBuilder::stillAnimation(3, 2));
+        lgp.addRawRecord("far.a", 0x7FFFFF00); // its bone count lies past the archive
+        m_lgp->write(lgp);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        const QByteArray section = ModelBuilder::modelSection(FieldName, {"AAAA.HRC", "AAAA"}, {{"ANIM", "FEWER"}, {}});
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName));
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        FieldModel *preview = dialog.preview();
+        QVERIFY(preview);
+        QCOMPARE(preview->nbBones(), 3); // model 0 with its first animation
+        QTreeWidget *anims = list(dialog, "animList");
+
+        QStringList offered;
+        QString preselected;
+        bool usable = false;
+        qsizetype playedFrames = -1;
+        bool accept = true;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            usable = w->isEnabled() && combo->isEnabled();
+            preselected = combo->currentText();
+            offered.clear();
+            for (int i = 0; i < combo->count(); ++i)
+                offered.append(combo->itemText(i));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("WALK")));
+            playedFrames = preview->isPlaying() ? preview->modelData().frames.size() : 0;
+            accept ? static_cast<QDialog *>(w)->accept() : static_cast<QDialog *>(w)->reject();
+        });
+
+        action(dialog, "animToolbar", 0)->trigger();
+        QCOMPARE(offered, (QStringList{"ANIM", "BROKEN", "WALK"}));
+        QCOMPARE(preselected, QStringLiteral("ANIM"));
+        QVERIFY(usable);
+        QCOMPARE(playedFrames, 2); // WALK played while the picker was open
+        QCOMPARE(rows(anims), (QStringList{"ANIM", "WALK", "FEWER"}));
+        QCOMPARE(anims->currentItem()->text(0), QStringLiteral("WALK"));
+
+        // Cancelled, the preview plays again the animation that was current.
+        accept = false;
+        anims->setCurrentItem(anims->topLevelItem(2));
+        QCOMPARE(preview->modelData().frames.size(), 3); // FEWER
+        action(dialog, "animToolbar", 0)->trigger();
+        QCOMPARE(offered, (QStringList{"ANIM", "BROKEN", "WALK"}));
+        QCOMPARE(preselected, QStringLiteral("ANIM")); // FEWER is not offered
+        QCOMPARE(rows(anims).size(), 3);
+        QVERIFY(preview->isPlaying());
+        QCOMPARE(preview->modelData().frames.size(), 3);
+
+        // A model without animations leaves no skeleton in the preview: every animation is offered.
+        accept = true;
+        select(dialog, 1);
+        QCOMPARE(preview->nbBones(), 0);
+        action(dialog, "animToolbar", 0)->trigger();
+        QCOMPARE(offered, (QStringList{"ANIM", "BROKEN", "FAR", "FEWER", "WALK", "WRONG"}));
+        dialog.accept();
+        QCOMPARE(models->animNames, (QList<QStringList>{{"ANIM", "WALK", "FEWER"}, {"WALK"}}));
+    }
+
     void defaultAnimations()
     {
         QCOMPARE(ModelManager::defaultAnimation(20), QStringLiteral("FZGB"));
@@ -341,5 +415,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_ModelManager)
+int main(int argc, char *argv[])
+{
+    // The preview needs the display's OpenGL.
+    return runOnPlatform<tst_ModelManager>(argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
+}
 #include "tst_ModelManager.moc"
