@@ -43,6 +43,8 @@ public:
     int cameraDistance() const { return distance; }
     int frame() const { return currentFrame; }
     bool isPlaying() const { return timer.isActive(); }
+    // True while a load of this view runs (and lets events run).
+    bool isLoading() const { return loading; }
     const FieldModelData &modelData() const { return data; }
 
     // The view transform: the eye at (distance, 0, 0) looking at the origin with Z up, then the

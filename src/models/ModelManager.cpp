@@ -170,6 +170,11 @@ int ModelManager::currentModelRow() const
     return modelList->indexOfTopLevelItem(modelList->currentItem());
 }
 
+bool ModelManager::previewLoading() const
+{
+    return modelPreview && modelPreview->isLoading();
+}
+
 void ModelManager::setCurrentModel(QTreeWidgetItem *item)
 {
     pageFilled = false;
@@ -248,22 +253,22 @@ void ModelManager::accept()
 void ModelManager::del_HRC()
 {
     QTreeWidgetItem *item = modelList->currentItem();
-    if (!item)
+    if (!item || previewLoading())
         return;
     const int r = modelList->indexOfTopLevelItem(item);
+    // The model that takes the removed one's place (the next, else the one before) is made current
+    // first, its page filled without writing the removed one's back: the list would name it only
+    // while the removed row is half gone, and the preview it loads lets events run, which must find
+    // the rows and the lists alike.
+    QTreeWidgetItem *next = modelList->topLevelItem(r + 1);
+    setCurrentModel(next ? next : modelList->topLevelItem(r - 1));
     unknownValues.removeAt(r);
     modelNames.removeAt(r);
     hrcNames.removeAt(r);
     modelScales.removeAt(r);
     animNames.removeAt(r);
     lightColors.removeAt(r);
-    pageFilled = false;
     delete item;
-    // The list names the new current row while the removed one is still counted: the page it filled
-    // then came from the wrong entries, so it is filled again from the current row as it now stands.
-    pageFilled = false;
-    show_HRC_infos(modelList->currentItem(), nullptr);
-    pageFilled = true;
 }
 
 void ModelManager::swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b)
@@ -278,7 +283,7 @@ void ModelManager::up_HRC()
 {
     QTreeWidgetItem *item = modelList->currentItem();
     const int r = modelList->indexOfTopLevelItem(item);
-    if (!item || r <= 0)
+    if (!item || previewLoading() || r <= 0)
         return;
     QTreeWidgetItem *above = modelList->topLevelItem(r - 1);
     swapTexts(above, item);
@@ -294,7 +299,7 @@ void ModelManager::down_HRC()
 {
     QTreeWidgetItem *item = modelList->currentItem();
     const int r = modelList->indexOfTopLevelItem(item);
-    if (!item || r >= modelList->topLevelItemCount() - 1)
+    if (!item || previewLoading() || r >= modelList->topLevelItemCount() - 1)
         return;
     QTreeWidgetItem *below = modelList->topLevelItem(r + 1);
     swapTexts(below, item);
@@ -327,6 +332,8 @@ QDialog *ModelManager::makePicker(QComboBox *&combo)
 
 void ModelManager::add_HRC()
 {
+    if (previewLoading())
+        return;
     QString newHrcName = QLatin1String(PlaceholderHrc);
     QTreeWidgetItem *startModelRow = modelList->currentItem();
     Data::charlgp_usePath(Data::charlgp_path());
@@ -396,6 +403,8 @@ void ModelManager::modifyHRC(const QString &hrc)
 
 void ModelManager::add_anim()
 {
+    if (previewLoading())
+        return;
     const int startRow = animList->indexOfTopLevelItem(animList->currentItem());
     QString pickedAnimName;
     Data::charlgp_usePath(Data::charlgp_path());
@@ -476,14 +485,18 @@ void ModelManager::modifyAnimation(const QString &a)
 void ModelManager::del_anim()
 {
     QTreeWidgetItem *item = animList->currentItem();
-    if (!item)
+    if (!item || previewLoading())
         return;
     const int model = currentModelRow();
     const int index = animList->indexOfTopLevelItem(item);
-    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
-        animNames[model].removeAt(index);
     if (modelPreview)
         modelPreview->clear();
+    // As for a model, the row that takes its place is made current, and previewed, while the rows
+    // and the names still agree.
+    QTreeWidgetItem *next = animList->topLevelItem(index + 1);
+    animList->setCurrentItem(next ? next : animList->topLevelItem(index - 1));
+    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
+        animNames[model].removeAt(index);
     delete item;
 }
 
@@ -491,7 +504,7 @@ void ModelManager::up_anim()
 {
     QTreeWidgetItem *item = animList->currentItem();
     const int r = animList->indexOfTopLevelItem(item);
-    if (!item || r <= 0)
+    if (!item || previewLoading() || r <= 0)
         return;
     QTreeWidgetItem *above = animList->topLevelItem(r - 1);
     swapTexts(above, item);
@@ -502,7 +515,7 @@ void ModelManager::down_anim()
 {
     QTreeWidgetItem *item = animList->currentItem();
     const int r = animList->indexOfTopLevelItem(item);
-    if (!item || r >= animList->topLevelItemCount() - 1)
+    if (!item || previewLoading() || r >= animList->topLevelItemCount() - 1)
         return;
     QTreeWidgetItem *below = animList->topLevelItem(r + 1);
     swapTexts(below, item);

@@ -59,6 +59,8 @@ private:
     // Makes `item` current with the page's write-back off, so that the page is filled from the lists.
     void setCurrentModel(QTreeWidgetItem *item);
     int currentModelRow() const;
+    // True while the preview loads: the events that a load lets run may not add, remove or move rows.
+    bool previewLoading() const;
     // The editable combo box of the add pickers, above their "OK" button.
     QDialog *makePicker(class QComboBox *&combo);
 

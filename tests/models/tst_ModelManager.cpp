@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -404,6 +405,64 @@ private slots:
         QCOMPARE(offered, (QStringList{"ANIM", "BROKEN", "FAR", "FEWER", "WALK", "WRONG"}));
         dialog.accept();
         QCOMPARE(models->animNames, (QList<QStringList>{{"ANIM", "WALK", "FEWER"}, {"WALK"}}));
+    }
+
+    // The preview that a removal loads lets events run: a second removal coming through them is
+    // refused, and a rename coming through them reaches its own row's entry.
+    void eventsDuringARemoval_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<bool>("rename");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("model, then a removal") << true << false << QStringList{"AAAA.HRC", "AAAA", "aaaa.hrc"};
+        QTest::newRow("model, then a rename") << true << true << QStringList{"AAAA.HRC", "NEW", "aaaa.hrc"};
+        QTest::newRow("animation, then a removal") << false << false << QStringList{"ANIM", "anim", "fewer"};
+        QTest::newRow("animation, then a rename") << false << true << QStringList{"ANIM", "NEW", "fewer"};
+    }
+    void eventsDuringARemoval()
+    {
+        QFETCH(bool, models);
+        QFETCH(bool, rename);
+        QFETCH(QStringList, left);
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        m_lgp->write(lgp);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *section = m_field->getModelLoader();
+        // Names of the same skeleton and animations, so that every row made current loads.
+        const QStringList hrcs{"AAAA.HRC", "aaaa", "AAAA", "aaaa.hrc"};
+        const QList<QStringList> anims{{"ANIM"}, {"ANIM", "FEWER", "anim", "fewer"}, {"ANIM"}, {"ANIM"}};
+        QVERIFY(section->open(FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, hrcs, anims)}),
+                              FieldName));
+        section->modelNames = {"w", "x", "y", "z"};
+        ModelManager dialog(m_field.get());
+        QAction *remove = action(dialog, models ? "modelToolbar" : "animToolbar", 1);
+        QTreeWidget *shown = list(dialog, models ? "modelList" : "animList");
+        select(dialog, 1);
+        shown->setCurrentItem(shown->topLevelItem(1));
+
+        bool ran = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            ran = dialog.preview()->isLoading();
+            if (rename)
+                shown->topLevelItem(2)->setText(0, QStringLiteral("NEW")); // the row after the removed one
+            else
+                remove->trigger();
+        });
+        remove->trigger();
+        QVERIFY(ran);
+        QCOMPARE(rows(shown), left);
+        dialog.accept();
+        if (models) {
+            QCOMPARE(section->hrcNames, left);
+            QCOMPARE(section->modelNames, (QStringList{"w", "y", "z"}));
+            QCOMPARE(section->animNames, (QList<QStringList>{anims.at(0), anims.at(2), anims.at(3)}));
+        } else {
+            QCOMPARE(section->animNames.at(1), left);
+        }
     }
 
     void defaultAnimations()
