@@ -11,8 +11,8 @@ class QOpenGLTexture;
 
 // The OpenGL view of one field model of char.lgp: its skeleton's parts posed by one animation, with
 // fixed-function GL. The mouse turns the model (left: X, right: Z, other buttons: Y), the wheel moves
-// the eye and the middle button puts it back. The views share their GL objects through the
-// application's shared context; none of them keeps a texture between two paints.
+// the eye and the middle button puts it back. No view keeps a GL object between two paints, so the
+// views need not share their contexts.
 class FieldModel : public QOpenGLWidget
 {
     Q_OBJECT
