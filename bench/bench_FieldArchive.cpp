@@ -54,16 +54,18 @@ void BM_List(benchmark::State &state, ArchiveKind kind)
     }
 }
 
-// Reading the whole archive once: what a listing is measured against.
+// Reading the whole archive once: what a listing is measured against. The bytes go into one buffer
+// kept from run to run, so that the figure is the read itself and not the page faults of a fresh
+// allocation, which come and go with the allocator's state.
 void BM_ReadAll(benchmark::State &state, ArchiveKind kind)
 {
+    QByteArray bytes(QFileInfo(sourcePath(kind)).size(), '\0');
     for (auto _ : state) {
         QFile file(sourcePath(kind));
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.open(QIODevice::ReadOnly) || file.read(bytes.data(), bytes.size()) != bytes.size()) {
             state.SkipWithError("the archive cannot be read");
             return;
         }
-        const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(bytes.constData());
     }
 }
