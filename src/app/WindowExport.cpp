@@ -114,22 +114,27 @@ void Window::importer()
     if (parts == 0)
         return;
 
-    // The import may replace the groups, scripts and texts that the panes and the text manager show:
-    // they let go first, and are given the field again once it is shown anew.
-    commandeList->saveExpandedItems();
-    commandeList->clear();
-    scriptList->clear();
-    grpScriptList->clear();
-    if (textManagerTool)
-        textManagerTool->setField(nullptr);
+    // Importing the scripts replaces the groups, scripts and texts that the panes and the text manager
+    // show: they let go first, and are given the field again once it is shown anew. The other parts
+    // are replaced in place.
+    const bool replacesScripts = parts & Field::ImportScripts;
+    if (replacesScripts) {
+        commandeList->saveExpandedItems();
+        commandeList->clear();
+        scriptList->clear();
+        grpScriptList->clear();
+        if (textManagerTool)
+            textManagerTool->setField(nullptr);
+    }
     const int code = field->importer(path, parts);
     if (code == 0) {
         activerSave(true);
         forgetHistoric(fileID);
         Config::setValue(QLatin1String(Config::importPath), folderOf(path));
     }
-    // Shown anew either way: the panes were emptied, and the field is what the import left.
-    ouvrirField();
+    // A failed import leaves the field as it was: only panes that let go are filled again.
+    if (code == 0 || replacesScripts)
+        ouvrirField();
 
     switch (code) {
     case 1:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QMultiMap>
 #include <QSet>
@@ -76,10 +77,8 @@ private:
 // reader here counts the missing bytes as zero and never reads past them.
 class Commande
 {
-#if 0
-    // Read by lupdate alone: this class's texts are looked up in the context "QObject".
+    // Its texts are looked up in the context "QObject".
     Q_DECLARE_TR_FUNCTIONS(QObject)
-#endif
 public:
     Commande();
     Commande(const QByteArray &bytes, int pos);

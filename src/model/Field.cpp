@@ -31,11 +31,6 @@ constexpr int PcHeaderSize = 42;
 constexpr int DatHeaderSize = 28;
 constexpr qint64 MaxImportSize = 10000000;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 // Little-endian reads; the caller has checked that the bytes are there.
 quint16 readU16(const QByteArray &data, qint64 pos)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -24,10 +25,8 @@ class WalkmeshData;
 // written back byte for byte.
 class Field
 {
-#if 0
-    // Read by lupdate alone: this class's texts are looked up in the context "QObject".
+    // Its texts are looked up in the context "QObject".
     Q_DECLARE_TR_FUNCTIONS(QObject)
-#endif
 public:
     // Parts of a field file that importer() can take over.
     enum ImportPart {
@@ -130,9 +129,9 @@ public:
     // ends at end (the end of data when end is negative or past it); 0 on success, -1 when the
     // section is damaged (scripts whose pointers overlap so that together they would hold more bytes
     // than the section, or texts whose offsets overlap so that, each kept up to its first 0xFF, the
-    // different ones would hold more bytes together than their area, are damage too). saveSection1 builds the section anew from the field, taking what it
-    // does not model from the old section; an empty result means that the field cannot be
-    // written in this format (see errorString()).
+    // different ones would hold more bytes together than their area, are damage too). saveSection1 builds the section
+    // anew from the field, taking what it does not model from the old section; an empty result means that the field
+    // cannot be written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
     // The texts of the script section at pos in data, as openSection1 reads them, appended to
     // `texts`; -1 when a check fails (the texts read so far stay).

@@ -5,15 +5,6 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
-} // namespace
-
 GrpScript::GrpScript()
 {
     addScript(QByteArray(2, '\0'), true);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QMultiMap>
@@ -19,10 +20,8 @@ class Script;
 // script: a character model, a line, an animated background or the main group.
 class GrpScript
 {
-#if 0
-    // Read by lupdate alone: this class's texts are looked up in the context "QObject".
+    // Its texts are looked up in the context "QObject".
     Q_DECLARE_TR_FUNCTIONS(QObject)
-#endif
 public:
     GrpScript();
     explicit GrpScript(const QString &name);

@@ -6,6 +6,27 @@
 
 namespace {
 
+// The opcodes described by their mnemonic alone: it is translated like any other text.
+struct Mnemonic
+{
+    quint8 opcode;
+    const char *text;
+};
+constexpr Mnemonic mnemonics[] = {
+    {0x61, QT_TRANSLATE_NOOP("QObject", "SCRLO")},  {0x62, QT_TRANSLATE_NOOP("QObject", "SCRLC")},
+    {0x72, QT_TRANSLATE_NOOP("QObject", "BTLMD")},  {0x9D, QT_TRANSLATE_NOOP("QObject", "SETX")},
+    {0x9E, QT_TRANSLATE_NOOP("QObject", "GETX")},   {0x9F, QT_TRANSLATE_NOOP("QObject", "SEARCHX")},
+    {0xD9, QT_TRANSLATE_NOOP("QObject", "PMJMP2")}, {0xDA, QT_TRANSLATE_NOOP("QObject", "AKAO2")},
+    {0xDF, QT_TRANSLATE_NOOP("QObject", "MPPAL")},  {0xE5, QT_TRANSLATE_NOOP("QObject", "STPAL")},
+    {0xE6, QT_TRANSLATE_NOOP("QObject", "LDPAL")},  {0xE7, QT_TRANSLATE_NOOP("QObject", "CPPAL")},
+    {0xE8, QT_TRANSLATE_NOOP("QObject", "RTPAL")},  {0xE9, QT_TRANSLATE_NOOP("QObject", "ADPAL")},
+    {0xEB, QT_TRANSLATE_NOOP("QObject", "STPLS")},  {0xEC, QT_TRANSLATE_NOOP("QObject", "LDPLS")},
+    {0xED, QT_TRANSLATE_NOOP("QObject", "CPPAL2")}, {0xEE, QT_TRANSLATE_NOOP("QObject", "RTPAL2")},
+    {0xEF, QT_TRANSLATE_NOOP("QObject", "ADPAL2")}, {0xF2, QT_TRANSLATE_NOOP("QObject", "AKAO")},
+    {0xF7, QT_TRANSLATE_NOOP("QObject", "CHMPH")},  {0xFC, QT_TRANSLATE_NOOP("QObject", "FMUSC")},
+    {0xFD, QT_TRANSLATE_NOOP("QObject", "CMUSC")},
+};
+
 // An opcode whose family has no description for it yet.
 QString mnemonicUntranslated(const Commande &c)
 {
@@ -25,9 +46,8 @@ Description::Table buildTable()
     for (quint8 op : {0x0C, 0x0D, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x44, 0x46, 0x4C, 0x4E, 0xBE})
         table.set(op, Description::undefinedOpcode);
     table.set(0x00, returnOpcode);
-    for (quint8 op : {0x61, 0x62, 0x72, 0x9D, 0x9E, 0x9F, 0xD9, 0xDA, 0xDF, 0xE5, 0xE6, 0xE7,
-                      0xE8, 0xE9, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, 0xF2, 0xF7, 0xFC, 0xFD})
-        table.set(op, Description::mnemonicOnly);
+    for (const Mnemonic &mnemonic : mnemonics)
+        table.set(mnemonic.opcode, Description::mnemonicOnly);
 
     Description::addRequestDescriptions(table);
     Description::addJumpDescriptions(table);
@@ -48,11 +68,6 @@ Description::Table buildTable()
 
 } // namespace
 
-QString Description::tr(const char *text)
-{
-    return QCoreApplication::translate("QObject", text);
-}
-
 QString Description::undefinedOpcode(const Commande &)
 {
     return QStringLiteral("?");
@@ -60,7 +75,11 @@ QString Description::undefinedOpcode(const Commande &)
 
 QString Description::mnemonicOnly(const Commande &c)
 {
-    return tr(opcodeNames[c.getOpcode()].toLatin1().constData());
+    for (const Mnemonic &mnemonic : mnemonics) {
+        if (mnemonic.opcode == c.getOpcode())
+            return tr(mnemonic.text);
+    }
+    return opcodeNames[c.getOpcode()];
 }
 
 QString Description::describe(const Commande &commande)

@@ -3,7 +3,17 @@
 #include "model/Commande.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
+
+// Gives the code of a namespace the tr() that Q_DECLARE_TR_FUNCTIONS gives a class: its texts are
+// looked up in `context`. The lupdate target knows the macro as Q_DECLARE_TR_FUNCTIONS
+// (-tr-function-alias), so that it files these texts under the same context.
+#define CORVANE_DECLARE_TR_FUNCTIONS(context)                                                                          \
+    inline QString tr(const char *sourceText)                                                                          \
+    {                                                                                                                  \
+        return QCoreApplication::translate(#context, sourceText);                                                      \
+    }
 
 // The one-line descriptions of opcodes. Commande::toString looks the opcode byte up in a table of
 // description functions; each family of opcodes fills its entries from its own source file (the
@@ -24,11 +34,7 @@ QString describe(const Commande &commande);
 // Helpers for the family descriptions.
 
 // A fixed text of the descriptions, translated in the context "QObject".
-QString tr(const char *text);
-#if 0
-// Read by lupdate alone: it files the texts of tr() above under the context they are looked up in.
-Q_DECLARE_TR_FUNCTIONS(QObject)
-#endif
+CORVANE_DECLARE_TR_FUNCTIONS(QObject)
 // `count` parameter bytes from `index`: fewer, or none, when the opcode ends first.
 inline QByteArray slice(const Commande &c, int index, int count)
 {

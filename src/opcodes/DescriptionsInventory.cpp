@@ -20,12 +20,12 @@ QString itemCount(const Commande &c, const char *text)
 
 QString stitm(const Commande &c)
 {
-    return itemCount(c, "Ajouter %2 objet(s) %1 dans l'inventaire");
+    return itemCount(c, QT_TR_NOOP("Ajouter %2 objet(s) %1 dans l'inventaire"));
 }
 
 QString dlitm(const Commande &c)
 {
-    return itemCount(c, "Supprimer %2 objet(s) %1 dans l'inventaire");
+    return itemCount(c, QT_TR_NOOP("Supprimer %2 objet(s) %1 dans l'inventaire"));
 }
 
 QString ckitm(const Commande &c)

@@ -15,17 +15,17 @@ QString keyTest(const Commande &c, const char *text)
 
 QString ifkey(const Commande &c)
 {
-    return keyTest(c, "Si appuie sur la touche %1 (aller à l'octet %2 du script sinon)");
+    return keyTest(c, QT_TR_NOOP("Si appuie sur la touche %1 (aller à l'octet %2 du script sinon)"));
 }
 
 QString ifkeyon(const Commande &c)
 {
-    return keyTest(c, "Si appuie sur la touche %1 une fois (aller à l'octet %2 du script sinon)");
+    return keyTest(c, QT_TR_NOOP("Si appuie sur la touche %1 une fois (aller à l'octet %2 du script sinon)"));
 }
 
 QString ifkeyoff(const Commande &c)
 {
-    return keyTest(c, "Si relache la touche %1 pour la première fois (aller à l'octet %2 du script sinon)");
+    return keyTest(c, QT_TR_NOOP("Si relache la touche %1 pour la première fois (aller à l'octet %2 du script sinon)"));
 }
 
 QString uc(const Commande &c)
@@ -117,7 +117,6 @@ QString Commande::keyNames(quint16 mask)
 
 QString Commande::windowNumDisplayName(quint8 type)
 {
-    using Description::tr;
     switch (type) {
     case 0:
         return tr("(vide)");

@@ -41,22 +41,22 @@ QString memberPoints(const Commande &c, const char *text)
 
 QString mpu(const Commande &c)
 {
-    return memberPoints(c, "Augmenter de %2 MPs le membre n°%1 de l'équipe");
+    return memberPoints(c, QT_TR_NOOP("Augmenter de %2 MPs le membre n°%1 de l'équipe"));
 }
 
 QString mpd(const Commande &c)
 {
-    return memberPoints(c, "Diminuer de %2 MPs le membre n°%1 de l'équipe");
+    return memberPoints(c, QT_TR_NOOP("Diminuer de %2 MPs le membre n°%1 de l'équipe"));
 }
 
 QString hpu(const Commande &c)
 {
-    return memberPoints(c, "Augmenter de %2 HPs le membre n°%1 de l'équipe");
+    return memberPoints(c, QT_TR_NOOP("Augmenter de %2 HPs le membre n°%1 de l'équipe"));
 }
 
 QString hpd(const Commande &c)
 {
-    return memberPoints(c, "Diminuer de %2 HPs le membre n°%1 de l'équipe");
+    return memberPoints(c, QT_TR_NOOP("Diminuer de %2 HPs le membre n°%1 de l'équipe"));
 }
 
 QString ask(const Commande &c)
@@ -100,7 +100,6 @@ QString characterParam(const QString &param)
 
 QString Commande::menuName(quint8 menu, const QString &param)
 {
-    using Description::tr;
     switch (menu) {
     case 1:
         return tr("Fermer le programme (paramètre %1)").arg(param);

@@ -116,15 +116,14 @@ QString wsizw(const Commande &c)
 
 QString Commande::miniGameName(quint8 type, quint8 param)
 {
-    using Description::tr;
     static const char *const names[] = {
-        "Course de moto (paramètre %1)",
-        "Course de chocobo (paramètre %1)",
-        "Descente en snowboard -mode normal- (paramètre %1)",
-        "Fort Condor (paramètre %1)",
-        "Sous-marin (paramètre %1)",
-        "Speed Square (paramètre %1)",
-        "Descente en snowboard -mode Gold Saucer- (paramètre %1)",
+        QT_TR_NOOP("Course de moto (paramètre %1)"),
+        QT_TR_NOOP("Course de chocobo (paramètre %1)"),
+        QT_TR_NOOP("Descente en snowboard -mode normal- (paramètre %1)"),
+        QT_TR_NOOP("Fort Condor (paramètre %1)"),
+        QT_TR_NOOP("Sous-marin (paramètre %1)"),
+        QT_TR_NOOP("Speed Square (paramètre %1)"),
+        QT_TR_NOOP("Descente en snowboard -mode Gold Saucer- (paramètre %1)"),
     };
     if (type < std::size(names))
         return tr(names[type]).arg(int(param));
@@ -133,7 +132,6 @@ QString Commande::miniGameName(quint8 type, quint8 param)
 
 QString Commande::battleModeNames(quint32 mask)
 {
-    using Description::tr;
     QString text;
     for (int bit = 0; bit < 32; ++bit) {
         if ((mask & (quint32(1) << bit)) == 0)
@@ -175,7 +173,6 @@ QString Commande::battleModeNames(quint32 mask)
 
 QString Commande::kawaiName(const QByteArray &params)
 {
-    using Description::tr;
     if (params.size() < 2)
         return tr("Err.");
     const quint8 sub = quint8(params.at(1));

@@ -29,36 +29,40 @@ QString partyRequest(const Commande &c, const char *text)
 
 QString req(const Commande &c)
 {
-    return groupRequest(c, "Exécuter le script n°%3 du groupe %1 (priorité %2/6) - Seulement si le script n'est pas "
-                           "déjà en cours d'exécution");
+    return groupRequest(
+        c, QT_TR_NOOP("Exécuter le script n°%3 du groupe %1 (priorité %2/6) - Seulement si le script n'est pas "
+                      "déjà en cours d'exécution"));
 }
 
 QString reqsw(const Commande &c)
 {
-    return groupRequest(c, "Exécuter le script n°%3 du groupe %1 (priorité %2/6)");
+    return groupRequest(c, QT_TR_NOOP("Exécuter le script n°%3 du groupe %1 (priorité %2/6)"));
 }
 
 QString reqew(const Commande &c)
 {
-    return groupRequest(c, "Exécuter le script n°%3 du groupe externe %1 (priorité %2/6) - Attend la fin de "
-                           "l'exécution pour continuer");
+    return groupRequest(c, QT_TR_NOOP("Exécuter le script n°%3 du groupe externe %1 (priorité %2/6) - Attend la fin de "
+                                      "l'exécution pour continuer"));
 }
 
 QString preq(const Commande &c)
 {
-    return partyRequest(c, "Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6) - "
-                           "Seulement si le script n'est pas déjà en cours d'exécution");
+    return partyRequest(
+        c, QT_TR_NOOP("Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6) - "
+                      "Seulement si le script n'est pas déjà en cours d'exécution"));
 }
 
 QString prqsw(const Commande &c)
 {
-    return partyRequest(c, "Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6)");
+    return partyRequest(
+        c, QT_TR_NOOP("Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6)"));
 }
 
 QString prqew(const Commande &c)
 {
-    return partyRequest(c, "Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6) - "
-                           "Attend la fin de l'exécution pour continuer");
+    return partyRequest(
+        c, QT_TR_NOOP("Exécuter le script n°%3 du groupe lié au personnage n°%1 de l'équipe (priorité %2/6) - "
+                      "Attend la fin de l'exécution pour continuer"));
 }
 
 QString retto(const Commande &c)
@@ -97,12 +101,12 @@ QString partyMembers(const Commande &c, const char *text)
 
 QString sptye(const Commande &c)
 {
-    return partyMembers(c, "Sauvegarder les membres de l'équipe : %1 | %2 | %3");
+    return partyMembers(c, QT_TR_NOOP("Sauvegarder les membres de l'équipe : %1 | %2 | %3"));
 }
 
 QString gtpye(const Commande &c)
 {
-    return partyMembers(c, "Récupérer les membres de l'équipe : %1 | %2 | %3");
+    return partyMembers(c, QT_TR_NOOP("Récupérer les membres de l'équipe : %1 | %2 | %3"));
 }
 
 QString dskcg(const Commande &c)
@@ -125,12 +129,12 @@ QString onOff(bool off, const char *offWord, const char *onWord)
 
 QString Commande::specialName(const Commande &c)
 {
-    using Description::tr;
     const quint8 sub = c.param(0);
     // Only the bytes a full SPECIAL of each sub-operation holds are read.
     switch (sub) {
     case 0xF5:
-        return tr("%1 le curseur main").arg(Description::onOff(c.param(1) != 0, "Ne pas afficher", "Afficher"));
+        return tr("%1 le curseur main")
+            .arg(Description::onOff(c.param(1) != 0, QT_TR_NOOP("Ne pas afficher"), QT_TR_NOOP("Afficher")));
     case 0xF6:
         return tr("PNAME - Désactiver le menu de droite (%1)").arg(int(c.param(1)));
     case 0xF7:
@@ -142,9 +146,11 @@ QString Commande::specialName(const Commande &c)
     case 0xFA:
         return tr("Remplir l'inventaire par tous les objets en quantité maximum");
     case 0xFB:
-        return tr("%1 les combats").arg(Description::onOff(c.param(1) != 0, "Désactiver", "Activer"));
+        return tr("%1 les combats")
+            .arg(Description::onOff(c.param(1) != 0, QT_TR_NOOP("Désactiver"), QT_TR_NOOP("Activer")));
     case 0xFC:
-        return tr("%1 les cinématiques").arg(Description::onOff(c.param(1) != 0, "Désactiver", "Activer"));
+        return tr("%1 les cinématiques")
+            .arg(Description::onOff(c.param(1) != 0, QT_TR_NOOP("Désactiver"), QT_TR_NOOP("Activer")));
     case 0xFD:
         return tr("Changer le nom de %1 par le texte %2").arg(characterName(c.param(1))).arg(textName(c.param(2)));
     case 0xFE:

@@ -56,13 +56,14 @@ QString windowColour(const Commande &c, const char *text)
 
 QString gwcol(const Commande &c)
 {
-    return windowColour(c, "Obtenir la couleur du côté %1 des fenêtres et en stocker les composantes dans %2 (R), "
-                           "%3 (V) et %4 (B)");
+    return windowColour(
+        c, QT_TR_NOOP("Obtenir la couleur du côté %1 des fenêtres et en stocker les composantes dans %2 (R), "
+                      "%3 (V) et %4 (B)"));
 }
 
 QString swcol(const Commande &c)
 {
-    return windowColour(c, "Changer la couleur du côté %1 des fenêtres : RVB(%2, %3, %4)");
+    return windowColour(c, QT_TR_NOOP("Changer la couleur du côté %1 des fenêtres : RVB(%2, %3, %4)"));
 }
 
 } // namespace
@@ -70,7 +71,6 @@ QString swcol(const Commande &c)
 
 QString Commande::windowModeName(quint8 mode)
 {
-    using Description::tr;
     switch (mode) {
     case 0:
         return tr("Normale");
@@ -85,7 +85,6 @@ QString Commande::windowModeName(quint8 mode)
 
 QString Commande::windowCornerName(quint8 corner, quint8 bank)
 {
-    using Description::tr;
     if (bank != 0)
         return varName(corner, bank);
     switch (corner) {

@@ -1,4 +1,6 @@
 #include "app/Languages.h"
+#include "model/Commande.h"
+#include "model/GrpScript.h"
 #include "support/ArchiveFixture.h"
 #include "support/TempAppDir.h"
 #include "support/TranslationBuilder.h"
@@ -9,6 +11,23 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+namespace {
+// Notes every text looked up while it is installed, and translates none.
+class RecordingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (recording)
+            seen.insert(QString::fromUtf8(context) + QLatin1Char('\n') + QString::fromUtf8(sourceText));
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+    bool recording = false;     // not while the toolkit looks up its own texts as it is installed
+    mutable QSet<QString> seen; // context, newline, source text
+};
+} // namespace
 
 class tst_Languages : public QObject
 {
@@ -94,34 +113,8 @@ private slots:
     // looks it up in: the descriptions' and the field model's under "QObject".
     void lupdateFindsEveryText()
     {
-        const QString tool = TranslationBuilder::lupdate();
-        QVERIFY2(!tool.isEmpty(), "lupdate was not found when the build was configured");
-        QTemporaryDir dir;
-        const QString ts = dir.filePath(QStringLiteral("Corvane_xx.ts"));
-        QProcess process;
-        process.start(tool, {QStringLiteral("-locations"), QStringLiteral("relative"),
-                             TranslationBuilder::sourceDir() + QStringLiteral("/src"), QStringLiteral("-ts"), ts});
-        QVERIFY(process.waitForFinished(120000));
-        QCOMPARE(process.exitCode(), 0);
-        const QString output = QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
-        QVERIFY2(!output.contains(QLatin1String("cannot be called without context")), qPrintable(output));
-        QVERIFY2(!output.contains(QLatin1String("lacks Q_OBJECT")), qPrintable(output));
-
-        QFile file(ts);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QXmlStreamReader xml(&file);
-        QMultiHash<QString, QString> contextsOf;
-        QString context;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("name"))
-                context = xml.readElementText();
-            else if (xml.name() == QLatin1String("source"))
-                contextsOf.insert(xml.readElementText(), context);
-        }
-        QVERIFY(!xml.hasError());
+        const QMultiHash<QString, QString> contextsOf = gatheredTexts();
+        QVERIFY(!contextsOf.isEmpty());
         const QList<QPair<QString, QString>> expected = {
             {"Créer la fenêtre n°%1 (X=%2, Y=%3, largeur=%4, hauteur=%5)", "QObject"},
             {"Horloge", "QObject"},
@@ -134,6 +127,99 @@ private slots:
         for (const auto &pair : expected)
             QVERIFY2(contextsOf.values(pair.first).contains(pair.second), qPrintable(pair.first));
     }
+
+    // Every text that the opcode descriptions and the group and script names look up, whatever the
+    // parameter bytes, is one that lupdate found, under the same context: texts handed to a helper
+    // that translates them are marked where they are written.
+    void lupdateFindsTheDescriptionsTexts()
+    {
+        const QMultiHash<QString, QString> contextsOf = gatheredTexts();
+        QVERIFY(!contextsOf.isEmpty());
+        RecordingTranslator recorder;
+        QVERIFY(QCoreApplication::installTranslator(&recorder));
+        recorder.recording = true;
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            // Every value in each parameter byte alone, then in all of them at once.
+            for (int index = 0; index <= 12; ++index) {
+                for (int value = 0; value < 256; ++value) {
+                    QByteArray bytes(1 + 24, index == 12 ? char(value) : '\0');
+                    bytes[0] = char(opcode);
+                    if (index < 12)
+                        bytes[1 + index] = char(value);
+                    (void)Commande(bytes, 0).toString();
+                }
+            }
+        }
+        const GrpScript group;
+        (void)group.getRealName();
+        for (int script = 0; script < 33; ++script)
+            (void)group.getScriptName(quint8(script));
+        recorder.recording = false;
+        QCoreApplication::removeTranslator(&recorder);
+
+        QStringList missing;
+        for (const QString &entry : std::as_const(recorder.seen)) {
+            const QString context = entry.section(QLatin1Char('\n'), 0, 0);
+            const QString source = entry.section(QLatin1Char('\n'), 1);
+            if (!contextsOf.values(source).contains(context))
+                missing << context + QStringLiteral(": ") + source;
+        }
+        missing.sort();
+        for (const QString &text : std::as_const(missing))
+            qWarning().noquote() << "not gathered:" << text;
+        QVERIFY2(missing.isEmpty(), "texts looked up that lupdate does not gather (listed above)");
+    }
+
+private:
+    // The texts that the lupdate target gathers, each with its contexts; the run is made once.
+    QMultiHash<QString, QString> gatheredTexts()
+    {
+        if (!m_gathered.isEmpty())
+            return m_gathered;
+        const QString tool = TranslationBuilder::lupdate();
+        if (tool.isEmpty()) {
+            qWarning("lupdate was not found when the build was configured");
+            return m_gathered;
+        }
+        QTemporaryDir dir;
+        const QString ts = dir.filePath(QStringLiteral("Corvane_xx.ts"));
+        QProcess process;
+        process.start(tool, QStringList() << TranslationBuilder::lupdateOptions()
+                                          << TranslationBuilder::sourceDir() + QStringLiteral("/src")
+                                          << QStringLiteral("-ts") << ts);
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            qWarning("lupdate failed");
+            return m_gathered;
+        }
+        const QString output = QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
+        if (output.contains(QLatin1String("cannot be called without context")) ||
+            output.contains(QLatin1String("lacks Q_OBJECT"))) {
+            qWarning().noquote() << output;
+            return m_gathered;
+        }
+
+        QFile file(ts);
+        if (!file.open(QIODevice::ReadOnly))
+            return m_gathered;
+        QXmlStreamReader xml(&file);
+        QMultiHash<QString, QString> contextsOf;
+        QString context;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("name"))
+                context = xml.readElementText();
+            else if (xml.name() == QLatin1String("source"))
+                contextsOf.insert(xml.readElementText(), context);
+        }
+        if (xml.hasError())
+            return m_gathered;
+        m_gathered = contextsOf;
+        return m_gathered;
+    }
+
+    QMultiHash<QString, QString> m_gathered;
 };
 
 QTEST_MAIN(tst_Languages)

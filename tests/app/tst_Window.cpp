@@ -351,6 +351,9 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("md1stin ([*]disc.bin) - Corvane 1.4.1"));
         QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
         QVERIFY(action(w.get(), "actionClose")->isEnabled());
+        // Its fields can be exported, never imported into.
+        QVERIFY(action(w.get(), "actionExport")->isEnabled());
+        QVERIFY(!action(w.get(), "actionImport")->isEnabled());
 
         // Read-only: an edit leaves no mark, and closing asks nothing.
         w->activerSave();

@@ -6,6 +6,7 @@
 #include "model/Field.h"
 #include "model/LZS.h"
 #include "script_ui/GrpScriptList.h"
+#include "script_ui/ScriptList.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/ModalAnswerer.h"
@@ -440,9 +441,13 @@ private slots:
         QByteArray offByOne = pcField(5);
         FieldFileBuilder::setU32(offByOne, 0, FieldFileBuilder::u32(offByOne, 0) + 1);
         QTest::newRow("10,000,001 bytes") << "big.dec" << tooLarge << 0x01 << "L'archive Lgp est inaccessible";
+        QTest::newRow("10,000,001 bytes, walkmesh alone")
+            << "big.dec" << tooLarge << 0x08 << "L'archive Lgp est inaccessible";
         QTest::newRow("size header off by one") << "bad.lzs" << offByOne << 0x01 << "Erreur de réouverture du fichier";
         // The scripts read, the encounter section is not there: nothing is taken.
         QTest::newRow("section missing") << "in.dec" << decompressed << 0x21 << "Erreur lors de l'ouverture du fichier";
+        QTest::newRow("section missing, scripts kept")
+            << "in.dec" << decompressed << 0x20 << "Erreur lors de l'ouverture du fichier";
         QTest::newRow("damaged scripts") << "bad.dec" << decompressed.left(60) << 0x01
                                          << "Erreur lors de l'ouverture du fichier";
     }
@@ -455,10 +460,17 @@ private slots:
         auto w = opened(QStringLiteral("lgp"));
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
         addRecord(w.get(), 0);
+        const int scripts = w->getScriptList()->count();
+        QVERIFY(scripts > 0);
         writeFile(path(file), bytes);
         m_dialogs->nextPath = path(file);
         ImportAnswer answer(ticks);
         action(w.get(), "actionImport")->trigger();
+        // Without the scripts chosen the panes never let go: the group and its scripts stay shown.
+        if (!(ticks & 0x01)) {
+            QCOMPARE(w->getGrpScriptList()->selectedID(), 0);
+            QCOMPARE(w->getScriptList()->count(), scripts);
+        }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
         QCOMPARE(m_dialogs->warnings.first().text, message);

@@ -27,6 +27,11 @@ QString lupdate()
     return configured(CORVANE_LUPDATE);
 }
 
+QStringList lupdateOptions()
+{
+    return QString::fromUtf8(CORVANE_LUPDATE_OPTIONS).split(QLatin1Char('|'), Qt::SkipEmptyParts);
+}
+
 QString sourceDir()
 {
     return QString::fromUtf8(CORVANE_SOURCE_DIR);

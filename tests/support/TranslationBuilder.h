@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Translation files made for the tests with Qt Linguist's own tools.
 namespace TranslationBuilder {
@@ -20,6 +21,8 @@ bool makeQm(const QString &qmPath, const QList<Message> &messages);
 // The tools found when the build was configured (empty when not found), and the source tree.
 QString lrelease();
 QString lupdate();
+// The options the lupdate target passes before the sources.
+QStringList lupdateOptions();
 QString sourceDir();
 
 } // namespace TranslationBuilder
