@@ -6,6 +6,7 @@
 #include "model/Field.h"
 #include "model/MiscInfoData.h"
 #include "model/TutData.h"
+#include "script_ui/CommandeList.h"
 #include "section_ui/EncounterWidget.h"
 #include "section_ui/MiscWidget.h"
 #include "section_ui/TutWidget.h"
@@ -62,8 +63,10 @@ void Window::tutManager()
                      tr("Impossible d'ouvrir les sons et les tutoriaux !")))
         return;
     TutWidget dialog(field, fieldTuts, tutFile, this);
-    runSectionEditor(dialog,
-                     [fieldTuts, tutFile] { return fieldTuts->isModified() || (tutFile && tutFile->isModified()); });
+    // Adding or removing a tutorial renumbers the scripts' calls, which the opcode lines show.
+    if (runSectionEditor(
+            dialog, [fieldTuts, tutFile] { return fieldTuts->isModified() || (tutFile && tutFile->isModified()); }))
+        commandeList->refreshTexts();
 }
 
 void Window::miscManager()

@@ -2,6 +2,7 @@
 
 #include "app/Window.h"
 
+#include "script_ui/CommandeList.h"
 #include "text_ui/TextManager.h"
 
 void Window::textManager()
@@ -10,7 +11,11 @@ void Window::textManager()
         return;
     if (!textManagerTool) {
         textManagerTool = new TextManager(field, this);
-        connect(textManagerTool, &TextManager::modified, this, [this] { activerSave(true); });
+        // The opcode lines show the texts they name: an edit, and the renumbering of a deletion, show there too.
+        connect(textManagerTool, &TextManager::modified, this, [this] {
+            activerSave(true);
+            commandeList->refreshTexts();
+        });
     }
     textManagerTool->setVisible(true);
 }

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 
@@ -141,6 +142,20 @@ void CommandeList::clear()
 {
     QTreeWidget::clear();
     script = nullptr;
+}
+
+void CommandeList::refreshTexts()
+{
+    if (script == nullptr)
+        return;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        QTreeWidgetItem *item = *it;
+        // The notice of an empty script names no opcode.
+        if (item->text(1).isEmpty())
+            continue;
+        if (const Commande *commande = script->getCommande(quint16(item->text(1).toInt())))
+            item->setText(0, commande->toString());
+    }
 }
 
 void CommandeList::evidence(QTreeWidgetItem *current, QTreeWidgetItem *previous)

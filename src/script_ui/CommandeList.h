@@ -36,6 +36,10 @@ public:
     void fill(Script *script = nullptr);
     // Removes the lines and forgets the script (hides QTreeWidget::clear): called before the script goes away.
     void clear();
+    // Writes every line's text anew from its opcode, after an edit made elsewhere changed what the
+    // opcodes show (a text renumbered or rewritten, a tutorial renumbered); the lines, the selection
+    // and the scroll stay.
+    void refreshTexts();
     Script *currentScript() const { return script; }
     // Records in the script which top-level blocks are expanded, for its next fill.
     void saveExpandedItems();
