@@ -54,7 +54,9 @@ void FieldModel::clear()
     timer.stop();
     currentFrame = 0;
     data.clear();
-    // The clear colour is set where a context is current: initializeGL and paintGL.
+    // The clear colour is set where a context is current: initializeGL and paintGL. The emptied view
+    // is painted again, so that a model that then fails to load leaves no picture of the one before.
+    update();
 }
 
 int FieldModel::normalised(int angle)

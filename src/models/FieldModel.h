@@ -29,7 +29,7 @@ public:
     qint8 load(const QString &hrcName, const QString &aName, bool animate);
     // Dumps a PlayStation model container to the debug output; changes nothing of the view.
     qint8 load(const QByteArray &data, int modelID);
-    // Stops the animation, goes back to frame 0 and empties the model; the next paint is empty.
+    // Stops the animation, goes back to frame 0, empties the model and asks for the empty paint.
     void clear();
     // Bones of the skeleton the last load read, even when a later step of that load failed.
     int nbBones() const { return int(data.bones.size()); }

@@ -7,6 +7,7 @@
 #include "support/PlatformTestMain.h"
 
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -386,6 +387,23 @@ private slots:
         QCOMPARE(view.load(QByteArray("short"), 0), qint8(2));
         QVERIFY(view.modelData().isLoaded());
         QVERIFY(view.isPlaying());
+    }
+
+    // Emptied, the view repaints: a model that fails to load never leaves the one before on screen.
+    void emptiedViewRepaints()
+    {
+        auto view = shownView();
+        QVERIFY(view);
+        QCOMPARE(view->load(QStringLiteral("one"), QStringLiteral("still"), true), qint8(1));
+        QSignalSpy frames(view.get(), &QOpenGLWidget::frameSwapped);
+        QTRY_VERIFY(frames.count() > 0);
+        QTest::qWait(50);
+        frames.clear();
+        QCOMPARE(view->load(QStringLiteral("zzzz"), QStringLiteral("still"), true), qint8(0));
+        QTRY_VERIFY(frames.count() > 0);
+        frames.clear();
+        view->clear();
+        QTRY_VERIFY(frames.count() > 0);
     }
 
     // Views made and destroyed many times, some while they play, leave nothing behind them.
