@@ -18,6 +18,7 @@
 #include "support/ModelBuilder.h"
 #include "support/PlatformTestMain.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QSpinBox>
@@ -68,15 +69,8 @@ class tst_WindowModels : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    std::unique_ptr<Window> window()
-    {
-        auto w = std::make_unique<Window>();
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs = dialogs.get();
-        w->setDialogs(std::move(dialogs));
-        return w;
-    }
-    static QAction *modelsAction(Window *w) { return w->findChild<QAction *>(QStringLiteral("actionModels")); }
+    std::unique_ptr<Window> window(bool show) { return WindowFixture::window(m_dialogs, show); }
+    static QAction *modelsAction(Window *w) { return WindowFixture::action(w, "actionModels"); }
 
     // Opens an LGP archive of the field "mdl" with the model list `models` and shows it.
     QString openField(Window *w, const QByteArray &models)
@@ -87,11 +81,7 @@ class tst_WindowModels : public QObject
         if (!writeFile(file, lgp.build()))
             return QString();
         w->ouvrir(file, false);
-        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(FieldName, Qt::MatchExactly, 0);
-        if (found.isEmpty())
-            return QString();
-        w->getFieldList()->setCurrentItem(found.first());
-        return w->getField() ? file : QString();
+        return WindowFixture::show(w, FieldName) ? file : QString();
     }
     static void selectGroup(Window *w, int id)
     {
@@ -135,7 +125,7 @@ private slots:
         QFETCH(bool, readable);
         QFETCH(bool, accept);
         Config::setValue(Config::OpenGL, false);
-        auto w = window();
+        auto w = window(false);
         QVERIFY(!modelsAction(w.get())->isEnabled());
         const QString file = openField(w.get(), readable ? readableModels() : unreadableModels());
         QVERIFY(!file.isEmpty());
@@ -187,7 +177,7 @@ private slots:
     void modelsCommandOnlyForLgp()
     {
         Config::setValue(Config::OpenGL, false);
-        auto w = window();
+        auto w = window(false);
         const QString folder = m_dir->filePath(QStringLiteral("ps"));
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeFile(folder + QStringLiteral("/TEST.DAT"), datField(1)));
@@ -215,8 +205,7 @@ private slots:
         Config::setValue(Config::OpenGL, openGL);
         if (openGL && !FieldModel::isAvailable())
             QSKIP("No OpenGL context with the fixed-function pipeline here");
-        auto w = window();
-        w->show();
+        auto w = window(true);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QStackedWidget *stack = w->getPreviewStack();
         FieldModel *view = w->getModelPreview();
@@ -261,8 +250,7 @@ private slots:
         Config::setValue(Config::OpenGL, true);
         if (!FieldModel::isAvailable())
             QSKIP("No OpenGL context with the fixed-function pipeline here");
-        auto w = window();
-        w->show();
+        auto w = window(true);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(!openField(w.get(), readableModels()).isEmpty());
         Field *field = w->getField();
