@@ -256,5 +256,6 @@ bool VarManager::save()
     }
     nicknames = Var::get();
     saveButton->setEnabled(false);
+    emit saved();
     return true;
 }

@@ -38,6 +38,10 @@ public:
     void setUsedVars(const QList<int> &usedVars);
     const QList<int> &usedVariables() const { return usedVars; }
 
+signals:
+    // The nicknames were written and are the program's now: what shows them shows them anew.
+    void saved();
+
 public slots:
     // Writes the nicknames to "vars.cfg"; false (after saying so) when the file could not be written.
     bool save();

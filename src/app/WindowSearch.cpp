@@ -29,8 +29,11 @@ void Window::handArchiveToTools(FieldArchive *archive)
 
 void Window::varManager()
 {
-    if (!varManagerWindow)
+    if (!varManagerWindow) {
         varManagerWindow = new VarManager(fieldArchive, this);
+        // The opcode lines name the variables by their nicknames.
+        connect(varManagerWindow, &VarManager::saved, commandeList, &CommandeList::refreshTexts);
+    }
     varManagerWindow->show();
 }
 

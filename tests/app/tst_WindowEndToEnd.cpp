@@ -6,6 +6,7 @@
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Data.h"
+#include "data/Var.h"
 #include "model/EncounterData.h"
 #include "model/FF7Text.h"
 #include "model/Field.h"
@@ -32,6 +33,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -200,7 +202,7 @@ class tst_WindowEndToEnd : public QObject
 {
     Q_OBJECT
 
-    enum Edit { RewriteText, DeleteText, AddTutorial };
+    enum Edit { RewriteText, DeleteText, AddTutorial, RenameVariable };
 
     WindowFixture::Environment m_env;
     ScriptedDialogs *m_dialogs = nullptr;
@@ -309,12 +311,14 @@ private slots:
     void cleanup()
     {
         m_window.reset();
+        Var::get().clear();
         m_env.stop();
     }
 
-    // The opcode lines name the texts and tutorials they show: an edit made in the text manager or
-    // the tutorial editor shows there at once, with the line the user was on still current.
-    void opcodeLinesFollowTextsAndTutorials_data()
+    // The opcode lines name the texts, tutorials and variables they use: an edit made in the text
+    // manager, the tutorial editor or the variable manager shows there at once, with the line the
+    // user was on still current.
+    void opcodeLinesFollowEditsElsewhere_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<int>("edit");
@@ -326,8 +330,10 @@ private slots:
                                       << QStringLiteral("Afficher message \"Troisième\" dans la fenêtre n°0");
         QTest::newRow("tutorial added") << "bsmnt1" << int(AddTutorial) << 2
                                         << QStringLiteral("Lancer le tutoriel n°2");
+        QTest::newRow("variable renamed")
+            << "ancnt1" << int(RenameVariable) << 1 << QStringLiteral("compteur = 5 (8 bits)");
     }
-    void opcodeLinesFollowTextsAndTutorials()
+    void opcodeLinesFollowEditsElsewhere()
     {
         QFETCH(QString, field);
         QFETCH(int, edit);
@@ -369,9 +375,22 @@ private slots:
             QCOMPARE(ok.count(), 1);
             break;
         }
+        case RenameVariable: {
+            m_window->varManager();
+            VarManager *vars = m_window->getVarManager();
+            vars->findChild<QSpinBox *>(QStringLiteral("bankSpin"))->setValue(1);
+            vars->findChild<QSpinBox *>(QStringLiteral("addressSpin"))->setValue(10);
+            vars->findChild<QLineEdit *>(QStringLiteral("nameEdit"))->setText(QStringLiteral("compteur"));
+            vars->findChild<QPushButton *>(QStringLiteral("renameButton"))->click();
+            // A rename waits for the save.
+            QCOMPARE(opcodeLines(), before);
+            vars->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+            break;
+        }
         }
 
-        QVERIFY(m_window->getField()->isModified());
+        // Nicknames belong to the program, not to the field.
+        QCOMPARE(m_window->getField()->isModified(), edit != RenameVariable);
         QStringList expected = before;
         expected[line] = shown;
         QCOMPARE(opcodeLines(), expected);
