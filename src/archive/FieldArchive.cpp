@@ -430,7 +430,12 @@ qint8 FieldArchive::openField(Field *field)
     if (field->isOpen())
         return 0;
     const QByteArray bytes = getFieldData(field, false);
-    return isLgp() ? field->open(bytes) : field->openDat(bytes);
+    const qint8 code = isLgp() ? field->open(bytes) : field->openDat(bytes);
+    // The reader keeps what it read before it failed: the next request reads again from nothing,
+    // instead of adding another copy of those groups and texts.
+    if (code != 0)
+        field->close();
+    return code;
 }
 
 QByteArray FieldArchive::getLgpData(quint32 position)

@@ -573,6 +573,29 @@ private slots:
         QVERIFY(archive->field(0));
     }
 
+    // A script section that fails after its first groups were read: each failed request leaves the
+    // field with nothing read, however often the field list, a search or a census asks for it.
+    void failedOpenKeepsNothing()
+    {
+        const QByteArray ret(1, '\0');
+        QByteArray section =
+            FieldFileBuilder::section1({{"a", {ret}}, {"b", {ret}}}, {FieldFileBuilder::le16(0) + '\xFF'});
+        // Group "b"'s slot 5 points past the section.
+        FieldFileBuilder::setU16(section, 32 + 16 + 64 + 2 * 5, 0xFFF0);
+        LgpBuilder lgp;
+        lgp.addEntry("f", FieldFileBuilder::stored(FieldFileBuilder::pc({section})));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            QVERIFY(!archive->field(0));
+            Field *field = archive->field(0, false);
+            QVERIFY(!field->isOpen());
+            QCOMPARE(field->grpScripts.size(), 0);
+            QCOMPARE(field->getNbTexts(), 0);
+        }
+    }
+
     void lgpDataBounds()
     {
         LgpBuilder lgp;
