@@ -582,9 +582,17 @@ void Window::afficherGrpScripts()
     const int modelID = field->getModelID(quint8(grpScriptID));
     Data::currentModelID = modelID;
     int page = 0;
-    if (modelPreview && modelID != -1 && fieldArchive->isLgp() &&
-        modelPreview->load(field->getHrcName(modelID), field->getAName(modelID, 0), true) == 1)
-        page = 1;
+    if (modelPreview && modelID != -1 && fieldArchive->isLgp()) {
+        // The load lets events run: meanwhile the archive is neither closed nor saved, and the model
+        // is shown only if its group still is.
+        Field *shown = field;
+        const bool wasBusy = busy;
+        busy = true;
+        const qint8 loaded = modelPreview->load(field->getHrcName(modelID), field->getAName(modelID, 0), true);
+        busy = wasBusy;
+        if (loaded == 1 && field == shown && grpScriptList->currentGrpScript() == grpScript)
+            page = 1;
+    }
     previewStack->setCurrentIndex(page);
 }
 

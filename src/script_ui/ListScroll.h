@@ -10,7 +10,10 @@ void showRowAtTop(View *view, Item *item, bool focus)
     if (item == nullptr)
         return;
     view->setCurrentItem(item);
-    view->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    // The row's slots may let events run (a group's model loading) that fill the view anew: `item`
+    // may be gone, so the row scrolled to is the one current now.
+    if (Item *current = view->currentItem())
+        view->scrollToItem(current, QAbstractItemView::PositionAtTop);
     if (focus)
         view->setFocus(Qt::OtherFocusReason);
 }

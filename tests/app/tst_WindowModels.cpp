@@ -265,7 +265,69 @@ private slots:
         QVERIFY(field->isModified());
         QVERIFY(w->isEnabled());
     }
+
+    // A search match in a model group shows the group, whose model load lets events run: what the
+    // user did meanwhile (close the archive, show another field) must neither close the archive
+    // under the load nor leave the group list scrolling to a row that is gone.
+    void inputWhileAGroupModelLoads_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<bool>("sameField");
+        QTest::newRow("close") << 0 << true;
+        QTest::newRow("other field") << 1 << false;
+        QTest::newRow("other group") << 2 << true;
+    }
+    void inputWhileAGroupModelLoads()
+    {
+        QFETCH(int, action);
+        QFETCH(bool, sameField);
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        auto w = window(true);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        LgpBuilder lgp;
+        lgp.addEntry(FieldName.toLatin1(), modelField(readableModels()));
+        lgp.addEntry("other", modelField(readableModels()));
+        const QString file = m_dir->filePath(QStringLiteral("two.lgp"));
+        QVERIFY(writeFile(file, lgp.build()));
+        w->ouvrir(file, false);
+        QVERIFY(WindowFixture::show(w.get(), QStringLiteral("other")));
+        const int fileID = WindowFixture::row(w.get(), FieldName)->data(0, Qt::UserRole).toInt();
+
+        int closed = -1;
+        QTimer::singleShot(0, w.get(), [&] {
+            switch (action) {
+            case 0:
+                closed = w->fermer(false);
+                break;
+            case 1:
+                WindowFixture::show(w.get(), QStringLiteral("other"));
+                break;
+            default:
+                selectGroup(w.get(), 1);
+                break;
+            }
+        });
+        w->gotoCommande(fileID, 0, 1, 0);
+        QVERIFY(w->getFieldArchive());
+        if (action == 0)
+            QCOMPARE(closed, int(QMessageBox::Cancel));
+        QCOMPARE(w->getFieldList()->currentItem()->text(0), sameField ? FieldName : QStringLiteral("other"));
+        // The model is shown only while its group is.
+        QCOMPARE(w->getPreviewStack()->currentIndex(), action == 0 ? 1 : 0);
+        QVERIFY(!w->isBusy());
+    }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+// Qt itself is not instrumented: a row it reads after the list freed it is caught only when the freed
+// bytes are overwritten, as they would be once reused.
+extern "C" const char *__asan_default_options()
+{
+    return "max_free_fill_size=4096";
+}
+#endif
 
 int main(int argc, char *argv[])
 {
