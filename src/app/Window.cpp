@@ -294,6 +294,8 @@ void Window::buildScriptPanes()
     scriptList->setFont(font);
 
     commandeList = new CommandeList(this);
+    // The opcode lines name the groups that their calls reach.
+    connect(grpScriptList, &GrpScriptList::changed, commandeList, &CommandeList::refreshTexts);
     connect(commandeList, &CommandeList::changed, this, [this] { activerSave(true); });
     connect(commandeList, &CommandeList::changed, this, &Window::refresh);
 

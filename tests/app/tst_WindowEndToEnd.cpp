@@ -59,6 +59,11 @@ QByteArray setByte(quint8 banks, quint8 address, quint8 value)
 {
     return QByteArray("\x80", 1) + char(banks) + char(address) + char(value);
 }
+// REQ: runs script `script` of group `group`, priority 1.
+QByteArray request(quint8 group, quint8 script)
+{
+    return QByteArray("\x01", 1) + char(group) + char(0x20 | script);
+}
 QByteArray tutor(quint8 id)
 {
     return QByteArray("\x21", 1) + char(id);
@@ -85,7 +90,7 @@ QByteArray infoSection(const QByteArray &name)
 }
 
 // A decompressed PC field named `name` with three groups (a model, a director, a talker) whose
-// scripts show texts, set a variable and call a tutorial, four texts, one tutorial block, a camera,
+// scripts show texts, set a variable, call a tutorial and a script, four texts, two tutorial blocks, a camera,
 // a one-model list, a walkmesh of one triangle, encounters, information and a background.
 QByteArray pcFieldFile(const QByteArray &name, const QStringList &texts, quint8 variable)
 {
@@ -95,7 +100,7 @@ QByteArray pcFieldFile(const QByteArray &name, const QStringList &texts, quint8 
         gameTexts << ScriptSectionBuilder::gameText(t);
     const QList<Entity> entities{
         {"cloud", {QByteArray("\xA0\x00", 2) + ret + message(0, 0) + ret}},
-        {"dir", {ret + ret, message(0, 1) + setByte(0x10, variable, 5) + tutor(1) + ret}},
+        {"dir", {ret + ret, message(0, 1) + setByte(0x10, variable, 5) + tutor(1) + request(1, 1) + ret}},
         {"talk", {ret + ret, message(0, 2) + ret, message(0, 3) + ret}},
     };
     QByteArray section1 = FieldFileBuilder::section1(
@@ -202,7 +207,7 @@ class tst_WindowEndToEnd : public QObject
 {
     Q_OBJECT
 
-    enum Edit { RewriteText, DeleteText, AddTutorial, RenameVariable };
+    enum Edit { RewriteText, DeleteText, AddTutorial, RenameVariable, RenameGroup };
 
     WindowFixture::Environment m_env;
     ScriptedDialogs *m_dialogs = nullptr;
@@ -315,9 +320,9 @@ private slots:
         m_env.stop();
     }
 
-    // The opcode lines name the texts, tutorials and variables they use: an edit made in the text
-    // manager, the tutorial editor or the variable manager shows there at once, with the line the
-    // user was on still current.
+    // The opcode lines name the texts, tutorials, variables and groups they use: an edit made in the
+    // text manager, the tutorial editor, the variable manager or the group list shows there at once,
+    // with the line the user was on still current.
     void opcodeLinesFollowEditsElsewhere_data()
     {
         QTest::addColumn<QString>("field");
@@ -332,6 +337,9 @@ private slots:
                                         << QStringLiteral("Lancer le tutoriel n°2");
         QTest::newRow("variable renamed")
             << "ancnt1" << int(RenameVariable) << 1 << QStringLiteral("compteur = 5 (8 bits)");
+        QTest::newRow("group renamed") << "ancnt1" << int(RenameGroup) << 3
+                                       << QStringLiteral("Exécuter le script n°1 du groupe boss (n°1) (priorité 1/6) - "
+                                                         "Seulement si le script n'est pas déjà en cours d'exécution");
     }
     void opcodeLinesFollowEditsElsewhere()
     {
@@ -340,12 +348,13 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, shown);
         QVERIFY(WindowFixture::show(m_window.get(), field));
-        // The director's script 1: a message of text 1, a variable set, tutorial 1, return.
+        // The director's script 1: a message of text 1, a variable set, tutorial 1, a call of its own
+        // script 1, return.
         selectScript(1, 2);
         CommandeList *opcodes = m_window->getCommandeList();
         opcodes->setCurrentItem(opcodes->findItem(1));
         const QStringList before = opcodeLines();
-        QCOMPARE(before.size(), 4);
+        QCOMPARE(before.size(), 5);
 
         switch (edit) {
         case RewriteText:
@@ -385,6 +394,14 @@ private slots:
             // A rename waits for the save.
             QCOMPARE(opcodeLines(), before);
             vars->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+            break;
+        }
+        case RenameGroup: {
+            GrpScriptList *groups = m_window->getGrpScriptList();
+            for (QAction *action : groups->actions())
+                if (action->text() == QStringLiteral("Renommer groupe"))
+                    action->trigger();
+            groups->currentItem()->setText(1, QStringLiteral("boss"));
             break;
         }
         }
