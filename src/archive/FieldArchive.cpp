@@ -47,6 +47,21 @@ QString baseName(const QString &path)
     return dot < 0 ? name : name.left(dot);
 }
 
+// A field's id as column 1 shows it: right-aligned in three places.
+QString idText(int id)
+{
+    if (id < 0 || id > 999)
+        return QString::number(id).rightJustified(3, QLatin1Char(' '));
+    QString text(3, QLatin1Char(' '));
+    QChar *digits = text.data();
+    int k = 2;
+    do {
+        digits[k--] = QLatin1Char(char('0' + id % 10));
+        id /= 10;
+    } while (id > 0);
+    return text;
+}
+
 // Reads a whole file in stored form from an open device; the size word is checked against the
 // device's size before the rest is read.
 QByteArray readStoredFrom(QIODevice *device)
@@ -272,7 +287,7 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
     indexByIdText.reserve(listing.rows.size());
     for (FieldListRow &row : listing.rows) {
         const int id = ids.value(row.name, -1);
-        row.idText = id < 0 ? QStringLiteral("~") : QString::number(id).rightJustified(3, QLatin1Char(' '));
+        row.idText = id < 0 ? QStringLiteral("~") : idText(id);
         indexByName.insert(row.name, row.index);
         indexByIdText.insert(row.idText, row.index);
     }
@@ -351,23 +366,31 @@ quint8 FieldArchive::listLgp(Listing &listing)
         return 2;
     const qint64 fileSize = archiveFile->size();
 
-    QList<quint32> candidates;
+    // The field entries in file order, each with its record (whose name an entry's header repeats).
+    QList<std::pair<quint32, const LgpToc::Record *>> candidates;
+    candidates.reserve(toc.records().size());
     for (const LgpToc::Record &record : toc.records()) {
         if (record.name.contains(QLatin1Char('.'))) {
             if (record.name.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive))
                 listing.tutorialOffsets.insert(record.name.chopped(4), record.offset);
         } else {
-            candidates.append(record.offset);
+            candidates.append({record.offset, &record});
         }
     }
     if (candidates.isEmpty())
         return 3;
-    std::sort(candidates.begin(), candidates.end());
-    emit lastPos(progressValue(candidates.last()));
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    emit lastPos(progressValue(candidates.last().first));
+    listing.fields.reserve(candidates.size());
+    listing.rows.reserve(candidates.size());
 
+    // The headers are read through a map of the file when the system gives one: a positioned read
+    // per entry costs a system call each, most of the listing's time.
+    const uchar *mapped = fileSize > 0 ? archiveFile->map(0, fileSize) : nullptr;
     const int step = candidates.size() > 50 ? int(candidates.size() / 50) : 1;
     int listed = 0;
-    for (quint32 offset : std::as_const(candidates)) {
+    for (const auto &[offset, record] : std::as_const(candidates)) {
         if (listed % step == 0) {
             QCoreApplication::processEvents();
             emit progress(progressValue(offset));
@@ -376,17 +399,26 @@ quint8 FieldArchive::listLgp(Listing &listing)
         if (qint64(offset) + LgpToc::EntryHeaderSize > fileSize)
             continue;
         // The header and the stored field's own length, in one read.
-        char header[LgpToc::EntryHeaderSize + 4];
-        const qint64 wanted = qMin<qint64>(sizeof(header), fileSize - offset);
-        const qint64 got = readAt(archiveFile, offset, header, wanted);
+        char buffer[LgpToc::EntryHeaderSize + 4];
+        const qint64 wanted = qMin<qint64>(sizeof(buffer), fileSize - offset);
+        const char *header = buffer;
+        qint64 got = wanted;
+        if (mapped)
+            header = reinterpret_cast<const char *>(mapped) + offset;
+        else
+            got = readAt(archiveFile, offset, buffer, wanted);
         if (got < 0)
             break;
         if (got < LgpToc::EntryHeaderSize)
             continue;
-        const QString name = LgpToc::decodeName(header);
         const quint32 length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
         if (qint64(offset) + LgpToc::EntryHeaderSize + length > fileSize)
             continue;
+        // The header's name, shared with the record's when they agree (they do, in a sound archive).
+        const qsizetype nameLength = qstrnlen(header, LgpToc::NameSize);
+        const QString name = record->name == QLatin1String(header, nameLength)
+                                 ? record->name
+                                 : LgpToc::decodeName(header);
 
         if (name.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
             QByteArray maplist(qsizetype(length), Qt::Uninitialized);
@@ -394,13 +426,15 @@ quint8 FieldArchive::listLgp(Listing &listing)
                 listing.maplists.append(maplist);
             continue;
         }
-        if (length < 4 || got < qint64(sizeof(header)))
+        if (length < 4 || got < qint64(sizeof(buffer)))
             continue;
         if (qint64(qFromLittleEndian<quint32>(header + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
             continue;
         addField(listing, new Field(offset, name), name, QString());
         ++listed;
     }
+    if (mapped)
+        archiveFile->unmap(const_cast<uchar *>(mapped));
     return 0;
 }
 

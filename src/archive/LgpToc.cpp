@@ -46,7 +46,11 @@ bool LgpToc::read(QIODevice *device)
         Record record;
         record.name = decodeName(p);
         record.offset = qFromLittleEndian<quint32>(p + NameSize);
-        record.extra = QByteArray(p + NameSize + 4, 3);
+        // Records mostly repeat their neighbour's three bytes: those share one copy.
+        if (!m_records.isEmpty() && std::memcmp(m_records.last().extra.constData(), p + NameSize + 4, 3) == 0)
+            record.extra = m_records.last().extra;
+        else
+            record.extra = QByteArray(p + NameSize + 4, 3);
         m_records.append(record);
     }
     return true;

@@ -5,6 +5,17 @@
 #include <iterator>
 
 namespace {
+
+// Whether a Latin-1 name holds a character that QString::simplified() treats as white space.
+bool needsSimplifying(const char *name, qsizetype length)
+{
+    for (qsizetype i = 0; i < length; ++i) {
+        const uchar c = uchar(name[i]);
+        if (c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0)
+            return true;
+    }
+    return false;
+}
 // Field names by id, as the game's scripts and gateways number the fields.
 // clang-format off
 const char *const builtInNames[] = {
@@ -143,7 +154,11 @@ void Data::openMaplist(const QByteArray &maplist)
     for (qint64 i = 0; i < count; ++i) {
         const char *name = maplist.constData() + 2 + maplistNameSize * i;
         const qsizetype length = qstrnlen(name, maplistNameSize);
-        fieldNames.append(QString::fromLatin1(name, length).simplified());
+        QString text = QString::fromLatin1(name, length);
+        // Most names hold no white space: simplifying them would only scan them again.
+        if (needsSimplifying(name, length))
+            text = std::move(text).simplified();
+        fieldNames.append(text);
     }
 }
 
