@@ -41,6 +41,16 @@ inline int highestByte(quint64 x)
 #endif
 }
 
+// Index, from the most significant end, of the first non-zero byte of x (x is not 0).
+inline int highestByte(quint32 x)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_clz(x) >> 3;
+#else
+    return highestByte(quint64(x) << 32);
+#endif
+}
+
 // What each control byte announces: its number of references, the number of literals before
 // each of them, and the number of literals after the last one. The decoder walks a group through
 // this table instead of through the bits.
@@ -131,13 +141,22 @@ inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
 
 // The encoder's state: the ring (its last F - 1 bytes mirror the first ones so that keys never
 // wrap), the binary search trees over ring positions, one tree per first byte (roots N + 1 to
-// N + 256), and the last match found. A node's children are son[0] (left) and son[1] (right), so
-// that the walk picks a side by index instead of by branch.
+// N + 256), and the last match found. A node holds its two children, son[0] (left) and son[1]
+// (right), beside bytes 1 to 4 of its key as a big-endian word: one load gives the walk both what it
+// compares and where it goes next.
 struct Encoder
 {
+    struct Node
+    {
+        quint32 prefix;
+        quint16 son[2];
+    };
     uchar ring[N + F - 1];
-    quint16 son[2][N + 257];
+    Node node[N + 257];
     quint16 dad[N + 1];
+    // The last position inserted under each hash of a whole key: a key already in the tree is
+    // found there and takes that node's place without a walk, as the walk would have ended on it.
+    quint16 lastWithHash[N];
     int matchPosition;
     int matchLength;
 
@@ -146,66 +165,89 @@ struct Encoder
         // The whole ring, so that bytes past a short input compare the same on every call.
         std::memset(ring, 0, sizeof(ring));
         for (int i = N + 1; i <= N + 256; ++i)
-            son[1][i] = NIL;
+            node[i].son[1] = NIL;
         for (int i = 0; i < N; ++i)
             dad[i] = NIL;
     }
 
     // Inserts position r into its tree and finds the longest match for it on the way: among
     // matches of equal length the first one met from the root wins, and a full-length match
-    // replaces the older node. The key's bytes after the first are held in two words for the walk;
-    // each step compares them with a node's as big-endian words and goes right when the key is the
-    // greater or equal one.
+    // replaces the older node. Each step compares the key with a node as big-endian words, bytes 1
+    // to 4 first, and goes right when the key is the greater or equal one.
     void insertNode(int r)
     {
         const uchar *key = &ring[r];
-        const quint64 head = qFromBigEndian<quint64>(key + 1);
-        const quint64 tail = qFromBigEndian<quint64>(key + 9);
-        const uchar last = key[17];
-        int p = N + 1 + key[0];
+        const quint32 head = qFromBigEndian<quint32>(key + 1);
+        const quint64 middle = qFromBigEndian<quint64>(key + 5);
+        const quint64 tail = qFromBigEndian<quint64>(key + 10) & 0xFFFFFFFFFFULL;
+        node[r].prefix = head;
+        const uint hash = uint(((middle ^ (quint64(head) << 24 | key[0])) * 0x9E3779B97F4A7C15ULL ^
+                                tail * 0xC2B2AE3D27D4EB4FULL) >>
+                               52);
+        int p = lastWithHash[hash];
+        lastWithHash[hash] = quint16(r);
+        if (dad[p] != NIL && node[p].prefix == head && ring[p] == key[0] &&
+            qFromBigEndian<quint64>(&ring[p] + 5) == middle &&
+            (qFromBigEndian<quint64>(&ring[p] + 10) & 0xFFFFFFFFFFULL) == tail) {
+            matchLength = F;
+            matchPosition = p;
+            replaceNode(p, r);
+            return;
+        }
+        node[r].son[0] = node[r].son[1] = NIL;
+        p = N + 1 + key[0];
         int right = 1;
         int length = 0, position = 0;
-        son[0][r] = son[1][r] = NIL;
         for (;;) {
-            const int next = son[right][p];
+            const int next = node[p].son[right];
             if (next == NIL) {
-                son[right][p] = quint16(r);
+                node[p].son[right] = quint16(r);
                 dad[r] = quint16(p);
                 matchLength = length;
                 matchPosition = position;
                 return;
             }
             p = next;
-            const uchar *node = &ring[p];
+            const quint32 y = node[p].prefix;
             int i;
-            const quint64 y = qFromBigEndian<quint64>(node + 1);
             if (head != y) {
                 right = head > y;
                 i = 1 + highestByte(head ^ y);
             } else {
-                const quint64 z = qFromBigEndian<quint64>(node + 9);
-                if (tail != z) {
-                    right = tail > z;
-                    i = 9 + highestByte(tail ^ z);
+                const uchar *other = &ring[p];
+                const quint64 m = qFromBigEndian<quint64>(other + 5);
+                if (middle != m) {
+                    right = middle > m;
+                    i = 5 + highestByte(middle ^ m);
                 } else {
-                    right = last >= node[17];
-                    i = last != node[17] ? 17 : F;
+                    const quint64 t = qFromBigEndian<quint64>(other + 10) & 0xFFFFFFFFFFULL;
+                    if (tail == t) {
+                        length = F;
+                        position = p;
+                        break;
+                    }
+                    right = tail > t;
+                    i = 10 + highestByte(tail ^ t);
                 }
             }
-            if (i > length) {
-                position = p;
-                if ((length = i) >= F)
-                    break;
-            }
+            const bool longer = i > length;
+            length = longer ? i : length;
+            position = longer ? p : position;
         }
         matchLength = length;
         matchPosition = position;
+        replaceNode(p, r);
+    }
+
+    // Puts r in the place of p, whose key is the same.
+    void replaceNode(int p, int r)
+    {
         dad[r] = dad[p];
-        son[0][r] = son[0][p];
-        son[1][r] = son[1][p];
-        dad[son[0][p]] = quint16(r);
-        dad[son[1][p]] = quint16(r);
-        son[son[1][dad[p]] == p][dad[p]] = quint16(r);
+        node[r].son[0] = node[p].son[0];
+        node[r].son[1] = node[p].son[1];
+        dad[node[p].son[0]] = quint16(r);
+        dad[node[p].son[1]] = quint16(r);
+        node[dad[p]].son[node[dad[p]].son[1] == p] = quint16(r);
         dad[p] = NIL;
     }
 
@@ -213,29 +255,27 @@ struct Encoder
     {
         if (dad[p] == NIL)
             return;
-        quint16 *const lson = son[0];
-        quint16 *const rson = son[1];
         int q;
-        if (rson[p] == NIL) {
-            q = lson[p];
-        } else if (lson[p] == NIL) {
-            q = rson[p];
+        if (node[p].son[1] == NIL) {
+            q = node[p].son[0];
+        } else if (node[p].son[0] == NIL) {
+            q = node[p].son[1];
         } else {
-            q = lson[p];
-            if (rson[q] != NIL) {
+            q = node[p].son[0];
+            if (node[q].son[1] != NIL) {
                 do {
-                    q = rson[q];
-                } while (rson[q] != NIL);
-                rson[dad[q]] = lson[q];
-                dad[lson[q]] = dad[q];
-                lson[q] = lson[p];
-                dad[lson[p]] = quint16(q);
+                    q = node[q].son[1];
+                } while (node[q].son[1] != NIL);
+                node[dad[q]].son[1] = node[q].son[0];
+                dad[node[q].son[0]] = dad[q];
+                node[q].son[0] = node[p].son[0];
+                dad[node[p].son[0]] = quint16(q);
             }
-            rson[q] = rson[p];
-            dad[rson[p]] = quint16(q);
+            node[q].son[1] = node[p].son[1];
+            dad[node[p].son[1]] = quint16(q);
         }
         dad[q] = dad[p];
-        son[rson[dad[p]] == p][dad[p]] = quint16(q);
+        node[dad[p]].son[node[dad[p]].son[1] == p] = quint16(q);
         dad[p] = NIL;
     }
 };
