@@ -78,35 +78,24 @@ struct GroupShapes
 };
 constexpr GroupShapes groupShapes;
 
-// For a period d below 8, the smallest multiple of d that is at least 8.
-constexpr int periodMultiple[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+// For a period d of 1 to 7: the mask of its d bytes in a word, the multiplier that repeats them
+// over the whole word (the copies land in separate bytes: no carries), and the largest multiple
+// of d not above 8, the stride at which that word repeats exactly.
+constexpr quint64 periodMask[8] = {0,          0xFF,           0xFFFF,           0xFFFFFF,
+                                   0xFFFFFFFF, 0xFFFFFFFFFF, 0xFFFFFFFFFFFF, 0xFFFFFFFFFFFFFF};
+constexpr quint64 periodSpread[8] = {0,
+                                     0x0101010101010101ULL,
+                                     0x0001000100010001ULL,
+                                     0x0001000001000001ULL,
+                                     0x0000000100000001ULL,
+                                     0x0000010000000001ULL,
+                                     0x0001000000000001ULL,
+                                     0x0100000000000001ULL};
+constexpr int periodStride[8] = {0, 8, 8, 6, 8, 5, 6, 7};
 
-// For a period d of 2 to 7: the mask that keeps the d bytes of the pattern in a little-endian word,
-// and the two shifts that repeat them over the whole word (0: no second shift).
-struct Spread
-{
-    quint64 mask;
-    int first;
-    int second;
-};
-constexpr Spread spreads[8] = {{0, 0, 0},        {0, 0, 0},        {0xFFFF, 16, 32},           {0xFFFFFF, 24, 48},
-                               {0xFFFFFFFF, 32, 0}, {0xFFFFFFFFFF, 40, 0}, {0xFFFFFFFFFFFF, 48, 0}, {0xFFFFFFFFFFFFFF, 56, 0}};
-
-// The first eight bytes of a copy of period d (2 to 7) from s, which lies d bytes before op: the d
-// bytes of the pattern repeated in one word, without reading anything the copy writes.
-inline void spreadPattern(uchar *op, const uchar *s, uint d)
-{
-    const Spread &spread = spreads[d];
-    quint64 word = qFromLittleEndian<quint64>(s) & spread.mask;
-    word |= word << spread.first;
-    if (spread.second != 0)
-        word |= word << spread.second;
-    qToLittleEndian(word, op);
-}
-
-// Copies a reference that the 18-byte copy cannot take: one whose source lies less than 18 bytes
+// Copies a reference that the three-word copy cannot take: one whose source lies less than a word
 // back (the copy would read bytes it writes), or one that reaches back before the first byte
-// (ring positions not written yet read as zeros). Writes up to 24 bytes.
+// (ring positions not written yet read as zeros). Writes up to 32 bytes.
 inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
 {
     if (d > pos) {
@@ -116,27 +105,14 @@ inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
         }
         return;
     }
-    const uchar *s = op - d;
-    if (d == 1) {
-        // A run of one byte: no reads of what was just written.
-        const quint64 v = quint64(s[0]) * 0x0101010101010101ULL;
-        std::memcpy(op, &v, 8);
-        std::memcpy(op + 8, &v, 8);
-        std::memcpy(op + 16, &v, 8);
-        return;
-    }
-    if (d >= 8) {
-        copy8(op, s);
-        copy8(op + 8, s + 8);
-        copy8(op + 16, s + 16);
-        return;
-    }
-    // A short period: lay down its first eight bytes, then copy words from a multiple of the
-    // period at least eight bytes back.
-    spreadPattern(op, s, d);
-    const int period = periodMultiple[d];
-    copy8(op + 8, op + 8 - period);
-    copy8(op + 16, op + 16 - period);
+    // A period of 1 to 7: its pattern spread over one word, stored again at the word's own
+    // period, so that nothing just written is read back.
+    const quint64 word = (qFromLittleEndian<quint64>(op - d) & periodMask[d]) * periodSpread[d];
+    const int stride = periodStride[d];
+    qToLittleEndian(word, op);
+    qToLittleEndian(word, op + stride);
+    qToLittleEndian(word, op + 2 * stride);
+    qToLittleEndian(word, op + 3 * stride);
 }
 
 // The encoder's state: the ring (its last F - 1 bytes mirror the first ones so that keys never
