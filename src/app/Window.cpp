@@ -521,11 +521,7 @@ void Window::ouvrirField()
     Data::currentHrcNames = nullptr;
     Data::currentAnimNames = nullptr;
 
-    if (fieldArchive->isDirectory())
-        setWindowTitle(QStringLiteral("[*]") + item->text(0) + QStringLiteral(" - ") + productTitle());
-    else
-        setWindowTitle(item->text(0) + QStringLiteral(" ([*]") + fieldArchive->name() + QStringLiteral(") - ") +
-                       productTitle());
+    showTitle(item);
 
     field = fieldArchive->field(fileID, true);
     updateTextManagerField();
@@ -747,6 +743,15 @@ bool Window::enregistrerSous(bool currentPath)
     return code == 0;
 }
 
+void Window::showTitle(const QTreeWidgetItem *item)
+{
+    if (fieldArchive->isDirectory())
+        setWindowTitle(QStringLiteral("[*]") + item->text(0) + QStringLiteral(" - ") + productTitle());
+    else
+        setWindowTitle(item->text(0) + QStringLiteral(" ([*]") + fieldArchive->name() + QStringLiteral(") - ") +
+                       productTitle());
+}
+
 int Window::saveTo(const QString &target)
 {
     if (!fieldArchive || busy)
@@ -772,8 +777,12 @@ int Window::saveTo(const QString &target)
     fieldArchive->close();
     setBusy(false);
 
-    if (code == 0)
+    if (code == 0) {
         markSaved(written);
+        // A save under another name goes on with the new file: the title names it.
+        if (!directoryAs && !target.isNull() && !fieldList->selectedItems().isEmpty())
+            showTitle(fieldList->selectedItems().first());
+    }
     return code;
 }
 

@@ -163,6 +163,8 @@ private:
     // After a save: every written field is no longer modified, its red item turns green, and the
     // save action and the window's mark stay only while another field is still modified.
     void markSaved(const QList<Field *> &written);
+    // The window's title: the field shown and, but for a folder, the file it comes from.
+    void showTitle(const QTreeWidgetItem *item);
     QTreeWidgetItem *itemOf(int fileID) const;
     void reset();
     // Hands the current field (null: none) to the text manager when it exists, so that it never

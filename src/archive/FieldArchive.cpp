@@ -743,19 +743,21 @@ quint8 FieldArchive::saveLgp(const QString &path)
         return code;
     emit progress(int(n) + 2);
 
-    // Only now that the new file is in place do the positions follow it.
-    if (inPlace) {
-        for (Field *field : std::as_const(fileList)) {
-            const int entry = rewriter.indexOf(field->getPosition());
-            if (entry >= 0)
-                field->setPosition(rewriter.newOffset(entry));
-        }
-        for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
-            const int entry = rewriter.indexOf(it.value());
-            if (entry >= 0)
-                it.value() = rewriter.newOffset(entry);
-        }
+    // Only now that the new file is in place do the positions follow it. A save under another name
+    // goes on with the file just written: it holds every edit, while the old file holds none of
+    // those whose marks the save clears, so later saves must not go there.
+    for (Field *field : std::as_const(fileList)) {
+        const int entry = rewriter.indexOf(field->getPosition());
+        if (entry >= 0)
+            field->setPosition(rewriter.newOffset(entry));
     }
+    for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
+        const int entry = rewriter.indexOf(it.value());
+        if (entry >= 0)
+            it.value() = rewriter.newOffset(entry);
+    }
+    if (!inPlace)
+        archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
     setSaved();
     return 0;
 }
@@ -812,6 +814,8 @@ quint8 FieldArchive::saveDatAs(const QString &path)
         return code;
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);
+    // As for an archive: the file written under the new name is the one worked on from now on.
+    archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
     setSaved();
     return 0;
 }

@@ -631,6 +631,15 @@ private slots:
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->getField()->isModified());
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), green);
+
+        // The window goes on with the file just written: its title names it, and the next save in
+        // place goes there, never to the source that lacks the earlier edit.
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]edited)")), qPrintable(w->windowTitle()));
+        const QByteArray edited = readFile(path(QStringLiteral("edited")));
+        w->activerSave();
+        QVERIFY(w->enregistrer());
+        QCOMPARE(readFile(source), original);
+        QCOMPARE(readFile(path(QStringLiteral("edited"))), edited);
     }
 
     void folderSaveAsWritesOneField()

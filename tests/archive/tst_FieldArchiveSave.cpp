@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -213,14 +214,35 @@ private slots:
         QVERIFY(edited);
         QCOMPARE(edited->getNbTexts(), newTexts);
 
-        if (inPlace) {
-            QCOMPARE(qint64(archive->field(2, false)->getPosition()), laterPosition + delta);
-            QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
-        } else {
+        // Either way the archive goes on with the file just written, whose layout the positions
+        // follow; a save under another name leaves the old file as it was.
+        QCOMPARE(qint64(archive->field(2, false)->getPosition()), laterPosition + delta);
+        QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
+        QCOMPARE(QFileInfo(archive->path()).fileName(), QFileInfo(target).fileName());
+        if (!inPlace)
             QCOMPARE(readFile(path("field.lgp")), source);
-            QCOMPARE(archive->field(2, false)->getPosition(), laterPosition);
-            QCOMPARE(archive->getFieldData(archive->field(2, false), false), pcField(3));
-        }
+    }
+
+    // After a save under another name, a later save (in place) goes to the new file and keeps the
+    // edits of both; the old file never receives a part of them.
+    void laterSaveGoesToTheNewFile()
+    {
+        const QByteArray source = sampleLgp(pcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        const int editedTexts = archive->field(archive->indexOfField("edited"))->getNbTexts();
+        const int firstTexts = archive->field(archive->indexOfField("first"))->getNbTexts();
+        QVERIFY(edit(*archive, "edited", 2));
+        QCOMPARE(save(*archive, path("copy.lgp")), quint8(0));
+        QVERIFY(edit(*archive, "first", 3));
+        QCOMPARE(save(*archive, QString()), quint8(0));
+        QCOMPARE(readFile(path("field.lgp")), source);
+        auto reread = listed(path("copy.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(reread->indexOfField("edited"))->getNbTexts(), editedTexts + 2);
+        QCOMPARE(reread->field(reread->indexOfField("first"))->getNbTexts(), firstTexts + 3);
+        QCOMPARE(reread->getFieldData(reread->field(2, false), false), pcField(3));
     }
 
     void modifiedTutorial()
@@ -663,6 +685,8 @@ private slots:
         const bool elsewhere = !target.isNull() && !target.contains("md1stin");
         const QString written = elsewhere ? path(target) : path("md1stin.dat");
         QCOMPARE(readFile(path("md1stin.dat")) == source, elsewhere);
+        // The archive goes on with the file written.
+        QCOMPARE(QFileInfo(archive->path()).canonicalFilePath(), QFileInfo(written).canonicalFilePath());
         if (!modified)
             QCOMPARE(readFile(written), source);
         auto reread = listed(written);
