@@ -7,7 +7,7 @@
 #include "section_ui/BGDialog.h"
 #include "support/ArchiveFixture.h"
 #include "support/BackgroundFields.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,24 +98,22 @@ void BM_PlainPS(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DialogPC)->Unit(benchmark::kMicrosecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_PlainPC)->Unit(benchmark::kMicrosecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_DialogPS)->Unit(benchmark::kMicrosecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_PlainPS)->Unit(benchmark::kMicrosecond)->Apply(RatioReporter::repeat);
+BENCHMARK(BM_DialogPC)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_PlainPC)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_DialogPS)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_PlainPS)->Unit(benchmark::kMicrosecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     if (!pcSource().archive || !psSource().archive) {
         std::fprintf(stderr, "cannot write the archives\n");
         return 1;
     }
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char *kind : {"PC", "PS"}) {
         const std::string dialog = std::string("BM_Dialog") + kind, plain = std::string("BM_Plain") + kind;

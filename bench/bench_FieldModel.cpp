@@ -8,7 +8,7 @@
 #include "support/CharLgpFixture.h"
 #include "support/LgpBuilder.h"
 #include "support/ModelBuilder.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,9 +55,9 @@ void BM_SwitchModel(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_DrawModel)->Unit(benchmark::kMillisecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_DrawEmpty)->Unit(benchmark::kMillisecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_SwitchModel)->Unit(benchmark::kMillisecond)->Apply(RatioReporter::repeat);
+BENCHMARK(BM_DrawModel)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_DrawEmpty)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_SwitchModel)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
@@ -65,8 +65,7 @@ int main(int argc, char **argv)
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -85,7 +84,7 @@ int main(int argc, char **argv)
         return 1;
     model.load(QStringLiteral("big"), QStringLiteral("big"), false); // the index, once per process
 
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double empty = reporter.times["BM_DrawEmpty"];
     const double frame = reporter.times["BM_DrawModel"];

@@ -6,7 +6,7 @@
 #include "support/CharLgpFixture.h"
 #include "support/LgpBuilder.h"
 #include "support/ModelBuilder.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,14 +47,13 @@ void BM_ReadArchive(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Apply(RatioReporter::repeat);
-BENCHMARK(BM_ReadArchive)->Unit(benchmark::kMillisecond)->Apply(RatioReporter::repeat);
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK(BM_ReadArchive)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
@@ -72,7 +71,7 @@ int main(int argc, char **argv)
     std::printf("char.lgp: %lld bytes, %lld entries\n", static_cast<long long>(QFile(charLgp.path()).size()),
                 static_cast<long long>(Data::charlgpPositions.size()));
 
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double read = reporter.times["BM_ReadArchive"];
     const double load = reporter.times["BM_LoadModel"];

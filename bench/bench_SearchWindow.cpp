@@ -12,7 +12,7 @@
 #include "model/FF7Text.h"
 #include "model/Field.h"
 #include "script_ui/Search.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 #include "support/SyntheticArchive.h"
 
 #include <benchmark/benchmark.h>
@@ -157,16 +157,14 @@ std::vector<double> interleavedRatios(int pairs)
 
 } // namespace
 
-BENCHMARK(BM_CoreSearchText)->Apply(RatioReporter::repeat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowStep)->Apply(RatioReporter::repeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoreSearchText)->Apply(Ratios::repeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowStep)->Apply(Ratios::repeat)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     if (!workDir().isValid() || !SyntheticArchive::write(workDir().filePath(QStringLiteral("field.lgp")),
                                                          SyntheticArchive::gameLike(FieldCount))) {
@@ -175,7 +173,7 @@ int main(int argc, char **argv)
     }
     // The settings the window and the search write go to the temporary folder.
     AppPath::setDirForTests(workDir().path());
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double core = reporter.times["BM_CoreSearchText"];
     const double step = reporter.times["BM_WindowStep"];

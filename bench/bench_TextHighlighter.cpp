@@ -5,7 +5,7 @@
 
 #include "text_ui/TextHighlighter.h"
 
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +87,7 @@ void BM_TutorialHighlighter(benchmark::State &state)
 
 void repeat(benchmark::internal::Benchmark *b)
 {
-    RatioReporter::repeat(b);
+    Ratios::repeat(b);
     b->Unit(benchmark::kMillisecond);
 }
 
@@ -99,13 +99,12 @@ BENCHMARK(BM_TutorialHighlighter)->Apply(repeat);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     std::printf("document: %d lines, %lld characters\n", LineCount, static_cast<long long>(documentText().size()));
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double chars = double(documentText().size());
     const double base = reporter.times["BM_NullHighlighter"];

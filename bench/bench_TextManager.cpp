@@ -13,7 +13,7 @@
 #include "model/GrpScript.h"
 #include "text_ui/TextManager.h"
 
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -204,7 +204,7 @@ void BM_DeleteText(benchmark::State &state)
 
 void repeat(benchmark::internal::Benchmark *b)
 {
-    RatioReporter::repeat(b);
+    Ratios::repeat(b);
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -222,17 +222,16 @@ BENCHMARK(BM_DeleteText)->Apply(repeat);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
     // The text manager stores a setting: into a folder of the run's own.
     QTemporaryDir settingsDir;
     AppPath::setDirForTests(settingsDir.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     std::printf("text: %lld characters, field: %d groups x %d scripts x %d opcodes, %d texts\n",
                 static_cast<long long>(longText().size()), Groups, Scripts, Opcodes, Texts);
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto us = [&](const char *name) { return reporter.times[name]; };
     auto spread = [&](const char *name) { return reporter.spreads[name]; };

@@ -7,7 +7,7 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/FF7Text.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 #include "text_ui/TextPreview.h"
 
 #include <benchmark/benchmark.h>
@@ -123,7 +123,7 @@ void BM_BlitGlyphs(benchmark::State &state)
 
 void repeat(benchmark::internal::Benchmark *b)
 {
-    RatioReporter::repeat(b->Unit(benchmark::kMicrosecond));
+    Ratios::repeat(b->Unit(benchmark::kMicrosecond));
 }
 
 } // namespace
@@ -135,11 +135,9 @@ BENCHMARK(BM_PaintWidget)->Apply(repeat);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     // The settings go to a folder of their own, not beside the benchmark.
     QTemporaryDir settingsDir;
@@ -151,7 +149,7 @@ int main(int argc, char **argv)
     preview->setText(text);
     std::printf("dialog text: %lld bytes, %d pages\n", static_cast<long long>(text.size()), preview->pageCount());
 
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double blit = reporter.times["BM_BlitGlyphs"];
     for (const char *name : {"BM_Layout", "BM_DrawPage", "BM_PaintWidget"}) {

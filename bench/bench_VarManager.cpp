@@ -6,7 +6,7 @@
 
 #include "app/VarManager.h"
 #include "data/Var.h"
-#include "support/RatioReporter.h"
+#include "support/Ratios.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,20 +111,18 @@ void BM_ScanPerAddress(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ChangeBank)->Apply(RatioReporter::repeat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RowUpdates)->Apply(RatioReporter::repeat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanPerAddress)->Apply(RatioReporter::repeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChangeBank)->Apply(Ratios::repeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowUpdates)->Apply(Ratios::repeat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanPerAddress)->Apply(Ratios::repeat)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Ratios::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!Ratios::initialize(argc, argv))
         return 1;
     nicknames();
-    RatioReporter reporter;
+    Ratios::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double change = reporter.times["BM_ChangeBank"];
     const double updates = reporter.times["BM_RowUpdates"];

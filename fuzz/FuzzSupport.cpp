@@ -83,6 +83,23 @@ bool writeScratch(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+QString charLgpScratch()
+{
+    static const QString path = [] {
+        const QString p = scratchPath(QStringLiteral("char.lgp"));
+        Config::setValue(QLatin1String(Config::charPath), p);
+        return p;
+    }();
+    return path;
+}
+
+void openForReading(QBuffer &buffer, const QByteArray &bytes)
+{
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        fail("the buffer opens", __FILE__, __LINE__);
+}
+
 void fail(const char *what, const char *file, int line)
 {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 
@@ -41,6 +42,12 @@ inline quint32 u32(const QByteArray &data, qsizetype pos)
 
 // Writes bytes to a scratch file; false when it cannot.
 bool writeScratch(const QString &path, const QByteArray &bytes);
+
+// A scratch "char.lgp", made the settings' path to char.lgp on the first call.
+QString charLgpScratch();
+
+// Opens the buffer for reading on the bytes (a view of the input stays a view).
+void openForReading(QBuffer &buffer, const QByteArray &bytes);
 
 void fail(const char *what, const char *file, int line);
 

@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     if (size < 1)
         return 0;
     QBuffer buffer;
-    buffer.setData(FuzzSupport::view(bytes + 1, size - 1));
-    FUZZ_CHECK(buffer.open(QIODevice::ReadOnly));
+    FuzzSupport::openForReading(buffer, FuzzSupport::view(bytes + 1, size - 1));
     FieldModelData model;
     model.bones = QList<ModelBone>(bytes[0] & 0x7F);
     const bool animate = bytes[0] & 0x80;

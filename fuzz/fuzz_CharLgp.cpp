@@ -3,7 +3,6 @@
 #include "FuzzSupport.h"
 
 #include "archive/LgpToc.h"
-#include "data/Config.h"
 #include "data/Data.h"
 
 #include <QBuffer>
@@ -14,11 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FuzzSupport::init();
     if (size > 1 << 20)
         return 0;
-    static const QString path = [] {
-        const QString p = FuzzSupport::scratchPath(QStringLiteral("char.lgp"));
-        Config::setValue(QLatin1String(Config::charPath), p);
-        return p;
-    }();
+    const QString path = FuzzSupport::charLgpScratch();
     const QByteArray data = FuzzSupport::view(bytes, size);
     if (!FuzzSupport::writeScratch(path, data))
         return 0;

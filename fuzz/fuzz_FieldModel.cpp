@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 #include "ModelCheck.h"
 
-#include "data/Config.h"
 #include "data/Data.h"
 
 #include <QFile>
@@ -14,11 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FuzzSupport::init();
     if (size > 1 << 20)
         return 0;
-    static const QString path = [] {
-        const QString p = FuzzSupport::scratchPath(QStringLiteral("char.lgp"));
-        Config::setValue(QLatin1String(Config::charPath), p);
-        return p;
-    }();
+    const QString path = FuzzSupport::charLgpScratch();
     if (!FuzzSupport::writeScratch(path, FuzzSupport::view(bytes, size)))
         return 0;
     Data::charlgp_clear();

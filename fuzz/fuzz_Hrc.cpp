@@ -8,8 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     FuzzSupport::init();
     QBuffer buffer;
-    buffer.setData(FuzzSupport::view(bytes, size));
-    FUZZ_CHECK(buffer.open(QIODevice::ReadOnly));
+    FuzzSupport::openForReading(buffer, FuzzSupport::view(bytes, size));
     FieldModelData model;
     const bool ok = model.openHrc(&buffer);
     FUZZ_CHECK(buffer.pos() <= qint64(size));

@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     FuzzSupport::init();
     QBuffer buffer;
-    buffer.setData(FuzzSupport::view(bytes, size));
-    FUZZ_CHECK(buffer.open(QIODevice::ReadOnly));
+    FuzzSupport::openForReading(buffer, FuzzSupport::view(bytes, size));
     FieldModelData model;
     for (int round = 0; round < 2; ++round) {
         buffer.seek(0);

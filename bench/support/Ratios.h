@@ -2,8 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,17 +15,29 @@
 // that a busy moment of the machine weighs on every benchmark alike.
 namespace Ratios {
 
-// Keeps the fastest repetition of every benchmark, by name, to print the ratios at the end.
+// Keeps the fastest and the slowest repetition of every benchmark, by name ("function/argument"
+// for a captured argument), to print the ratios at the end.
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> times;
+    std::map<std::string, double> spreads; // slowest / fastest repetition
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
-                times[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    run.GetAdjustedRealTime();
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Aggregate)
+                continue;
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            if (run.aggregate_name == "min")
+                times[name] = run.GetAdjustedRealTime();
+            else if (run.aggregate_name == "max")
+                maxima[name] = run.GetAdjustedRealTime();
+        }
+        for (const auto &[name, fastest] : times) {
+            if (maxima.count(name) && fastest > 0)
+                spreads[name] = maxima[name] / fastest;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     bool has(const std::string &name) const { return times.count(name) != 0; }
@@ -34,12 +48,18 @@ public:
             return 0;
         return times.at(a) / times.at(b);
     }
+
+private:
+    std::map<std::string, double> maxima;
 };
 
+// The machine may be busy: the ratios are taken from the fastest of several repetitions.
 inline void repeat(benchmark::internal::Benchmark *b)
 {
-    b->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); });
+    b->Repetitions(7)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+        ->ComputeStatistics("max", [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); });
 }
 
 // benchmark::Initialize with the repetitions interleaved, unless the command line says otherwise;
@@ -54,6 +74,14 @@ inline bool initialize(int argc, char **argv)
     int count = argc + 1;
     benchmark::Initialize(&count, args.data());
     return !benchmark::ReportUnrecognizedArguments(count, args.data());
+}
+
+// Widgets are drawn offscreen unless the environment chose a platform; call it
+// before the application is made.
+inline void offscreenUnlessChosen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace Ratios

@@ -130,11 +130,10 @@ class tst_Window : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_app;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    WindowFixture::Environment m_env;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString path(const QString &name) const { return m_env.path(name); }
 
     std::unique_ptr<Window> window(bool show = true) { return WindowFixture::window(m_dialogs, show); }
 
@@ -195,24 +194,8 @@ private slots:
         // Windows closed by the tests must not end the event loops that message boxes run.
         QApplication::setQuitOnLastWindowClosed(false);
     }
-    void init()
-    {
-        m_app = std::make_unique<TempAppDir>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        Data::ff7DataPathCache = QStringLiteral("");
-        Data::ff7AppPathCache = QStringLiteral("");
-        Data::fieldNames.clear();
-    }
-    void cleanup()
-    {
-        Config::remove();
-        m_dir.reset();
-        m_app.reset();
-        Data::fieldNames.clear();
-        Data::ff7DataPathCache = QString();
-        Data::ff7AppPathCache = QString();
-    }
+    void init() { QVERIFY(m_env.start()); }
+    void cleanup() { m_env.stop(); }
 
     void startState()
     {
@@ -974,10 +957,10 @@ private slots:
 
         m_dialogs->nextPath = writeLgp();
         action(w.get(), "actionOpen")->trigger();
-        QCOMPARE(Config::value(Config::open_path).toString(), m_dir->path());
+        QCOMPARE(Config::value(Config::open_path).toString(), m_env.dir());
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
         action(w.get(), "actionOpen")->trigger();
-        QCOMPARE(m_dialogs->dirs.last(), m_dir->path());
+        QCOMPARE(m_dialogs->dirs.last(), m_env.dir());
 
         m_dialogs->nextPath = QString();
         action(w.get(), "actionOpenDir")->trigger();

@@ -13,6 +13,7 @@
 #include "support/ScriptSectionBuilder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -44,18 +45,10 @@ class tst_WindowSearch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_app;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    WindowFixture::Environment m_env;
     ScriptedDialogs *m_answers = nullptr;
 
-    std::unique_ptr<Window> window()
-    {
-        auto w = std::make_unique<Window>();
-        auto answers = std::make_unique<ScriptedDialogs>();
-        m_answers = answers.get();
-        w->setDialogs(std::move(answers));
-        return w;
-    }
+    std::unique_ptr<Window> window() { return WindowFixture::window(m_answers, false); }
 
     // Field 0 "alpha": four groups; WAITs at (0,0,2,0), (0,0,2,1) and on the first line of group 3's
     // script 4, (0,3,5,0). Field 1 "bravo": a WAIT on the first line of group 1's main script, (1,1,1,0).
@@ -71,7 +64,7 @@ class tst_WindowSearch : public QObject
         LgpBuilder lgp;
         lgp.addEntry("alpha", field({a0, a1, a2, a3}));
         lgp.addEntry("bravo", field({b0, b1}));
-        const QString path = m_dir->filePath("field.lgp");
+        const QString path = m_env.path("field.lgp");
         return lgp.writeTo(path) ? path : QString();
     }
 
@@ -93,16 +86,10 @@ class tst_WindowSearch : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_app = std::make_unique<TempAppDir>();
-        m_dir = std::make_unique<QTemporaryDir>();
-    }
+    void init() { QVERIFY(m_env.start()); }
     void cleanup()
     {
-        Config::remove();
-        m_app.reset();
-        m_dir.reset();
+        m_env.stop();
         Var::names.clear();
     }
 
@@ -152,7 +139,7 @@ private slots:
         // A failed reopen leaves both without an archive.
         w->ouvrir(path, false);
         QVERIFY(w->getSearchDialog()->archive());
-        const QString broken = m_dir->filePath("broken.lgp");
+        const QString broken = m_env.path("broken.lgp");
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not an archive") > 0);
         file.close();

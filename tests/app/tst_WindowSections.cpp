@@ -21,6 +21,7 @@
 #include "support/ModalAnswerer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
+#include "support/WindowFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -107,18 +108,10 @@ class tst_WindowSections : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_app;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    WindowFixture::Environment m_env;
     ScriptedDialogs *m_dialogs = nullptr;
 
-    std::unique_ptr<Window> window()
-    {
-        auto w = std::make_unique<Window>();
-        auto dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs = dialogs.get();
-        w->setDialogs(std::move(dialogs));
-        return w;
-    }
+    std::unique_ptr<Window> window() { return WindowFixture::window(m_dialogs, false); }
     QAction *action(Window *w, const char *name) const { return w->findChild<QAction *>(QLatin1String(name)); }
 
     // Opens an LGP archive of "good" (readable sections, and a tutorial file), "bare" (no encounter
@@ -131,7 +124,7 @@ class tst_WindowSections : public QObject
         lgp.addEntry("bare", pcField(1));
         lgp.addEntry("views", viewableField());
         lgp.addEntry("goo.tut", tutFile({QByteArray::fromHex("0311")}));
-        const QString file = m_dir->filePath(QStringLiteral("test.lgp"));
+        const QString file = m_env.path(QStringLiteral("test.lgp"));
         if (!writeFile(file, lgp.build()))
             return nullptr;
         w->ouvrir(file, false);
@@ -154,22 +147,8 @@ class tst_WindowSections : public QObject
 
 private slots:
     void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_app = std::make_unique<TempAppDir>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        Data::ff7DataPathCache = QStringLiteral("");
-        Data::ff7AppPathCache = QStringLiteral("");
-    }
-    void cleanup()
-    {
-        Config::remove();
-        m_dir.reset();
-        m_app.reset();
-        Data::ff7DataPathCache = QString();
-        Data::ff7AppPathCache = QString();
-    }
+    void init() { QVERIFY(m_env.start()); }
+    void cleanup() { m_env.stop(); }
 
     void editorsFollowTheOpenSource()
     {
@@ -270,7 +249,7 @@ private slots:
         Field *f = openLgp(w.get(), archiveGone ? QStringLiteral("good") : QStringLiteral("bare"));
         QVERIFY(f);
         if (archiveGone)
-            QVERIFY(writeFile(m_dir->filePath(QStringLiteral("test.lgp")), QByteArray()));
+            QVERIFY(writeFile(m_env.path(QStringLiteral("test.lgp")), QByteArray()));
         ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
         for (int attempt = 1; attempt <= 2; ++attempt) {
             action(w.get(), command.toLatin1().constData())->trigger();
@@ -367,7 +346,7 @@ private slots:
 
     void discImageEditsAreNeverMarked()
     {
-        const QString image = m_dir->filePath(QStringLiteral("disc.bin"));
+        const QString image = m_env.path(QStringLiteral("disc.bin"));
         QVERIFY(writeFile(image, discImage({{"MD1STIN.DAT;1", readableDat()}})));
         auto w = window();
         w->ouvrir(image, false);
