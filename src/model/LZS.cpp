@@ -130,9 +130,11 @@ struct Encoder
     uchar ring[N + F - 1];
     Node node[N + 257];
     quint16 dad[N + 1];
-    // The last position inserted under each hash of a whole key: a key already in the tree is
-    // found there and takes that node's place without a walk, as the walk would have ended on it.
-    quint16 lastWithHash[N];
+    // The last position inserted under each hash of a whole key, in the low 12 bits, beside 20
+    // more bits of that hash: a key already in the tree is found there and takes that node's place
+    // without a walk, as the walk would have ended on it; the extra bits turn most other keys away
+    // before their node is read.
+    quint32 lastWithHash[N];
     int matchPosition;
     int matchLength;
 
@@ -146,23 +148,41 @@ struct Encoder
             dad[i] = NIL;
     }
 
-    // Inserts position r into its tree and finds the longest match for it on the way: among
-    // matches of equal length the first one met from the root wins, and a full-length match
-    // replaces the older node. Each step compares the key with a node as big-endian words, bytes 1
-    // to 4 first, and goes right when the key is the greater or equal one.
-    void insertNode(int r)
+    // A node's key bytes and both children as one load: the prefix in the low half, son[0] and
+    // son[1] above it, so that the step's child is a shift of what it compared.
+    quint64 nodeWord(int p) const
     {
-        const uchar *key = &ring[r];
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+        quint64 w;
+        std::memcpy(&w, &node[p], sizeof w);
+        return w;
+#else
+        return quint64(node[p].prefix) | quint64(node[p].son[0]) << 32 | quint64(node[p].son[1]) << 48;
+#endif
+    }
+
+    void insertNode(int r) { insertNode(r, &ring[r]); }
+
+    // Inserts position r, whose key is the bytes at key (the ring's own, or the same bytes of the
+    // input: reading those does not wait for the ring's byte stores just made), into its tree and
+    // finds the longest match for it on the way: among matches of equal length the first one met
+    // from the root wins, and a full-length match replaces the older node. Each step compares the
+    // key with a node as big-endian words, bytes 1 to 4 first, and goes right when the key is the
+    // greater or equal one.
+    void insertNode(int r, const uchar *key)
+    {
         const quint32 head = qFromBigEndian<quint32>(key + 1);
         const quint64 middle = qFromBigEndian<quint64>(key + 5);
         const quint64 tail = qFromBigEndian<quint64>(key + 10) & 0xFFFFFFFFFFULL;
         node[r].prefix = head;
-        const uint hash = uint(((middle ^ (quint64(head) << 24 | key[0])) * 0x9E3779B97F4A7C15ULL ^
-                                tail * 0xC2B2AE3D27D4EB4FULL) >>
-                               52);
-        int p = lastWithHash[hash];
-        lastWithHash[hash] = quint16(r);
-        if (dad[p] != NIL && node[p].prefix == head && ring[p] == key[0] &&
+        const quint64 h = (middle ^ (quint64(head) << 24 | key[0])) * 0x9E3779B97F4A7C15ULL ^
+                          tail * 0xC2B2AE3D27D4EB4FULL;
+        const uint hash = uint(h >> 52);
+        const quint32 check = quint32(h >> 32) & 0xFFFFF;
+        const quint32 last = lastWithHash[hash];
+        lastWithHash[hash] = check << 12 | quint32(r);
+        int p = int(last & (N - 1));
+        if ((last >> 12) == check && dad[p] != NIL && node[p].prefix == head && ring[p] == key[0] &&
             qFromBigEndian<quint64>(&ring[p] + 5) == middle &&
             (qFromBigEndian<quint64>(&ring[p] + 10) & 0xFFFFFFFFFFULL) == tail) {
             matchLength = F;
@@ -174,17 +194,11 @@ struct Encoder
         p = N + 1 + key[0];
         int right = 1;
         int length = 0, position = 0;
-        for (;;) {
-            const int next = node[p].son[right];
-            if (next == NIL) {
-                node[p].son[right] = quint16(r);
-                dad[r] = quint16(p);
-                matchLength = length;
-                matchPosition = position;
-                return;
-            }
+        int next = node[p].son[1];
+        while (next != NIL) {
             p = next;
-            const quint32 y = node[p].prefix;
+            const quint64 w = nodeWord(p);
+            const quint32 y = quint32(w);
             int i;
             if (head != y) {
                 right = head > y;
@@ -198,9 +212,10 @@ struct Encoder
                 } else {
                     const quint64 t = qFromBigEndian<quint64>(other + 10) & 0xFFFFFFFFFFULL;
                     if (tail == t) {
-                        length = F;
-                        position = p;
-                        break;
+                        matchLength = F;
+                        matchPosition = p;
+                        replaceNode(p, r);
+                        return;
                     }
                     right = tail > t;
                     i = 10 + highestByte(tail ^ t);
@@ -209,10 +224,12 @@ struct Encoder
             const bool longer = i > length;
             length = longer ? i : length;
             position = longer ? p : position;
+            next = int(w >> (32 + 16 * right)) & 0xFFFF;
         }
+        node[p].son[right] = quint16(r);
+        dad[r] = quint16(p);
         matchLength = length;
         matchPosition = position;
-        replaceNode(p, r);
     }
 
     // Puts r in the place of p, whose key is the same.
@@ -442,7 +459,8 @@ QByteArray LZS::compress(const QByteArray &data)
                 e.ring[s + N] = c;
             s = (s + 1) & (N - 1);
             r = (r + 1) & (N - 1);
-            e.insertNode(r);
+            // The ring's F bytes from r are the last F bytes read.
+            e.insertNode(r, in + next - F);
         }
         for (; k < last; ++k) {
             e.deleteNode(s);
