@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -61,6 +62,65 @@ QString idText(int id)
     } while (id > 0);
     return text;
 }
+
+// The texts of ids 0 to 999, made once for the process: a listing shares them instead of making one
+// per row.
+const QList<QString> &shortIdTexts()
+{
+    static const QList<QString> texts = [] {
+        QList<QString> list;
+        list.reserve(1000);
+        for (int id = 0; id < 1000; ++id)
+            list.append(idText(id));
+        return list;
+    }();
+    return texts;
+}
+
+// The first place of each name in a list of names, as an open-addressed table of places over the
+// list itself: a listing looks every row up once, and a QHash of the whole list, filled and emptied
+// again at each listing, cost more than the lookups. The hash is Qt's seeded one, so that names
+// chosen to collide cannot make the probes long.
+class FirstPlaces
+{
+public:
+    explicit FirstPlaces(const QStringList &names) : m_names(names)
+    {
+        qsizetype capacity = 16;
+        while (capacity < 2 * names.size())
+            capacity *= 2;
+        m_mask = size_t(capacity - 1);
+        m_slots.assign(size_t(capacity), -1);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString &name = names.at(i);
+            for (size_t k = slotOf(name);; k = (k + 1) & m_mask) {
+                if (m_slots[k] < 0) {
+                    m_slots[k] = i;
+                    break;
+                }
+                if (m_names.at(m_slots[k]) == name)
+                    break; // the first place is kept
+            }
+        }
+    }
+    // The first place of `name`, -1 when it is not in the list.
+    qsizetype find(const QString &name) const
+    {
+        for (size_t k = slotOf(name);; k = (k + 1) & m_mask) {
+            const qsizetype place = m_slots[k];
+            if (place < 0 || m_names.at(place) == name)
+                return place;
+        }
+    }
+
+private:
+    size_t slotOf(const QString &name) const { return qHash(QStringView(name), m_seed) & m_mask; }
+
+    const QStringList &m_names;
+    const size_t m_seed = qGlobalQHashSeed();
+    size_t m_mask = 0;
+    std::vector<qsizetype> m_slots;
+};
 
 // Reads a whole file in stored form from an open device; the size word is checked against the
 // device's size before the rest is read.
@@ -248,6 +308,16 @@ void FieldArchive::close()
 
 // ---- Listing ----
 
+QList<int> FieldRowIndex::values(const QString &key) const
+{
+    QList<int> indexes;
+    for (const FieldListRow &row : m_rows) {
+        if (row.*m_column == key)
+            indexes.append(row.index);
+    }
+    return indexes;
+}
+
 quint8 FieldArchive::open(QList<FieldListRow> &items)
 {
     if (busy)
@@ -279,22 +349,27 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
         Data::fillFieldNames(isLgp());
 
     // A name's id is its first place in the list.
-    QHash<QString, int> ids;
-    ids.reserve(Data::fieldNames.size());
-    for (int i = int(Data::fieldNames.size()) - 1; i >= 0; --i)
-        ids.insert(Data::fieldNames.at(i), i);
-    indexByName.reserve(listing.rows.size());
-    indexByIdText.reserve(listing.rows.size());
+    const FirstPlaces ids(Data::fieldNames);
+    const QString unknown = QStringLiteral("~");
     for (FieldListRow &row : listing.rows) {
-        const int id = ids.value(row.name, -1);
-        row.idText = id < 0 ? QStringLiteral("~") : idText(id);
-        indexByName.insert(row.name, row.index);
-        indexByIdText.insert(row.idText, row.index);
+        const qsizetype id = ids.find(row.name);
+        if (id < 0)
+            row.idText = unknown;
+        else if (id < 1000)
+            row.idText = shortIdTexts().at(id);
+        else
+            row.idText = idText(int(id));
     }
+    indexByName.fill(listing.rows);
+    indexByIdText.fill(listing.rows);
     fileList = listing.fields;
     listing.fields.clear();
     datFileNames = listing.fileNames;
-    items += listing.rows;
+    // The window passes an empty list: it then shares the rows instead of copying them.
+    if (items.isEmpty())
+        items = listing.rows;
+    else
+        items += listing.rows;
     return 0;
 }
 
@@ -309,10 +384,9 @@ void FieldArchive::addDAT(const QString &name, QList<FieldListRow> &items)
 
 void FieldArchive::addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName)
 {
-    FieldListRow row;
+    FieldListRow &row = listing.rows.emplaceBack();
     row.name = shownName;
     row.index = int(listing.fields.size());
-    listing.rows.append(row);
     listing.fields.append(field);
     if (!fileName.isEmpty())
         listing.fileNames.insert(field, fileName);
@@ -359,7 +433,9 @@ quint8 FieldArchive::listDisc(Listing &listing)
 
 quint8 FieldArchive::listLgp(Listing &listing)
 {
-    if (!archiveFile->open(QIODevice::ReadOnly))
+    // Unbuffered: the table is read in one piece and the headers through a map, so a buffer would
+    // only copy the table once more.
+    if (!archiveFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 1;
     LgpToc toc;
     if (!toc.read(archiveFile) || !toc.isComplete())
@@ -416,9 +492,11 @@ quint8 FieldArchive::listLgp(Listing &listing)
             continue;
         // The header's name, shared with the record's when they agree (they do, in a sound archive).
         const qsizetype nameLength = qstrnlen(header, LgpToc::NameSize);
-        const QString name = record->name == QLatin1String(header, nameLength)
-                                 ? record->name
-                                 : LgpToc::decodeName(header);
+        const bool sameName = record->name == QLatin1String(header, nameLength);
+        QString headerName;
+        if (!sameName)
+            headerName = LgpToc::decodeName(header);
+        const QString &name = sameName ? record->name : headerName;
 
         if (name.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
             QByteArray maplist(qsizetype(length), Qt::Uninitialized);

@@ -22,6 +22,24 @@ struct FieldListRow
     int index = -1; // the field's id in the archive (its place in the field list)
 };
 
+// One column of the listed rows as a lookup from its text to the fields' indexes: one entry per row,
+// equal keys all kept. Lookups are rare, so the index is the rows themselves, shared with the list
+// handed to the window, instead of a table filled and emptied again at every listing.
+class FieldRowIndex
+{
+public:
+    explicit FieldRowIndex(QString FieldListRow::*column) : m_column(column) {}
+    void fill(const QList<FieldListRow> &rows) { m_rows = rows; }
+    void clear() { m_rows.clear(); }
+    qsizetype size() const { return m_rows.size(); }
+    // The indexes under `key`, in listing order.
+    QList<int> values(const QString &key) const;
+
+private:
+    QString FieldListRow::*m_column;
+    QList<FieldListRow> m_rows;
+};
+
 // The fields of the source the user opened: an LGP field archive (PC), a folder of DAT files, one DAT
 // file or a disc image (PlayStation). Lists them, hands out their stored bytes and their Field objects
 // (read on first use) and the tutorial entries of an LGP archive, and writes modified ones back; a disc
@@ -146,8 +164,8 @@ private:
     static QByteArray checkedStored(const QByteArray &bytes, bool unlzs);
 
     QList<Field *> fileList;
-    QMultiHash<QString, int> indexByName;
-    QMultiHash<QString, int> indexByIdText;
+    FieldRowIndex indexByName{&FieldListRow::name};
+    FieldRowIndex indexByIdText{&FieldListRow::idText};
     QFile *archiveFile = nullptr;
     QDir *fieldDir = nullptr;
     DiscImage *discImage = nullptr;

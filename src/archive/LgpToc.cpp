@@ -43,15 +43,14 @@ bool LgpToc::read(QIODevice *device)
     m_records.reserve(got);
     const char *p = table.constData();
     for (qint64 i = 0; i < got; ++i, p += RecordSize) {
-        Record record;
+        Record &record = m_records.emplaceBack();
         record.name = decodeName(p);
         record.offset = qFromLittleEndian<quint32>(p + NameSize);
         // Records mostly repeat their neighbour's three bytes: those share one copy.
-        if (!m_records.isEmpty() && std::memcmp(m_records.last().extra.constData(), p + NameSize + 4, 3) == 0)
-            record.extra = m_records.last().extra;
+        if (i > 0 && std::memcmp(p - RecordSize + NameSize + 4, p + NameSize + 4, 3) == 0)
+            record.extra = m_records.at(i - 1).extra;
         else
             record.extra = QByteArray(p + NameSize + 4, 3);
-        m_records.append(record);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -158,7 +159,7 @@ void Data::openMaplist(const QByteArray &maplist)
         // Most names hold no white space: simplifying them would only scan them again.
         if (needsSimplifying(name, length))
             text = std::move(text).simplified();
-        fieldNames.append(text);
+        fieldNames.append(std::move(text));
     }
 }
 
