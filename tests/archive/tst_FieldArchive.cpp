@@ -162,6 +162,32 @@ private slots:
         QVERIFY(archive->getTut("md1stin"));
     }
 
+    // A name listed twice takes its first place; a place past 999 is written whole.
+    void idsFromALongMaplist()
+    {
+        QStringList names;
+        for (int i = 0; i < 1002; ++i)
+            names.append(QString("f%1").arg(i));
+        names[3] = "twice";
+        names[700] = "twice";
+        names[1001] = "late";
+        LgpBuilder lgp;
+        lgp.addEntry("twice", pcField(1));
+        lgp.addEntry("late", pcField(1));
+        lgp.addEntry("f5", pcField(1));
+        lgp.addEntry("f1002", pcField(1));
+        lgp.addEntry("maplist", maplist(names));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QList<FieldListRow> rows;
+        QVERIFY(listed(path("field.lgp"), false, rows));
+        QCOMPARE(Data::fieldNames.size(), 1002);
+        QCOMPARE(rowNames(rows), QStringList({"twice", "late", "f5", "f1002"}));
+        QStringList ids;
+        for (const FieldListRow &row : rows)
+            ids.append(row.idText);
+        QCOMPARE(ids, QStringList({"  3", "1001", "  5", "~"}));
+    }
+
     void builtInNamesWithoutMaplist()
     {
         LgpBuilder lgp;
