@@ -50,7 +50,7 @@ void BM_List(benchmark::State &state, ArchiveKind kind)
             state.SkipWithError("listing failed");
             return;
         }
-        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(rows.constData());
     }
 }
 
