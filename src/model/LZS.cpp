@@ -325,9 +325,16 @@ const QByteArray &LZS::decode(const QByteArray &data, qint64 max)
             // Every item of the group is there and none can reach the limit: no checks. Runs of
             // literals go as one word; the input and the output have room for it.
             if (ctrl == 0xFF) {
-                copy8(op, in + i);
-                op += 8;
-                i += 8;
+                // And the groups of literals after it, while the next one is one of them, with
+                // the same room as this one.
+                for (;;) {
+                    copy8(op, in + i);
+                    op += 8;
+                    i += 8;
+                    if (n - i < 25 || (op - base) + 7 * F >= max || in[i] != 0xFF)
+                        break;
+                    ++i;
+                }
                 continue;
             }
             // The group is its references, each behind a run of zero or more literals, then a
