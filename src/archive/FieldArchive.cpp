@@ -767,6 +767,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
         // Two edits of one entry (records sharing it) can't both be kept: refuse rather than lose one.
         if (modifiedCount > 1)
             return 5;
+        // A tutorial written over an entry that fields are listed from would take them out of the
+        // archive: refused as well.
+        if (modifiedTut && !fields.isEmpty())
+            return 5;
 
         if (!fields.isEmpty() && !modifiedTut) {
             const int k = modifiedField ? int(fileList.indexOf(modifiedField)) : fields.first();

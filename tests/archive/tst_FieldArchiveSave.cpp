@@ -325,6 +325,36 @@ private slots:
         QCOMPARE(readFile(path("field.lgp")), result);
     }
 
+    // A tutorial record pointing at a field's entry: an edit of the tutorial would replace the field
+    // with tutorial bytes, so that the field would no longer be listed; nothing is written.
+    void tutorialOverAField()
+    {
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("md1_1", pcField(2));
+        lgp.addAlias("md1.tut", 1);
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        const QByteArray source = readFile(path("field.lgp"));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QCOMPARE(archive->size(), 2);
+        TutData *tut = archive->getTut("md1stin");
+        QVERIFY(tut);
+        tut->setModified(true);
+        QCOMPARE(save(*archive, path("saved.lgp")), quint8(5));
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QVERIFY(!QFile::exists(path("saved.lgp")));
+
+        // The field's own edit still saves; the record sharing its entry reads the new bytes.
+        tut->setModified(false);
+        QVERIFY(edit(*archive, "md1_1", 1));
+        QCOMPARE(save(*archive), quint8(0));
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->size(), 2);
+        QCOMPARE(reread->field(1)->getNbTexts(), 1);
+    }
+
     // Entries are told apart by offset, not by name: the second of two fields with one name keeps
     // its edit, and a header name that differs from its table name changes nothing.
     void repeatedNames()
