@@ -19,6 +19,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -442,22 +443,23 @@ quint8 FieldArchive::listLgp(Listing &listing)
         return 2;
     const qint64 fileSize = archiveFile->size();
 
-    // The field entries in file order, each with its record (whose name an entry's header repeats).
-    QList<std::pair<quint32, const LgpToc::Record *>> candidates;
-    candidates.reserve(toc.records().size());
-    for (const LgpToc::Record &record : toc.records()) {
-        if (record.name.contains(QLatin1Char('.'))) {
-            if (record.name.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive))
-                listing.tutorialOffsets.insert(record.name.chopped(4), record.offset);
+    // The field entries in file order. An entry's header repeats its record's name, and the header's
+    // is the one listed: names are made only for the entries listed.
+    QList<quint32> candidates;
+    candidates.reserve(toc.size());
+    for (qsizetype i = 0; i < toc.size(); ++i) {
+        const QLatin1StringView recordName = toc.nameAt(i);
+        if (std::memchr(recordName.data(), '.', size_t(recordName.size()))) {
+            if (recordName.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive))
+                listing.tutorialOffsets.insert(QString(recordName.chopped(4)), toc.offsetAt(i));
         } else {
-            candidates.append({record.offset, &record});
+            candidates.append(toc.offsetAt(i));
         }
     }
     if (candidates.isEmpty())
         return 3;
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    emit lastPos(progressValue(candidates.last().first));
+    std::sort(candidates.begin(), candidates.end());
+    emit lastPos(progressValue(candidates.last()));
     listing.fields.reserve(candidates.size());
     listing.rows.reserve(candidates.size());
 
@@ -466,7 +468,7 @@ quint8 FieldArchive::listLgp(Listing &listing)
     const uchar *mapped = fileSize > 0 ? archiveFile->map(0, fileSize) : nullptr;
     const int step = candidates.size() > 50 ? int(candidates.size() / 50) : 1;
     int listed = 0;
-    for (const auto &[offset, record] : std::as_const(candidates)) {
+    for (const quint32 offset : std::as_const(candidates)) {
         if (listed % step == 0) {
             QCoreApplication::processEvents();
             emit progress(progressValue(offset));
@@ -490,15 +492,8 @@ quint8 FieldArchive::listLgp(Listing &listing)
         const quint32 length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
         if (qint64(offset) + LgpToc::EntryHeaderSize + length > fileSize)
             continue;
-        // The header's name, shared with the record's when they agree (they do, in a sound archive).
-        const qsizetype nameLength = qstrnlen(header, LgpToc::NameSize);
-        const bool sameName = record->name == QLatin1String(header, nameLength);
-        QString headerName;
-        if (!sameName)
-            headerName = LgpToc::decodeName(header);
-        const QString &name = sameName ? record->name : headerName;
-
-        if (name.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
+        const QLatin1StringView headerName(header, qstrnlen(header, LgpToc::NameSize));
+        if (headerName.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
             QByteArray maplist(qsizetype(length), Qt::Uninitialized);
             if (readAt(archiveFile, qint64(offset) + LgpToc::EntryHeaderSize, maplist.data(), length) == qint64(length))
                 listing.maplists.append(maplist);
@@ -508,6 +503,8 @@ quint8 FieldArchive::listLgp(Listing &listing)
             continue;
         if (qint64(qFromLittleEndian<quint32>(header + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
             continue;
+        // One text for the name, shared by the field and its row.
+        const QString name(headerName);
         addField(listing, new Field(offset, name), name, QString());
         ++listed;
     }

@@ -23,7 +23,10 @@ QString LgpToc::decodeName(const char *data, int size)
 bool LgpToc::read(QIODevice *device)
 {
     m_count = 0;
+    m_size = 0;
+    m_table.clear();
     m_records.clear();
+    m_decoded = false;
 
     if (!device || !device->seek(CountPos))
         return false;
@@ -37,12 +40,19 @@ bool LgpToc::read(QIODevice *device)
     const qint64 wanted = std::min<qint64>(m_count, recordsThatFit(device->size()));
     if (wanted <= 0)
         return true;
-    const QByteArray table = device->read(wanted * RecordSize);
-    const qint64 got = std::min<qint64>(wanted, table.size() / RecordSize);
+    m_table = device->read(wanted * RecordSize);
+    m_size = std::min<qint64>(wanted, m_table.size() / RecordSize);
+    return true;
+}
 
-    m_records.reserve(got);
-    const char *p = table.constData();
-    for (qint64 i = 0; i < got; ++i, p += RecordSize) {
+const QList<LgpToc::Record> &LgpToc::records() const
+{
+    if (m_decoded)
+        return m_records;
+    m_decoded = true;
+    m_records.reserve(m_size);
+    const char *p = m_table.constData();
+    for (qsizetype i = 0; i < m_size; ++i, p += RecordSize) {
         Record &record = m_records.emplaceBack();
         record.name = decodeName(p);
         record.offset = qFromLittleEndian<quint32>(p + NameSize);
@@ -52,5 +62,5 @@ bool LgpToc::read(QIODevice *device)
         else
             record.extra = QByteArray(p + NameSize + 4, 3);
     }
-    return true;
+    return m_records;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtEndian>
 
 class QIODevice;
 
@@ -31,10 +32,23 @@ public:
 
     // The count as stored, taken as a signed value.
     qint32 count() const { return m_count; }
-    // The records read, in table order: at most count(), fewer when the device ends sooner.
-    const QList<Record> &records() const { return m_records; }
+    // The records read, in table order: at most count(), fewer when the device ends sooner. Made on
+    // the first call: a listing reads the table through size(), nameAt() and offsetAt() instead, and
+    // makes a name only for what it lists.
+    const QList<Record> &records() const;
+    // The number of records read, and record i's name bytes (up to the first NUL) and offset.
+    qsizetype size() const { return m_size; }
+    QLatin1StringView nameAt(qsizetype i) const
+    {
+        const char *p = m_table.constData() + RecordSize * i;
+        return QLatin1StringView(p, qstrnlen(p, NameSize));
+    }
+    quint32 offsetAt(qsizetype i) const
+    {
+        return qFromLittleEndian<quint32>(m_table.constData() + RecordSize * i + NameSize);
+    }
     // True when the count is at least 1 and all its records were read.
-    bool isComplete() const { return m_count > 0 && m_records.size() == m_count; }
+    bool isComplete() const { return m_count > 0 && m_size == m_count; }
 
     // Number of whole records that a file of `fileSize` bytes can hold after its count.
     static qint64 recordsThatFit(qint64 fileSize);
@@ -43,5 +57,8 @@ public:
 
 private:
     qint32 m_count = 0;
-    QList<Record> m_records;
+    qsizetype m_size = 0;   // whole records in m_table
+    QByteArray m_table;     // the records' bytes as read
+    mutable QList<Record> m_records;
+    mutable bool m_decoded = false;
 };
