@@ -51,6 +51,22 @@ inline int highestByte(quint32 x)
 #endif
 }
 
+// son1 when key is above y, else son0, from one compare and a conditional move: the compiler turns
+// the tree walk's pick of a child into a jump otherwise, which data without order mispredicts at
+// nearly every step.
+inline quint32 pickAbove(quint32 key, quint32 y, quint32 son1, quint32 son0)
+{
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+    __asm__("cmp %[y], %[key]\n\tcmova %[son1], %[son0]"
+            : [son0] "+r"(son0)
+            : [son1] "r"(son1), [key] "r"(key), [y] "r"(y)
+            : "cc");
+    return son0;
+#else
+    return key > y ? son1 : son0;
+#endif
+}
+
 // What each control byte announces: its number of references, the number of literals before
 // each of them, and the number of literals after the last one. The decoder walks a group through
 // this table instead of through the bits.
@@ -149,8 +165,8 @@ struct Encoder
     }
 
     // A node's key bytes and both children as one load: the prefix in the low half, son[0] and
-    // son[1] above it, so that the step's child is a shift of what it compared.
-    quint64 nodeWord(int p) const
+    // son[1] above it, so that the step's child is picked from what it compared.
+    quint64 nodeWord(size_t p) const
     {
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
         quint64 w;
@@ -169,7 +185,9 @@ struct Encoder
     // from the root wins, and a full-length match replaces the older node. Each step compares the
     // key with a node as big-endian words, bytes 1 to 4 first, and goes right when the key is the
     // greater or equal one.
-    void insertNode(int r, const uchar *key)
+    // Inlined: the call and the spills around it are a fair part of a step on data that rarely
+    // matches.
+    Q_ALWAYS_INLINE void insertNode(int r, const uchar *key)
     {
         const quint32 head = qFromBigEndian<quint32>(key + 1);
         const quint64 middle = qFromBigEndian<quint64>(key + 5);
@@ -194,15 +212,21 @@ struct Encoder
         p = N + 1 + key[0];
         int right = 1;
         int length = 0, position = 0;
-        int next = node[p].son[1];
+        // Unsigned and full-width, so that no extension of the index lies between one node's load
+        // and the next one's.
+        size_t next = node[p].son[1];
         while (next != NIL) {
-            p = next;
-            const quint64 w = nodeWord(p);
+            p = int(next);
+            const quint64 w = nodeWord(next);
             const quint32 y = quint32(w);
+            const quint32 son0 = quint32(w >> 32) & 0xFFFF, son1 = quint32(w >> 48);
             int i;
             if (head != y) {
                 right = head > y;
                 i = 1 + highestByte(head ^ y);
+                // The usual step, the first four bytes deciding: one compare and a conditional
+                // move from this node's load to the next one's address.
+                next = pickAbove(head, y, son1, son0);
             } else {
                 const uchar *other = &ring[p];
                 const quint64 m = qFromBigEndian<quint64>(other + 5);
@@ -220,11 +244,11 @@ struct Encoder
                     right = tail > t;
                     i = 10 + highestByte(tail ^ t);
                 }
+                next = size_t(w >> (32 + 16 * right)) & 0xFFFF;
             }
             const bool longer = i > length;
             length = longer ? i : length;
             position = longer ? p : position;
-            next = int(w >> (32 + 16 * right)) & 0xFFFF;
         }
         node[p].son[right] = quint16(r);
         dad[r] = quint16(p);
@@ -249,10 +273,10 @@ struct Encoder
         if (dad[p] == NIL)
             return;
         int q;
-        if (node[p].son[1] == NIL) {
-            q = node[p].son[0];
-        } else if (node[p].son[0] == NIL) {
-            q = node[p].son[1];
+        const int son0 = node[p].son[0], son1 = node[p].son[1];
+        if ((son0 == NIL) | (son1 == NIL)) {
+            // At most one child takes p's place (NIL for none): one branch for the three cases.
+            q = son0 + son1 - NIL;
         } else {
             q = node[p].son[0];
             if (node[q].son[1] != NIL) {
