@@ -50,18 +50,9 @@ QString baseName(const QString &path)
 }
 
 // A field's id as column 1 shows it: right-aligned in three places.
-QString idText(int id)
+QString idText(qsizetype id)
 {
-    if (id < 0 || id > 999)
-        return QString::number(id).rightJustified(3, QLatin1Char(' '));
-    QString text(3, QLatin1Char(' '));
-    QChar *digits = text.data();
-    int k = 2;
-    do {
-        digits[k--] = QLatin1Char(char('0' + id % 10));
-        id /= 10;
-    } while (id > 0);
-    return text;
+    return QString::number(id).rightJustified(3, QLatin1Char(' '));
 }
 
 // The texts of ids 0 to 999, made once for the process: a listing shares them instead of making one
@@ -359,7 +350,7 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
         else if (id < 1000)
             row.idText = shortIdTexts().at(id);
         else
-            row.idText = idText(int(id));
+            row.idText = idText(id);
     }
     indexByName.fill(listing.rows);
     indexByIdText.fill(listing.rows);
