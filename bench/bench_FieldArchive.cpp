@@ -1,4 +1,5 @@
-// Listing a field archive of 800 fields beside reading the whole file once, and saving it with one
+// Listing a field archive of 800 fields beside reading the whole file once (with QFile::readAll, and
+// into a buffer kept from run to run), and saving it with one
 // field modified beside a plain copy of the same file (the physical limit of a save, which rewrites
 // the whole file). The archive "game" has fields shaped like the game's (see GameLikeField);
 // "synthetic" is the older one. The ratios are printed at the end of the run.
@@ -54,10 +55,28 @@ void BM_List(benchmark::State &state, ArchiveKind kind)
     }
 }
 
-// Reading the whole archive once: what a listing is measured against. The bytes go into one buffer
-// kept from run to run, so that the figure is the read itself and not the page faults of a fresh
-// allocation, which come and go with the allocator's state.
+// Reading the whole archive once as a program would read a file it needs whole: QFile::readAll, into
+// a new buffer each time. What a listing is measured against.
 void BM_ReadAll(benchmark::State &state, ArchiveKind kind)
+{
+    for (auto _ : state) {
+        QFile file(sourcePath(kind));
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("the archive cannot be read");
+            return;
+        }
+        const QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size()) {
+            state.SkipWithError("the archive cannot be read");
+            return;
+        }
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+}
+
+// The same read into one buffer kept from run to run: the copy alone, without the page faults of a
+// fresh allocation, which take most of the time of readAll. A stricter yardstick.
+void BM_ReadInto(benchmark::State &state, ArchiveKind kind)
 {
     QByteArray bytes(QFileInfo(sourcePath(kind)).size(), '\0');
     for (auto _ : state) {
@@ -119,10 +138,12 @@ void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &messa
 
 BENCHMARK_CAPTURE(BM_List, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_ReadAll, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_ReadInto, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_SaveOneModified, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_PlainCopy, game, Game)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_List, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_ReadAll, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
+BENCHMARK_CAPTURE(BM_ReadInto, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_SaveOneModified, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 BENCHMARK_CAPTURE(BM_PlainCopy, synthetic, Synthetic)->Unit(benchmark::kMillisecond)->Apply(Ratios::repeat);
 
@@ -145,7 +166,9 @@ int main(int argc, char **argv)
     for (const char *kind : {"game", "synthetic"}) {
         const std::string k(kind);
         if (const double r = reporter.ratio("BM_List/" + k, "BM_ReadAll/" + k))
-            std::printf("listing (%s): %.1f %% of the time of reading the whole archive\n", kind, 100 * r);
+            std::printf("listing (%s): %.1f %% of the time of reading the whole archive with readAll\n", kind, 100 * r);
+        if (const double r = reporter.ratio("BM_List/" + k, "BM_ReadInto/" + k))
+            std::printf("listing (%s): %.1f %% of the time of reading it into a kept buffer\n", kind, 100 * r);
         if (const double r = reporter.ratio("BM_SaveOneModified/" + k, "BM_PlainCopy/" + k))
             std::printf("save with one field modified (%s): %.2fx the time of a plain copy\n", kind, r);
     }
