@@ -111,7 +111,7 @@ constexpr int periodStride[8] = {0, 8, 8, 6, 8, 5, 6, 7};
 
 // Copies a reference that the three-word copy cannot take: one whose source lies less than a word
 // back (the copy would read bytes it writes), or one that reaches back before the first byte
-// (ring positions not written yet read as zeros). Writes up to 32 bytes.
+// (ring positions not written yet read as zeros). Writes up to 24 bytes.
 inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
 {
     if (d > pos) {
@@ -122,13 +122,13 @@ inline void copyShort(uchar *op, const uchar *base, qint64 pos, uint d, int len)
         return;
     }
     // A period of 1 to 7: its pattern spread over one word, stored again at the word's own
-    // period, so that nothing just written is read back.
+    // period, so that nothing just written is read back. Three words reach the longest reference,
+    // the stride being at least 5.
     const quint64 word = (qFromLittleEndian<quint64>(op - d) & periodMask[d]) * periodSpread[d];
     const int stride = periodStride[d];
     qToLittleEndian(word, op);
     qToLittleEndian(word, op + stride);
     qToLittleEndian(word, op + 2 * stride);
-    qToLittleEndian(word, op + 3 * stride);
 }
 
 // The encoder's state: the ring (its last F - 1 bytes mirror the first ones so that keys never
