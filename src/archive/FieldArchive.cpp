@@ -425,8 +425,8 @@ quint8 FieldArchive::listDisc(Listing &listing)
 
 quint8 FieldArchive::listLgp(Listing &listing)
 {
-    // Unbuffered: the table is read in one piece and the headers through a map, so a buffer would
-    // only copy the table once more.
+    // Unbuffered: the table is read in one piece and the headers by positioned reads, so a buffer
+    // would only copy the table once more.
     if (!archiveFile->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 1;
     LgpToc toc;
@@ -454,9 +454,8 @@ quint8 FieldArchive::listLgp(Listing &listing)
     listing.fields.reserve(candidates.size());
     listing.rows.reserve(candidates.size());
 
-    // The headers are read through a map of the file when the system gives one: a positioned read
-    // per entry costs a system call each, most of the listing's time.
-    const uchar *mapped = fileSize > 0 ? archiveFile->map(0, fileSize) : nullptr;
+    // The headers come by positioned reads. Through a map of the file, another program shortening
+    // the archive meanwhile would end the editor with a bus error, where a read only comes back short.
     const int step = candidates.size() > 50 ? int(candidates.size() / 50) : 1;
     int listed = 0;
     for (const quint32 offset : std::as_const(candidates)) {
@@ -470,20 +469,15 @@ quint8 FieldArchive::listLgp(Listing &listing)
         // The header and the stored field's own length, in one read.
         char buffer[LgpToc::EntryHeaderSize + 4];
         const qint64 wanted = qMin<qint64>(sizeof(buffer), fileSize - offset);
-        const char *header = buffer;
-        qint64 got = wanted;
-        if (mapped)
-            header = reinterpret_cast<const char *>(mapped) + offset;
-        else
-            got = readAt(archiveFile, offset, buffer, wanted);
+        const qint64 got = readAt(archiveFile, offset, buffer, wanted);
         if (got < 0)
             break;
         if (got < LgpToc::EntryHeaderSize)
             continue;
-        const quint32 length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
+        const quint32 length = qFromLittleEndian<quint32>(buffer + LgpToc::NameSize);
         if (qint64(offset) + LgpToc::EntryHeaderSize + length > fileSize)
             continue;
-        const QLatin1StringView headerName(header, qstrnlen(header, LgpToc::NameSize));
+        const QLatin1StringView headerName(buffer, qstrnlen(buffer, LgpToc::NameSize));
         if (headerName.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
             QByteArray maplist(qsizetype(length), Qt::Uninitialized);
             if (readAt(archiveFile, qint64(offset) + LgpToc::EntryHeaderSize, maplist.data(), length) == qint64(length))
@@ -492,15 +486,13 @@ quint8 FieldArchive::listLgp(Listing &listing)
         }
         if (length < 4 || got < qint64(sizeof(buffer)))
             continue;
-        if (qint64(qFromLittleEndian<quint32>(header + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
+        if (qint64(qFromLittleEndian<quint32>(buffer + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
             continue;
         // One text for the name, shared by the field and its row.
         const QString name(headerName);
         addField(listing, new Field(offset, name), name, QString());
         ++listed;
     }
-    if (mapped)
-        archiveFile->unmap(const_cast<uchar *>(mapped));
     return 0;
 }
 

@@ -305,6 +305,28 @@ private slots:
         QCOMPARE(saving.size(), 0);
     }
 
+    // Another program cuts the archive short while it is listed: the entries past the new end read
+    // as damaged and are passed over, the editor goes on.
+    void cutShortWhileListed()
+    {
+        LgpBuilder lgp;
+        const QByteArray data = pcField(1);
+        for (int i = 0; i < 120; ++i)
+            lgp.addEntry("f" + QByteArray::number(i), data);
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        const qint64 end = lgp.dataOffsetOf(0) + data.size();
+        FieldArchive archive(path("field.lgp"), false);
+        bool cut = false;
+        connect(&archive, &FieldArchive::progress, this, [&] {
+            if (!cut)
+                cut = QFile::resize(path("field.lgp"), end);
+        });
+        QList<FieldListRow> rows;
+        QCOMPARE(archive.open(rows), quint8(0));
+        QVERIFY(cut);
+        QCOMPARE(rowNames(rows), QStringList{QStringLiteral("f0")});
+    }
+
     void listFolder()
     {
         QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
