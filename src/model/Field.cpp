@@ -712,6 +712,14 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
             }
             appendU32(toc, quint32(moved));
         }
+        // Up to the block the table names first, the reader takes every byte for texts, and with no
+        // text it reads none only from an area of at most four bytes. A block stored in the scripts
+        // or the texts would bring their old bytes along, ahead of that one, to be read back as
+        // texts: such a section is not written.
+        if (textCount == 0 && qint64(readU32(toc, 0)) > textPos + 4) {
+            lastError = tr("La section des scripts est endommagée.");
+            return QByteArray();
+        }
         blocks = oldSection.mid(oldFirst);
     }
 

@@ -699,6 +699,44 @@ private slots:
         QCOMPARE(reread.getText(0)->getData(), field.getText(0)->getData());
     }
 
+    void blockStoredBeforeTheTexts_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("texts");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no text") << QList<QByteArray>() << false;
+        QTest::newRow("texts") << sampleTexts() << true;
+    }
+    void blockStoredBeforeTheTexts()
+    {
+        // The table's second entry points into the scripts, below the texts and the block named
+        // first. The bytes kept from there on come before that block in a saved section: after a
+        // text they are cut off by its end mark, but with no text they would read as texts.
+        QFETCH(QList<QByteArray>, texts);
+        QFETCH(bool, saved);
+        const QList<QByteArray> blocks{"AKAO\x01\x02\x03", QByteArray("\x11", 1)};
+        QByteArray s = section1(sampleEntities(), texts, blocks);
+        const int table = 32 + 8 * 3;
+        setU32(s, table + 4, quint32(32 + 72 * 3 + 4 * 2));
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        QCOMPARE(field.getNbTexts(), int(texts.size()));
+        const QByteArray section = field.saveSection1(s);
+        QCOMPARE(!section.isEmpty(), saved);
+        if (!saved) {
+            QCOMPARE(field.errorString(), QStringLiteral("La section des scripts est endommagée."));
+            return;
+        }
+        Field reread("testfld");
+        QCOMPARE(reread.openSection1(pcContainer(section), 46), qint8(0));
+        QCOMPARE(reread.getNbTexts(), int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(reread.getText(i)->getData(), texts.at(i));
+        TutData before, after;
+        QVERIFY(before.open(pcContainer(s), false));
+        QVERIFY(after.open(pcContainer(section), false));
+        QCOMPARE(after.data(0), before.data(0));
+    }
+
     void headerNames()
     {
         Field field("MD1STIN-LONGNAME");
