@@ -1,7 +1,6 @@
-// Listing a field archive of 800 fields beside reading the whole file once (with QFile::readAll, and
-// into a buffer kept from run to run), and saving it with one
-// field modified beside a plain copy of the same file (the physical limit of a save, which rewrites
-// the whole file). The archive "game" has fields shaped like the game's (see GameLikeField);
+// Listing a field archive of 800 fields beside reading the whole file once (with QFile::readAll,
+// and into a buffer kept from run to run), and saving it with one field modified beside a plain copy
+// of the same file (the physical limit of a save, which rewrites the whole file). The archive "game" has fields shaped like the game's (see GameLikeField);
 // "synthetic" is the older one. The ratios are printed at the end of the run.
 
 #include "archive/FieldArchive.h"

@@ -477,7 +477,7 @@ quint8 FieldArchive::listLgp(Listing &listing)
         const quint32 length = qFromLittleEndian<quint32>(buffer + LgpToc::NameSize);
         if (qint64(offset) + LgpToc::EntryHeaderSize + length > fileSize)
             continue;
-        const QLatin1StringView headerName(buffer, qstrnlen(buffer, LgpToc::NameSize));
+        const QLatin1StringView headerName = LgpToc::nameView(buffer);
         if (headerName.compare(QLatin1String("maplist"), Qt::CaseInsensitive) == 0) {
             QByteArray maplist(qsizetype(length), Qt::Uninitialized);
             if (readAt(archiveFile, qint64(offset) + LgpToc::EntryHeaderSize, maplist.data(), length) == qint64(length))

@@ -13,13 +13,6 @@ qint64 LgpToc::recordsThatFit(qint64 fileSize)
     return (fileSize - TablePos) / RecordSize;
 }
 
-QString LgpToc::decodeName(const char *data, int size)
-{
-    const void *nul = std::memchr(data, '\0', size_t(size));
-    const int length = nul ? int(static_cast<const char *>(nul) - data) : size;
-    return QString::fromLatin1(data, length);
-}
-
 bool LgpToc::read(QIODevice *device)
 {
     m_count = 0;

@@ -38,11 +38,7 @@ public:
     const QList<Record> &records() const;
     // The number of records read, and record i's name bytes (up to the first NUL) and offset.
     qsizetype size() const { return m_size; }
-    QLatin1StringView nameAt(qsizetype i) const
-    {
-        const char *p = m_table.constData() + RecordSize * i;
-        return QLatin1StringView(p, qstrnlen(p, NameSize));
-    }
+    QLatin1StringView nameAt(qsizetype i) const { return nameView(m_table.constData() + RecordSize * i); }
     quint32 offsetAt(qsizetype i) const
     {
         return qFromLittleEndian<quint32>(m_table.constData() + RecordSize * i + NameSize);
@@ -53,7 +49,12 @@ public:
     // Number of whole records that a file of `fileSize` bytes can hold after its count.
     static qint64 recordsThatFit(qint64 fileSize);
     // A name field of `size` bytes as Latin-1 text up to its first NUL byte (all of it when none).
-    static QString decodeName(const char *data, int size = NameSize);
+    static QString decodeName(const char *data, int size = NameSize) { return QString(nameView(data, size)); }
+    // The same name as a view of the bytes.
+    static QLatin1StringView nameView(const char *data, int size = NameSize)
+    {
+        return QLatin1StringView(data, qstrnlen(data, uint(size)));
+    }
 
 private:
     qint32 m_count = 0;

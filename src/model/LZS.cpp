@@ -278,18 +278,18 @@ struct Encoder
             // At most one child takes p's place (NIL for none): one branch for the three cases.
             q = son0 + son1 - NIL;
         } else {
-            q = node[p].son[0];
+            q = son0;
             if (node[q].son[1] != NIL) {
                 do {
                     q = node[q].son[1];
                 } while (node[q].son[1] != NIL);
                 node[dad[q]].son[1] = node[q].son[0];
                 dad[node[q].son[0]] = dad[q];
-                node[q].son[0] = node[p].son[0];
-                dad[node[p].son[0]] = quint16(q);
+                node[q].son[0] = quint16(son0);
+                dad[son0] = quint16(q);
             }
-            node[q].son[1] = node[p].son[1];
-            dad[node[p].son[1]] = quint16(q);
+            node[q].son[1] = quint16(son1);
+            dad[son1] = quint16(q);
         }
         dad[q] = dad[p];
         node[dad[p]].son[node[dad[p]].son[1] == p] = quint16(q);
