@@ -2,7 +2,7 @@
 // like the game's, on an older field-like file with fewer short-period repeats, and on random data. The ratios against the plain versions are printed
 // at the end of the run.
 
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "support/GameLikeField.h"
 #include "support/PlainLzs.h"
 #include "support/Ratios.h"

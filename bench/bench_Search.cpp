@@ -7,7 +7,7 @@
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/Script.h"
 #include "support/GameLikeField.h"
 #include "support/Ratios.h"

@@ -9,7 +9,7 @@
 #include "archive/FieldArchive.h"
 #include "data/AppPath.h"
 #include "data/Config.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "script_ui/Search.h"
 #include "support/Ratios.h"

@@ -8,7 +8,7 @@
 
 #include "data/AppPath.h"
 #include "data/Config.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "text_ui/TextManager.h"

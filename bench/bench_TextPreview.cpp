@@ -6,7 +6,7 @@
 #include "data/AppPath.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/Ratios.h"
 #include "text_ui/TextPreview.h"
 

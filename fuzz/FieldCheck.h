@@ -11,10 +11,10 @@
 #include "FuzzSupport.h"
 
 #include "model/EncounterData.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/MiscInfoData.h"
 #include "model/ModelLoaderData.h"
 #include "model/Script.h"

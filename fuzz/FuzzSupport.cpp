@@ -100,10 +100,4 @@ void openForReading(QBuffer &buffer, const QByteArray &bytes)
         fail("the buffer opens", __FILE__, __LINE__);
 }
 
-void fail(const char *what, const char *file, int line)
-{
-    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
-    std::abort();
-}
-
 } // namespace FuzzSupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FuzzCheck.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
@@ -17,12 +19,6 @@ void init();
 
 // The settings and scratch folder made by init().
 QString scratchPath(const QString &name);
-
-// The input without a copy: a read past its end is caught by AddressSanitizer.
-inline QByteArray view(const uint8_t *data, size_t size)
-{
-    return QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-}
 
 // An exact-size copy of part of the input, which the code under test may own.
 QByteArray copy(const uint8_t *data, size_t size);
@@ -49,12 +45,4 @@ QString charLgpScratch();
 // Opens the buffer for reading on the bytes (a view of the input stays a view).
 void openForReading(QBuffer &buffer, const QByteArray &bytes);
 
-void fail(const char *what, const char *file, int line);
-
 } // namespace FuzzSupport
-
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition))                                                                                              \
-            FuzzSupport::fail(#condition, __FILE__, __LINE__);                                                         \
-    } while (false)

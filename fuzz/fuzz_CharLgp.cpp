@@ -2,7 +2,7 @@
 // animations. Every indexed entry is a record of the archive's table.
 #include "FuzzSupport.h"
 
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 #include "data/Data.h"
 
 #include <QBuffer>

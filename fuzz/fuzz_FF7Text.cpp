@@ -2,23 +2,21 @@
 // form that encodes back to the same bytes; the same input taken as UTF-8 text encodes to bytes whose
 // editable form encodes to those bytes again. Bytes holding a western "{" are left out of both checks:
 // that character may spell a tag with what follows it.
-#include "FuzzSupport.h"
+#include "FuzzCheck.h"
 
-#include "data/Config.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 
 #include <QRegularExpression>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
-    FuzzSupport::init();
     if (size > 1 << 16)
         return 0;
     const QByteArray raw = FuzzSupport::view(bytes, size);
     const QString typed = QString::fromUtf8(raw);
     static const QRegularExpression anything(QStringLiteral("."));
     for (bool jp : {false, true}) {
-        Config::setValue(QLatin1String(Config::jp_txt), jp);
+        FF7Text::setJapaneseDefault(jp);
 
         const FF7Text text(raw);
         FUZZ_CHECK(!text.getData().contains(char(0xFF)) && raw.startsWith(text.getData()));
@@ -35,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         if (jp || !encoded.getData().contains(char(0x5B)))
             FUZZ_CHECK(FF7Text(encoded.getText(false)).getData() == encoded.getData());
     }
-    Config::setValue(QLatin1String(Config::jp_txt), false);
+    FF7Text::setJapaneseDefault(false);
     return 0;
 }

@@ -9,7 +9,7 @@
 
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 
 #include <QDir>
 #include <QFile>

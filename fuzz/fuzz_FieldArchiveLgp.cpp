@@ -6,7 +6,7 @@
 
 #include "archive/FieldArchive.h"
 #include "model/Field.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/TutData.h"
 
 #include <QFile>

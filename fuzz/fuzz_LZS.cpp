@@ -1,9 +1,9 @@
 // Decodes arbitrary bytes as LZS data, with a limit and without, and encodes them.
 // Input: a u16 limit, then the bytes. A limited decoding is the start of the complete one and
 // stops within one item past the limit; the encoding of any bytes decodes back to them.
-#include "FuzzSupport.h"
+#include "FuzzCheck.h"
 
-#include "model/LZS.h"
+#include "codec/LZS.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as the table of contents of an LGP archive.
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 
 #include <QBuffer>
 

@@ -1,6 +1,6 @@
 #include "support/GameLikeField.h"
 
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/Script.h"
 #include "support/SyntheticArchive.h"
 

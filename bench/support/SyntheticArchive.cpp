@@ -1,6 +1,6 @@
 #include "support/SyntheticArchive.h"
 
-#include "model/LZS.h"
+#include "codec/LZS.h"
 
 #include <QFile>
 #include <QList>

@@ -3,7 +3,7 @@
 // makes <corpus folder>/<target>/<seed>. The seeds are small, well-formed files of each kind, with
 // the prefix bytes each target reads first; the fuzzer derives the damaged ones. The files named
 // "regress-..." that are not made here are inputs the fuzzer found, kept as they were.
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"

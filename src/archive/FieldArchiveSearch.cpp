@@ -4,7 +4,7 @@
 #include "archive/FieldArchive.h"
 
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/MiscInfoData.h"

@@ -1,6 +1,6 @@
 #include "archive/LgpRewriter.h"
 
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 #include "archive/ReplacingFile.h"
 
 #include <QIODevice>

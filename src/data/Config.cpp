@@ -1,5 +1,6 @@
 #include "data/Config.h"
 
+#include "codec/FF7Text.h"
 #include "data/AppPath.h"
 
 #include <QLocale>
@@ -12,6 +13,18 @@ void Config::set()
     if (s_settings)
         return;
     s_settings = new QSettings(path(), QSettings::IniFormat);
+    handTextMode();
+}
+
+void Config::handTextMode()
+{
+    // What the file holds, not what a caller passed as its default.
+    FF7Text::setJapaneseDefault(s_settings->value(QLatin1String(jp_txt), jp_txtDefault).toBool());
+}
+
+bool Config::isTextMode(const QString &key)
+{
+    return key == QLatin1String(jp_txt);
 }
 
 QString Config::path()
@@ -30,23 +43,32 @@ QSettings *Config::settings()
 
 QVariant Config::value(const QString &key, const QVariant &defaultValue)
 {
-    return settings()->value(key, defaultValue);
+    QSettings *s = settings();
+    if (isTextMode(key))
+        handTextMode();
+    return s->value(key, defaultValue);
 }
 
 void Config::setValue(const QString &key, const QVariant &value)
 {
     settings()->setValue(key, value);
+    if (isTextMode(key))
+        handTextMode();
 }
 
 void Config::flush()
 {
     settings()->sync();
+    // Another process may have changed the mode.
+    handTextMode();
 }
 
 void Config::remove()
 {
     delete s_settings;
     s_settings = nullptr;
+    // No file is open: the texts read with the default tables until the next one is.
+    FF7Text::setJapaneseDefault(jp_txtDefault);
 }
 
 QRgb Config::colorValue(const QString &key, QRgb defaultValue)

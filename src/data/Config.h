@@ -8,7 +8,9 @@
 class QSettings;
 
 // Process-wide access to the settings file "Corvane.ini" beside the executable. Every reader passes
-// its own default to value(); the program keeps no second copy of the settings.
+// its own default to value(); the program keeps no second copy of the settings. The game text codec
+// reads no setting: whenever "jp_txt" is read or changed here (and when a file is opened or synced),
+// its value is handed to the codec as the tables it uses by default.
 class Config
 {
 public:
@@ -79,6 +81,8 @@ public:
 
 private:
     static QSettings *settings();
+    static void handTextMode();
+    static bool isTextMode(const QString &key);
     static QSettings *s_settings;
 };
 

@@ -1,7 +1,7 @@
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
-#include "model/LZS.h"
+#include "codec/FF7Text.h"
+#include "codec/LZS.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,7 +1,7 @@
 #include "model/Commande.h"
 
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 
 Commande::Commande() : opcode(0), pos(0) {}
 

@@ -2,9 +2,9 @@
 
 #include "data/Data.h"
 #include "model/EncounterData.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/GrpScript.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/MiscInfoData.h"
 #include "model/ModelLoaderData.h"
 #include "model/Script.h"

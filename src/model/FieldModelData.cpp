@@ -1,6 +1,6 @@
 #include "model/FieldModelData.h"
 
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 #include "data/Data.h"
 
 #include <QCoreApplication>

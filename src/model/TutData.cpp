@@ -1,6 +1,6 @@
 #include "model/TutData.h"
 
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/SectionLocator.h"
 
 #include <QCoreApplication>

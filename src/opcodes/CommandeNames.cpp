@@ -1,6 +1,6 @@
 #include "data/Data.h"
 #include "model/Commande.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "opcodes/Description.h"
 
 // Names of the things opcodes refer to: characters, fields, groups and texts of the field shown.

@@ -2,7 +2,7 @@
 
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "text_ui/TextHighlighter.h"
 #include "text_ui/TextPreview.h"

@@ -2,7 +2,7 @@
 
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "model/Script.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"

@@ -4,7 +4,7 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
 #include "support/ArchiveFixture.h"

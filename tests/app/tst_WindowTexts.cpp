@@ -6,7 +6,7 @@
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"

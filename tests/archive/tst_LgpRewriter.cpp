@@ -1,5 +1,5 @@
 #include "archive/LgpRewriter.h"
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 #include "archive/ReplacingFile.h"
 #include "support/LgpBuilder.h"
 

@@ -1,3 +1,4 @@
+#include "codec/FF7Text.h"
 #include "data/Config.h"
 #include "support/TempAppDir.h"
 
@@ -187,6 +188,52 @@ private slots:
         } catch (const std::runtime_error &) {
         }
         QCOMPARE(Config::value(Config::jp_txt, false).toBool(), true);
+    }
+
+    // The text codec reads no setting: the tables it uses follow "jp_txt" because the settings
+    // hand it the value each time it is read, changed, found in a file opened or synced from disk.
+    void textModeFollowsTheSetting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("changed") << "changed";
+        QTest::newRow("opened") << "opened";
+        QTest::newRow("synced") << "synced";
+        QTest::newRow("scope") << "scope";
+    }
+    void textModeFollowsTheSetting()
+    {
+        QFETCH(QString, how);
+        // 0x21 is "A" in the western table and a kana in the Japanese one.
+        const FF7Text text(QByteArray("\x21"));
+        const QString western = QStringLiteral("A");
+        QCOMPARE(text.getText(), western);
+        if (how == "changed") {
+            Config::setValue(Config::jp_txt, true);
+        } else if (how == "opened" || how == "synced") {
+            if (how == "opened")
+                Config::remove();
+            {
+                QSettings raw(Config::path(), QSettings::IniFormat);
+                raw.setValue(Config::jp_txt, true);
+            }
+            if (how == "opened")
+                Config::set();
+            else
+                Config::flush();
+        } else {
+            JpTxtScope scope(true);
+            QVERIFY(text.getText() != western);
+        }
+        if (how != "scope") {
+            QVERIFY(FF7Text::japaneseDefault());
+            QVERIFY(text.getText() != western);
+        }
+        Config::setValue(Config::jp_txt, false);
+        QCOMPARE(text.getText(), western);
+        // Closing the file leaves the default tables.
+        Config::setValue(Config::jp_txt, true);
+        Config::remove();
+        QCOMPARE(text.getText(), western);
     }
 
 private:

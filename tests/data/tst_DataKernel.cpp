@@ -1,6 +1,6 @@
 #include "data/Config.h"
 #include "data/Data.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/GameInstall.h"
 #include "support/Kernel2Builder.h"
 #include "support/TempAppDir.h"

@@ -2,7 +2,7 @@
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/DescriptionTest.h"
 #include "support/TempAppDir.h"
 

@@ -1,7 +1,7 @@
 #include "support/ArchiveFixture.h"
 
 #include "archive/FieldArchive.h"
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"

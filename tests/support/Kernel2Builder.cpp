@@ -1,6 +1,6 @@
 #include "support/Kernel2Builder.h"
 
-#include "model/LZS.h"
+#include "codec/LZS.h"
 #include "support/FieldFileBuilder.h"
 
 using FieldFileBuilder::le16;

@@ -1,6 +1,6 @@
 #include "support/ScriptSectionBuilder.h"
 
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/FieldFileBuilder.h"
 
 namespace ScriptSectionBuilder {

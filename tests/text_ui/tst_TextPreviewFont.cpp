@@ -1,4 +1,4 @@
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "text_ui/TextPreview.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/LZS.h"
+#include "codec/LZS.h"
 
 #include <QtEndian>
 

@@ -1,6 +1,4 @@
-#include "model/FF7Text.h"
-
-#include "data/Config.h"
+#include "codec/FF7Text.h"
 
 #include <QHash>
 
@@ -50,9 +48,12 @@ const Lookup &lookup()
     return l;
 }
 
+// The tables used when the caller names none; western until told otherwise.
+bool s_japanese = false;
+
 bool japaneseMode()
 {
-    return Config::value(QStringLiteral("jp_txt"), false).toBool();
+    return s_japanese;
 }
 
 QString hex2(quint8 byte)
@@ -236,6 +237,16 @@ FF7Text::FF7Text(const QByteArray &bytes)
 FF7Text::FF7Text(const QString &text)
 {
     setText(text);
+}
+
+void FF7Text::setJapaneseDefault(bool jp)
+{
+    s_japanese = jp;
+}
+
+bool FF7Text::japaneseDefault()
+{
+    return s_japanese;
 }
 
 QString FF7Text::getCaract(quint8 code, quint8 table)

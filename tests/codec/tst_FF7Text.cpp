@@ -1,5 +1,5 @@
 #include "data/Config.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/TempAppDir.h"
 
 #include <QCryptographicHash>

@@ -8,8 +8,9 @@
 // characters plus tags in braces ("{CLOUD}", "{RED}", "\n{NEW PAGE}\n", "{x%1}" for a byte
 // without a character).
 //
-// The setting "jp_txt" (false when absent) chooses the western or the Japanese tables; it is read
-// again at every decoding and every encoding, so switching it changes how the same bytes read.
+// A process-wide mode chooses the western or the Japanese tables for every decoding and every
+// encoding that names none, so switching it changes how the same bytes read. The codec reads no
+// setting: the settings layer hands it the value of "jp_txt" whenever that is read or changed.
 // The bytes never hold the terminating 0xFF: whoever stores the text appends it.
 class FF7Text
 {
@@ -25,7 +26,7 @@ public:
     // Replaces the bytes with the encoding of the editable text; characters that no table in
     // use holds are left out.
     void setText(const QString &text);
-    // The same with the tables chosen here (true: Japanese) instead of by "jp_txt", for texts that
+    // The same with the tables chosen here (true: Japanese) instead of by the mode, for texts that
     // must be encoded one way whatever the user chose.
     void setText(const QString &text, bool jp);
 
@@ -44,6 +45,11 @@ public:
     // western table, 2 the Japanese table, 3 to 7 the pages after 0xFA to 0xFE, any other
     // number the western table.
     static QString getCaract(quint8 code, quint8 table = 0);
+
+    // The mode used where no table is named: true for the Japanese tables, false (the start) for
+    // the western ones.
+    static void setJapaneseDefault(bool jp);
+    static bool japaneseDefault();
 
 private:
     // UTF-8 entries: the western table, the Japanese table, then the pages after 0xFA to 0xFE.

@@ -1,4 +1,4 @@
-#include "archive/LgpToc.h"
+#include "codec/LgpToc.h"
 
 #include <QIODevice>
 #include <QtEndian>

@@ -1,4 +1,4 @@
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 
 // The character tables, UTF-8. An empty string is a code without a character; entries of more
 // than one character are tags.
