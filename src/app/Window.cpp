@@ -446,8 +446,11 @@ void Window::ouvrir(const QString &path, bool isDir)
     fieldArchive->close();
     setBusy(false);
 
+    // A source that did not open stays closed: no tool may be handed an archive that lists nothing.
     const QString message = openMessage(code);
     if (!message.isEmpty()) {
+        delete fieldArchive;
+        fieldArchive = nullptr;
         showError(message);
         return;
     }

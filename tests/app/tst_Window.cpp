@@ -1,3 +1,4 @@
+#include "app/VarManager.h"
 #include "app/Window.h"
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
@@ -34,6 +35,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -393,8 +395,17 @@ private slots:
         QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
         QVERIFY(!action(w.get(), "actionClose")->isEnabled());
         QVERIFY(w->isEnabled());
+        // Nothing is left open: a tool window made now has nothing to search.
+        QVERIFY(!w->getFieldArchive());
+        w->varManager();
+        QVERIFY(w->getVarManager());
+        QVERIFY(!w->getVarManager()->findChild<QPushButton *>(QStringLiteral("searchButton"))->isEnabled());
+        QVERIFY(!action(w.get(), "actionSearch")->isEnabled());
+        // Nor anything to save.
+        QVERIFY(!w->enregistrer());
+        QCOMPARE(m_dialogs->warnings.size(), 1);
 
-        // The next open drops the failed archive without a question.
+        // The next open asks no question.
         w->ouvrir(writeLgp(), false);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
