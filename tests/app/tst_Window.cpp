@@ -1322,13 +1322,13 @@ private slots:
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("bad (")));
     }
 
-    // The real program, started on a generated archive under a name with non-ASCII characters, opens
-    // it and saves it unchanged under another name: the same bytes.
-    // A copy of the built program of its own, so that its settings and nicknames files go to a folder
-    // of the test's; empty when the program is not built.
+    // The program as its users start it, on a generated archive under a name with non-ASCII characters,
+    // saves what it opened unchanged under another name: the same bytes. A copy of the program with
+    // that step added (the one users run has no hook for it) in a folder of its own, so that its
+    // settings and nicknames files go to a folder of the test's.
     QString programCopy()
     {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../corvane");
+        const QString built = QStringLiteral(CORVANE_PROBE);
         if (!QFile::exists(built))
             return QString();
         const QString bin = path(QStringLiteral("bin"));
@@ -1350,7 +1350,6 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("CORVANE_TEST_SAVE_AS"), saveAs);
         process.setProcessEnvironment(env);
 #ifdef Q_OS_LINUX
         if (fileSizeLimit > 0) {
@@ -1363,7 +1362,7 @@ private slots:
 #else
         Q_UNUSED(fileSizeLimit);
 #endif
-        process.start(program, {archive});
+        process.start(program, {QStringLiteral("save-as"), saveAs, archive});
         if (!process.waitForStarted())
             return -1;
         if (!process.waitForFinished(120000)) {
@@ -1374,11 +1373,19 @@ private slots:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // The program that users run reads no test input: none of the names of the hooks it once had
+    // is in it.
+    void programHoldsNoTestHook()
+    {
+        const QByteArray program = readFile(QStringLiteral(CORVANE_PROGRAM));
+        QVERIFY(program.size() > 1000);
+        QVERIFY(!program.contains("CORVANE_TEST"));
+    }
+
     void programSavesUnchangedArchive()
     {
         const QString program = programCopy();
-        if (program.isEmpty())
-            QSKIP("the corvane program is not built");
+        QVERIFY2(!program.isEmpty(), "the program could not be copied");
         const QString folder = path(QStringLiteral("données é"));
         QDir().mkpath(folder);
         const QString archive = folder + QStringLiteral("/champs ü.lgp");
@@ -1403,8 +1410,7 @@ private slots:
         QSKIP("file-size limits are tested on Linux");
 #endif
         const QString program = programCopy();
-        if (program.isEmpty())
-            QSKIP("the corvane program is not built");
+        QVERIFY2(!program.isEmpty(), "the program could not be copied");
         const QString folder = path(QStringLiteral("limited"));
         QDir().mkpath(folder);
         const QString archive = folder + QStringLiteral("/field.lgp");
