@@ -574,8 +574,15 @@ QString FieldArchive::datPath(Field *field) const
     QString fileName = datFileNames.value(field);
     if (fileName.isEmpty() || !QFileInfo::exists(fieldDir->filePath(fileName))) {
         const QString wanted = field->getName().toUpper() + QLatin1String(".DAT");
-        fileName = AppPath::findNoCase(*fieldDir, wanted);
-        if (fileName.isEmpty())
+        const QString found = AppPath::findNoCase(*fieldDir, wanted);
+        // A file listed for another field (a twin in another case) is never this one's, even once this
+        // one's is gone: it would be read, and saved over, in its place.
+        bool another = false;
+        for (auto it = datFileNames.cbegin(); it != datFileNames.cend() && !another; ++it)
+            another = it.key() != field && it.value() == found;
+        if (!found.isEmpty() && !another)
+            fileName = found;
+        else if (fileName.isEmpty())
             fileName = wanted;
     }
     return chemin() + fileName;
