@@ -776,11 +776,14 @@ int Window::saveTo(const QString &target)
     }
 
     setBusy(true);
-    const int code = directoryAs ? saveDirectoryAs(target) : fieldArchive->save(target);
+    bool ontoSource = false;
+    const int code = directoryAs ? saveDirectoryAs(target, ontoSource) : fieldArchive->save(target);
     fieldArchive->close();
     setBusy(false);
 
-    if (code == 0) {
+    // A field is saved only by a write of its own file: a copy of it elsewhere leaves the folder
+    // without its edits, so its marks (those of its sections too) stay for the next save.
+    if (code == 0 && (!directoryAs || ontoSource)) {
         markSaved(written);
         // A save under another name goes on with the new file: the title names it.
         if (!directoryAs && !target.isNull() && !fieldList->selectedItems().isEmpty())
@@ -789,8 +792,9 @@ int Window::saveTo(const QString &target)
     return code;
 }
 
-int Window::saveDirectoryAs(const QString &target)
+int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 {
+    ontoSource = false;
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     if (stored.isEmpty())
         return 1;
@@ -802,8 +806,8 @@ int Window::saveDirectoryAs(const QString &target)
     // whose name differs only in case.
     const QString source = fieldArchive->datPath(field);
     const QFileInfo targetInfo(target);
-    const bool ontoSource = target == source || (targetInfo.exists() && targetInfo.canonicalFilePath() ==
-                                                                            QFileInfo(source).canonicalFilePath());
+    ontoSource = target == source ||
+                 (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
     // Another file already there is never replaced by one field.
     if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
         return 4;

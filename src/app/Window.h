@@ -159,7 +159,8 @@ private:
     void showError(const QString &text);
     static QString openMessage(int code);
     static QString saveMessage(int code);
-    int saveDirectoryAs(const QString &target);
+    // `ontoSource` tells whether the target was the field's own file in the folder.
+    int saveDirectoryAs(const QString &target, bool &ontoSource);
     // After a save: every written field is no longer modified, its red item turns green, and the
     // save action and the window's mark stay only while another field is still modified.
     void markSaved(const QList<Field *> &written);

@@ -4,10 +4,14 @@
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Data.h"
+#include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/LZS.h"
+#include "model/MiscInfoData.h"
 #include "model/Script.h"
+#include "model/TutData.h"
+#include "model/WalkmeshData.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ListEditActions.h"
@@ -179,6 +183,69 @@ class tst_Window : public QObject
         return w->getField() == f ? f : nullptr;
     }
     static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
+
+    // A DAT file of two groups whose other sections the editors can change: one sound or tutorial
+    // block, a walkmesh of one triangle, a camera, the information and the encounters.
+    static QByteArray sectionsDatField()
+    {
+        using namespace FieldFileBuilder;
+        const QByteArray walkmesh = le32(1) + QByteArray(24, '\x01') + QByteArray::fromHex("010002000300");
+        QByteArray info("md1stin\0\0", 9);
+        info += QByteArray(700 - info.size(), '\x03');
+        return stored(dat({scriptSection({QByteArray("\x02\x00\x11", 3)}, 2), walkmesh, QByteArray(64, '\x05'),
+                           QByteArray(38, '\x02'), info, QByteArray(48, '\x04'), QByteArray(16, '\x06')}));
+    }
+    // Changes `section` of `f` as its editor does, reading it from the decompressed file `data` first.
+    static bool editSection(Field *f, const QString &section, const QByteArray &data)
+    {
+        if (section == QLatin1String("encounters")) {
+            EncounterData *encounter = f->getEncounter();
+            if (!encounter->open(data))
+                return false;
+            EncounterTable table = *encounter->table(0);
+            table.rate = 77;
+            encounter->setTable(0, table);
+        } else if (section == QLatin1String("tutorials")) {
+            TutData *tut = f->getTut();
+            if (!tut->open(data, false) || !tut->insertTut(0))
+                return false;
+        } else if (section == QLatin1String("walkmesh") || section == QLatin1String("camera")) {
+            WalkmeshData *walkmesh = f->getWalkmesh();
+            const bool camera = section == QLatin1String("camera");
+            if (!walkmesh->open(data, camera))
+                return false;
+            if (camera) {
+                walkmesh->cameraZoom = 321;
+                walkmesh->setCameraModified(true);
+            } else {
+                walkmesh->triangles[0].vertices[0].x = 1234;
+                walkmesh->setWalkmeshModified(true);
+            }
+        } else {
+            MiscInfoData *info = f->getInfo();
+            if (!info->open(data, false))
+                return false;
+            info->setMapName(QStringLiteral("autre"));
+        }
+        return true;
+    }
+    // Whether the stored DAT file `stored` holds the edit of editSection().
+    static bool sectionEdited(const QByteArray &stored, const QString &section)
+    {
+        Field f(QStringLiteral("MD1STIN"));
+        if (f.openDat(stored) != 0)
+            return false;
+        const QByteArray data = LZS::decompressAll(stored.mid(4));
+        if (section == QLatin1String("encounters"))
+            return f.getEncounter()->open(data) && f.getEncounter()->table(0)->rate == 77;
+        if (section == QLatin1String("tutorials"))
+            return f.getTut()->open(data, false) && f.getTut()->size() == 2;
+        if (section == QLatin1String("walkmesh"))
+            return f.getWalkmesh()->open(data, false) && f.getWalkmesh()->triangles.value(0).vertices[0].x == 1234;
+        if (section == QLatin1String("camera"))
+            return f.getWalkmesh()->open(data, true) && f.getWalkmesh()->cameraZoom == 321;
+        return f.getInfo()->open(data, false) && f.getInfo()->mapName() == QLatin1String("autre");
+    }
 
     // Makes the row `name` current and marks its field modified, as an edit does.
     void edit(Window *w, const QString &name)
@@ -657,14 +724,15 @@ private slots:
         QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
 
-        // Onto a new file: the field on screen alone is written; the other edit stays marked.
+        // Onto a new file: the field on screen alone is written there. The folder's own files hold
+        // none of the edits, so every mark stays.
         m_dialogs->nextPath = path(QStringLiteral("OUT.DAT"));
         action(w.get(), "actionSaveAs")->trigger();
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QVERIFY(QFile::exists(path(QStringLiteral("OUT.DAT"))));
-        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
         QCOMPARE(colourOf(list, QStringLiteral("md1_1")), red);
-        QVERIFY(!w->getField()->isModified());
+        QVERIFY(w->getField()->isModified());
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
         QVERIFY(w->isWindowModified());
         QCOMPARE(readFile(folder + QStringLiteral("/MD1_1.DAT")), before);
@@ -683,6 +751,54 @@ private slots:
         QCOMPARE(colourOf(list, QStringLiteral("md1_1")), green);
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->isWindowModified());
+    }
+
+    // A section edit (as its editor makes it), a folder save-as under a new name, another edit and a
+    // save in place: the folder's own file gets both edits, the copy the first.
+    void folderSaveAsThenSaveKeepsSectionEdits_data()
+    {
+        QTest::addColumn<QString>("section");
+        for (const char *section : {"encounters", "tutorials", "walkmesh", "camera", "information"})
+            QTest::newRow(section) << QString::fromLatin1(section);
+    }
+    void folderSaveAsThenSaveKeepsSectionEdits()
+    {
+        QFETCH(QString, section);
+        const QString folder = path(QStringLiteral("field"));
+        QDir().mkpath(folder);
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        writeFile(own, sectionsDatField());
+        writeFile(folder + QStringLiteral("/MD1_1.DAT"), datField(1));
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        Field *f = w->getField();
+        const QByteArray data = w->getFieldArchive()->getFieldData(f, true);
+        QVERIFY(editSection(f, section, data));
+        w->activerSave();
+
+        const QString copy = path(QStringLiteral("COPY.DAT"));
+        m_dialogs->nextPath = copy;
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(sectionEdited(readFile(copy), section));
+        // The folder's file lacks the edit: it still counts as unsaved.
+        QVERIFY(!sectionEdited(readFile(own), section));
+        QVERIFY(f->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+
+        f->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(sectionEdited(readFile(own), section));
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(reread.openDat(readFile(own))), 0);
+        QCOMPARE(reread.getAuthor(), QStringLiteral("autre"));
+        QVERIFY(!f->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
     }
 
 #ifdef Q_OS_LINUX
