@@ -738,6 +738,13 @@ bool Window::enregistrerSous(bool currentPath)
                                           psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
         if (target.isNull())
             return false;
+        // A DAT file saved over its own background would lose it; the file itself is a save in place.
+        // (An archive saved onto itself is one too, and a folder refuses every other file there.)
+        if (fieldArchive->isDatFile() && fieldArchive->isSourceFile(target, fieldArchive->field(0, false))) {
+            showError(tr("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
+                         "Choisissez un autre fichier."));
+            return false;
+        }
     }
     const int code = saveTo(target);
     const QString message = saveMessage(code);

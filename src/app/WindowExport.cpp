@@ -55,6 +55,13 @@ void Window::exporter()
                                                            &selectedFilter);
     if (path.isNull())
         return;
+    // The other files of the open source are never replaced by one field: the archive, the disc
+    // image, another field's DAT file or a background. The field's own DAT file may be.
+    if (fieldArchive->isSourceFile(path, field)) {
+        showError(tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                     "Choisissez un autre fichier."));
+        return;
+    }
 
     // The stored file is read before the target is touched: the target may be the field's own file.
     const QByteArray stored = fieldArchive->getFieldData(field, false);

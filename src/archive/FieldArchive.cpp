@@ -640,6 +640,35 @@ QByteArray FieldArchive::getFileBsx(Field *field, bool unlzs)
     return companion(field, QStringLiteral(".BSX"), unlzs);
 }
 
+bool FieldArchive::isSourceFile(const QString &path, Field *own) const
+{
+    // A name that leads to no file yet is no file of the source, whatever it reads like.
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    auto same = [&path](const QString &file) { return ReplacingFile::sameFile(path, file); };
+    if (own && fileList.contains(own) && (fieldDir || isDatFile()) &&
+        same(fieldDir ? datPath(own) : archiveFile->fileName()))
+        return false;
+    if ((archiveFile && same(archiveFile->fileName())) || (discImage && same(discImage->fileName())))
+        return true;
+    if (fieldDir) {
+        // Every file of the kinds read from the folder, listed or not: a DAT file left out of the list
+        // (a link) is still another field's.
+        const QStringList names = fieldDir->entryList(
+            {QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")}, QDir::Files | QDir::Hidden);
+        return std::any_of(names.cbegin(), names.cend(),
+                           [&](const QString &name) { return same(fieldDir->filePath(name)); });
+    }
+    if (isDatFile()) {
+        for (Field *field : fileList) {
+            if (same(companionPath(field, QStringLiteral(".MIM"))) ||
+                same(companionPath(field, QStringLiteral(".BSX"))))
+                return true;
+        }
+    }
+    return false;
+}
+
 // ---- Tutorials ----
 
 TutData *FieldArchive::getTut(const QString &fieldName)

@@ -703,6 +703,49 @@ private slots:
         QCOMPARE(readFile(path(QStringLiteral("edited"))), edited);
     }
 
+    // A DAT file is never saved over its own background; saved onto itself under another spelling,
+    // it is saved in place.
+    void datSaveAsOntoItsFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("background") << "MD1STIN.MIM" << true;
+        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << false;
+    }
+    void datSaveAsOntoItsFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        const QString source = path(QStringLiteral("MD1STIN.DAT"));
+        const QString background = path(QStringLiteral("MD1STIN.MIM"));
+        writeFile(source, datField(2));
+        writeFile(background, "background");
+        auto w = window();
+        w->ouvrir(source, false);
+        QVERIFY(w->getField());
+        w->getField()->insertText(0);
+        w->activerSave();
+        const QByteArray before = readFile(path(target));
+        m_dialogs->nextPath = path(target);
+        action(w.get(), "actionSaveAs")->trigger();
+        if (refused) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
+                                    "remplacerait.\nChoisissez un autre fichier."));
+            QCOMPARE(readFile(path(target)), before);
+            QVERIFY(w->getField()->isModified());
+            QCOMPARE(w->getFieldArchive()->path(), source);
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            QVERIFY(readFile(source) != before);
+            QVERIFY(!w->getField()->isModified());
+        }
+        QCOMPARE(readFile(background), QByteArray("background"));
+        QCOMPARE(entries(m_env.dir()), QStringList({"MD1STIN.DAT", "MD1STIN.MIM"}));
+    }
+
     void folderSaveAsWritesOneField()
     {
         auto w = window();
