@@ -734,10 +734,12 @@ bool Window::enregistrerSous(bool currentPath)
         if (fieldArchive->isDirectory() && !field)
             return false;
         const bool psFile = fieldArchive->isDirectory() || !fieldArchive->isLgp();
-        target = dialogs->getSaveFileName(this, tr("Enregistrer Sous"), fieldArchive->path(),
-                                          psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
-        if (target.isNull())
+        const QString caption = tr("Enregistrer Sous");
+        const QString typed = dialogs->getSaveFileName(this, caption, fieldArchive->path(),
+                                                       psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
+        if (typed.isNull())
             return false;
+        target = withExtension(typed, QLatin1String(psFile ? ".DAT" : ".lgp"));
         // A DAT file saved over its own background would lose it; the file itself is a save in place.
         // (An archive saved onto itself is one too, and a folder refuses every other file there.)
         if (fieldArchive->isDatFile() && fieldArchive->isSourceFile(target, fieldArchive->field(0, false))) {
@@ -745,6 +747,8 @@ bool Window::enregistrerSous(bool currentPath)
                          "Choisissez un autre fichier."));
             return false;
         }
+        if (!mayWriteCompleted(typed, target, caption))
+            return false;
     }
     const int code = saveTo(target);
     const QString message = saveMessage(code);
@@ -829,6 +833,21 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     if (!out.commit())
         return 4;
     return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+}
+
+QString Window::withExtension(const QString &typed, const QString &extension)
+{
+    return QFileInfo(typed).suffix().isEmpty() ? typed + extension : typed;
+}
+
+bool Window::mayWriteCompleted(const QString &typed, const QString &path, const QString &caption)
+{
+    const QFileInfo info(path);
+    if (path == typed || (!info.exists() && !info.isSymLink()))
+        return true;
+    return dialogs->warning(this, caption,
+                            tr("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(info.fileName()),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 // ---- Closing ----

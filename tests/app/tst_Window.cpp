@@ -650,15 +650,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("extension");
         QTest::newRow("lgp") << "lgp"
-                             << "Fichier Lgp (*.lgp)";
+                             << "Fichier Lgp (*.lgp)"
+                             << ".lgp";
         QTest::newRow("dat") << "dat"
-                             << "Fichier DAT (*.DAT)";
+                             << "Fichier DAT (*.DAT)"
+                             << ".DAT";
     }
     void saveAs()
     {
         QFETCH(QString, kind);
         QFETCH(QString, filter);
+        QFETCH(QString, extension);
         auto w = window();
         QString source;
         if (kind == QLatin1String("lgp")) {
@@ -676,31 +680,42 @@ private slots:
         QCOMPARE(m_dialogs->dirs, QStringList({source}));
         QCOMPARE(m_dialogs->filters, QStringList({filter}));
 
-        // Unchanged: the copy has the same bytes.
+        // Unchanged: the copy has the same bytes. A name typed without an extension gets the
+        // filter's, so that the copy opens again as what it is.
         m_dialogs->nextPath = path(QStringLiteral("copy"));
         action(w.get(), "actionSaveAs")->trigger();
         QVERIFY(m_dialogs->warnings.isEmpty());
-        QCOMPARE(readFile(path(QStringLiteral("copy"))), original);
+        QCOMPARE(readFile(path(QStringLiteral("copy") + extension)), original);
+        QVERIFY(!QFile::exists(path(QStringLiteral("copy"))));
 
         // Changed: the copy takes the edit, the source keeps its bytes, the marks go.
         w->activerSave();
-        m_dialogs->nextPath = path(QStringLiteral("edited"));
+        const QString edited = path(QStringLiteral("edited") + extension);
+        m_dialogs->nextPath = edited;
         action(w.get(), "actionSaveAs")->trigger();
         QVERIFY(m_dialogs->warnings.isEmpty());
         QCOMPARE(readFile(source), original);
-        QVERIFY(QFile::exists(path(QStringLiteral("edited"))));
+        QVERIFY(QFile::exists(edited));
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->getField()->isModified());
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), green);
 
         // The window goes on with the file just written: its title names it, and the next save in
         // place goes there, never to the source that lacks the earlier edit.
-        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]edited)")), qPrintable(w->windowTitle()));
-        const QByteArray edited = readFile(path(QStringLiteral("edited")));
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]edited") + extension + QLatin1Char(')')),
+                 qPrintable(w->windowTitle()));
+        const QByteArray editedBytes = readFile(edited);
         w->activerSave();
         QVERIFY(w->enregistrer());
         QCOMPARE(readFile(source), original);
-        QCOMPARE(readFile(path(QStringLiteral("edited"))), edited);
+        QCOMPARE(readFile(edited), editedBytes);
+
+        // The reopened copy is of the same kind.
+        QCOMPARE(w->fermer(), int(QMessageBox::Yes));
+        w->ouvrir(path(QStringLiteral("copy") + extension), false);
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(w->getFieldArchive()->isLgp(), kind == QLatin1String("lgp"));
+        QVERIFY(w->getField());
     }
 
     // A DAT file is never saved over its own background; saved onto itself under another spelling,
@@ -744,6 +759,35 @@ private slots:
         }
         QCOMPARE(readFile(background), QByteArray("background"));
         QCOMPARE(entries(m_env.dir()), QStringList({"MD1STIN.DAT", "MD1STIN.MIM"}));
+    }
+
+    // A name completed with the filter's extension was never shown to the user: a file already under
+    // that name is replaced only once they agree.
+    void saveAsAsksBeforeReplacingCompletedName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("kept") << int(QMessageBox::No);
+        QTest::newRow("replaced") << int(QMessageBox::Yes);
+    }
+    void saveAsAsksBeforeReplacingCompletedName()
+    {
+        QFETCH(int, answer);
+        auto w = window();
+        const QString source = writeLgp();
+        w->ouvrir(source, false);
+        const QString there = path(QStringLiteral("copy.lgp"));
+        writeFile(there, "older");
+        m_dialogs->answers = {QMessageBox::StandardButton(answer)};
+        m_dialogs->nextPath = path(QStringLiteral("copy"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Enregistrer Sous"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier copy.lgp existe déjà.\nVoulez-vous le remplacer ?"));
+        QCOMPARE(readFile(there), answer == QMessageBox::Yes ? readFile(source) : QByteArray("older"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("copy"))));
+        // Declined, the window goes on with its own file.
+        QCOMPARE(w->getFieldArchive()->path(), answer == QMessageBox::Yes ? there : source);
     }
 
     void folderSaveAsWritesOneField()
@@ -820,8 +864,9 @@ private slots:
         QVERIFY(editSection(f, section, data));
         w->activerSave();
 
+        // Typed without an extension, the copy gets the filter's.
         const QString copy = path(QStringLiteral("COPY.DAT"));
-        m_dialogs->nextPath = copy;
+        m_dialogs->nextPath = path(QStringLiteral("COPY"));
         action(w.get(), "actionSaveAs")->trigger();
         QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
         QVERIFY(sectionEdited(readFile(copy), section));

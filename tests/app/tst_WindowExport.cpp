@@ -274,6 +274,81 @@ private slots:
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
     }
 
+    // Exported under the name the dialog offers, which has no extension, the file gets the one of the
+    // kind picked, and imports back under that name.
+    void exportOfferedNameImportsBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("dec") << "lgp" << dec << "md1stin.dec";
+        QTest::newRow("lzs") << "lgp" << lzs << "md1stin.lzs";
+        QTest::newRow("dat") << "folder" << dat << "MD1STIN.DAT";
+    }
+    void exportOfferedNameImportsBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        const QString out = path(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Config::setValue(Config::exportPath, out);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        // Confirmed as offered.
+        const QString offered = out + QLatin1Char('/') + written.section(QLatin1Char('.'), 0, 0);
+        m_dialogs->nextPath = offered;
+        m_dialogs->nextFilter = filter;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->dirs.last(), offered);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(entries(out), QStringList{written});
+
+        // Into md1_1 (3 groups): the import reads the file as the kind it was written as.
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        m_dialogs->nextPath = out + QLatin1Char('/') + written;
+        m_dialogs->nextFilter = filter;
+        ImportAnswer answer(0x01);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(answer.count, 1);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(groupsOf(w.get()), 2);
+    }
+
+    // The completed name was never shown in the dialog: a file already there is replaced only once the
+    // user agrees.
+    void exportAsksBeforeReplacingCompletedName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("kept") << int(QMessageBox::No);
+        QTest::newRow("replaced") << int(QMessageBox::Yes);
+    }
+    void exportAsksBeforeReplacingCompletedName()
+    {
+        QFETCH(int, answer);
+        auto w = opened(QStringLiteral("lgp"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        const QString there = path(QStringLiteral("md1stin.lzs"));
+        writeFile(there, "older");
+        m_dialogs->answers = {QMessageBox::StandardButton(answer)};
+        m_dialogs->nextPath = path(QStringLiteral("md1stin"));
+        m_dialogs->nextFilter = lzs;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Exporter le fichier courant"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier md1stin.lzs existe déjà.\nVoulez-vous le remplacer ?"));
+        const QByteArray bytes = readFile(there);
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(FieldFileBuilder::u32(bytes, 0) + 4, quint32(bytes.size()));
+            QCOMPARE(Config::value(Config::exportPath).toString(), m_env.dir());
+        } else {
+            QCOMPARE(bytes, QByteArray("older"));
+            QVERIFY(!Config::value(Config::exportPath).isValid());
+        }
+        QVERIFY(!QFile::exists(path(QStringLiteral("md1stin"))));
+    }
+
     // An export never replaces another file of the open source, under any spelling: the archive, the
     // disc image, another field's DAT file, a background. The field's own DAT file may be replaced.
     void exportOntoSourceRefused_data()
@@ -291,6 +366,8 @@ private slots:
                                            << "field/MD1_1.DAT" << dat << "field/MD1_1.DAT" << true;
         QTest::newRow("other field's DAT, other spelling") << "folder"
                                                            << "field/./MD1_1.DAT" << dat << "field/MD1_1.DAT" << true;
+        QTest::newRow("other field's DAT, extension added") << "folder"
+                                                            << "field/MD1_1" << dat << "field/MD1_1.DAT" << true;
         QTest::newRow("own background") << "folder"
                                         << "field/MD1STIN.MIM" << dat << "field/MD1STIN.MIM" << true;
         QTest::newRow("other field's background") << "folder"
