@@ -446,8 +446,11 @@ void Window::ouvrir(const QString &path, bool isDir)
     fieldArchive->close();
     setBusy(false);
 
+    // A source that did not open stays closed: no tool may be handed an archive that lists nothing.
     const QString message = openMessage(code);
     if (!message.isEmpty()) {
+        delete fieldArchive;
+        fieldArchive = nullptr;
         showError(message);
         return;
     }
@@ -731,9 +734,20 @@ bool Window::enregistrerSous(bool currentPath)
         if (fieldArchive->isDirectory() && !field)
             return false;
         const bool psFile = fieldArchive->isDirectory() || !fieldArchive->isLgp();
-        target = dialogs->getSaveFileName(this, tr("Enregistrer Sous"), fieldArchive->path(),
-                                          psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
-        if (target.isNull())
+        const QString caption = tr("Enregistrer Sous");
+        const QString typed = dialogs->getSaveFileName(this, caption, fieldArchive->path(),
+                                                       psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
+        if (typed.isNull())
+            return false;
+        target = withExtension(typed, QLatin1String(psFile ? ".DAT" : ".lgp"));
+        // A DAT file saved over its own background would lose it; the file itself is a save in place.
+        // (An archive saved onto itself is one too, and a folder refuses every other file there.)
+        if (fieldArchive->isDatFile() && fieldArchive->isSourceFile(target, fieldArchive->field(0, false))) {
+            showError(tr("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
+                         "Choisissez un autre fichier."));
+            return false;
+        }
+        if (!mayWriteCompleted(typed, target, caption))
             return false;
     }
     const int code = saveTo(target);
@@ -773,11 +787,14 @@ int Window::saveTo(const QString &target)
     }
 
     setBusy(true);
-    const int code = directoryAs ? saveDirectoryAs(target) : fieldArchive->save(target);
+    bool ontoSource = false;
+    const int code = directoryAs ? saveDirectoryAs(target, ontoSource) : fieldArchive->save(target);
     fieldArchive->close();
     setBusy(false);
 
-    if (code == 0) {
+    // A field is saved only by a write of its own file: a copy of it elsewhere leaves the folder
+    // without its edits, so its marks (those of its sections too) stay for the next save.
+    if (code == 0 && (!directoryAs || ontoSource)) {
         markSaved(written);
         // A save under another name goes on with the new file: the title names it.
         if (!directoryAs && !target.isNull() && !fieldList->selectedItems().isEmpty())
@@ -786,8 +803,9 @@ int Window::saveTo(const QString &target)
     return code;
 }
 
-int Window::saveDirectoryAs(const QString &target)
+int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 {
+    ontoSource = false;
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     if (stored.isEmpty())
         return 1;
@@ -799,8 +817,8 @@ int Window::saveDirectoryAs(const QString &target)
     // whose name differs only in case.
     const QString source = fieldArchive->datPath(field);
     const QFileInfo targetInfo(target);
-    const bool ontoSource = target == source || (targetInfo.exists() && targetInfo.canonicalFilePath() ==
-                                                                            QFileInfo(source).canonicalFilePath());
+    ontoSource = target == source ||
+                 (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
     // Another file already there is never replaced by one field.
     if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
         return 4;
@@ -815,6 +833,21 @@ int Window::saveDirectoryAs(const QString &target)
     if (!out.commit())
         return 4;
     return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+}
+
+QString Window::withExtension(const QString &typed, const QString &extension)
+{
+    return QFileInfo(typed).suffix().isEmpty() ? typed + extension : typed;
+}
+
+bool Window::mayWriteCompleted(const QString &typed, const QString &path, const QString &caption)
+{
+    const QFileInfo info(path);
+    if (path == typed || (!info.exists() && !info.isSymLink()))
+        return true;
+    return dialogs->warning(this, caption,
+                            tr("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(info.fileName()),
+                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 // ---- Closing ----

@@ -75,8 +75,9 @@ public:
     const QList<Historic> &getUndoStack() const { return undoStack; }
     const QList<Historic> &getRedoStack() const { return redoStack; }
 
-    // Saves the open archive to `target` (a null text: in place) without asking for a target, as
-    // "Enre&gistrer Sous..." does once its dialog is answered. Returns the save's result code (0 saved).
+    // Saves the open archive to `target` (a null text: in place) as it is given, as "Enre&gistrer
+    // Sous..." does once its dialog is answered and the name checked: nothing is asked, added to the
+    // name or shown. Returns the save's result code (0 saved).
     int saveTo(const QString &target);
 
 signals:
@@ -159,7 +160,14 @@ private:
     void showError(const QString &text);
     static QString openMessage(int code);
     static QString saveMessage(int code);
-    int saveDirectoryAs(const QString &target);
+    // `ontoSource` tells whether the target was the field's own file in the folder.
+    int saveDirectoryAs(const QString &target, bool &ontoSource);
+    // The name typed in a save dialog, given `extension` (that of the kind of file the command
+    // writes) when it has none, so that the file is found and read again by its name.
+    static QString withExtension(const QString &typed, const QString &extension);
+    // Whether `path`, the name `typed` once completed, may be written: it is the name typed (the
+    // dialog asked about that one), no file has it yet, or the user agrees to replace that file.
+    bool mayWriteCompleted(const QString &typed, const QString &path, const QString &caption);
     // After a save: every written field is no longer modified, its red item turns green, and the
     // save action and the window's mark stay only while another field is still modified.
     void markSaved(const QList<Field *> &written);

@@ -50,10 +50,23 @@ void Window::exporter()
     }
 
     QString selectedFilter;
-    const QString path = dialogs->getSaveFileNameAndFilter(this, tr("Exporter le fichier courant"),
-                                                           startFolder(Config::exportPath, fieldArchive) + name, filter,
-                                                           &selectedFilter);
-    if (path.isNull())
+    const QString caption = tr("Exporter le fichier courant");
+    const QString typed = dialogs->getSaveFileNameAndFilter(
+        this, caption, startFolder(Config::exportPath, fieldArchive) + name, filter, &selectedFilter);
+    if (typed.isNull())
+        return;
+    // The import and the opening read a file by its extension: the offered name, which has none,
+    // gets the one of the kind picked.
+    const char *extension = selectedFilter == dat ? ".DAT" : (selectedFilter == lzs ? ".lzs" : ".dec");
+    const QString path = withExtension(typed, QLatin1String(extension));
+    // The other files of the open source are never replaced by one field: the archive, the disc
+    // image, another field's DAT file or a background. The field's own DAT file may be.
+    if (fieldArchive->isSourceFile(path, field)) {
+        showError(tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                     "Choisissez un autre fichier."));
+        return;
+    }
+    if (!mayWriteCompleted(typed, path, caption))
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.

@@ -63,6 +63,7 @@ void Window::tutManager()
                      tr("Impossible d'ouvrir les sons et les tutoriaux !")))
         return;
     TutWidget dialog(field, fieldTuts, tutFile, this);
+    dialog.setFieldArchive(fieldArchive);
     // Adding or removing a tutorial renumbers the scripts' calls, which the opcode lines show.
     if (runSectionEditor(
             dialog, [fieldTuts, tutFile] { return fieldTuts->isModified() || (tutFile && tutFile->isModified()); }))

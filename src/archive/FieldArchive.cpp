@@ -574,8 +574,15 @@ QString FieldArchive::datPath(Field *field) const
     QString fileName = datFileNames.value(field);
     if (fileName.isEmpty() || !QFileInfo::exists(fieldDir->filePath(fileName))) {
         const QString wanted = field->getName().toUpper() + QLatin1String(".DAT");
-        fileName = AppPath::findNoCase(*fieldDir, wanted);
-        if (fileName.isEmpty())
+        const QString found = AppPath::findNoCase(*fieldDir, wanted);
+        // A file listed for another field (a twin in another case) is never this one's, even once this
+        // one's is gone: it would be read, and saved over, in its place.
+        bool another = false;
+        for (auto it = datFileNames.cbegin(); it != datFileNames.cend() && !another; ++it)
+            another = it.key() != field && it.value() == found;
+        if (!found.isEmpty() && !another)
+            fileName = found;
+        else if (fileName.isEmpty())
             fileName = wanted;
     }
     return chemin() + fileName;
@@ -631,6 +638,35 @@ QByteArray FieldArchive::getFileMim(Field *field, bool unlzs)
 QByteArray FieldArchive::getFileBsx(Field *field, bool unlzs)
 {
     return companion(field, QStringLiteral(".BSX"), unlzs);
+}
+
+bool FieldArchive::isSourceFile(const QString &path, Field *own) const
+{
+    // A name that leads to no file yet is no file of the source, whatever it reads like.
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    auto same = [&path](const QString &file) { return ReplacingFile::sameFile(path, file); };
+    if (own && fileList.contains(own) && (fieldDir || isDatFile()) &&
+        same(fieldDir ? datPath(own) : archiveFile->fileName()))
+        return false;
+    if ((archiveFile && same(archiveFile->fileName())) || (discImage && same(discImage->fileName())))
+        return true;
+    if (fieldDir) {
+        // Every file of the kinds read from the folder, listed or not: a DAT file left out of the list
+        // (a link) is still another field's.
+        const QStringList names = fieldDir->entryList(
+            {QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")}, QDir::Files | QDir::Hidden);
+        return std::any_of(names.cbegin(), names.cend(),
+                           [&](const QString &name) { return same(fieldDir->filePath(name)); });
+    }
+    if (isDatFile()) {
+        for (Field *field : fileList) {
+            if (same(companionPath(field, QStringLiteral(".MIM"))) ||
+                same(companionPath(field, QStringLiteral(".BSX"))))
+                return true;
+        }
+    }
+    return false;
 }
 
 // ---- Tutorials ----

@@ -95,6 +95,11 @@ public:
     QByteArray getLgpData(quint32 position);
     QByteArray getFileMim(Field *field, bool unlzs = true);
     QByteArray getFileBsx(Field *field, bool unlzs = true);
+    // True when `path` names, under whatever spelling or link, a file that the source is read from:
+    // the LGP archive, the disc image, the DAT file and its companions, or a DAT, MIM or BSX file of
+    // the folder. Writing there would replace fields the archive still lists. `own`, when given, may
+    // be written over its own DAT file, which is then not counted.
+    bool isSourceFile(const QString &path, Field *own = nullptr) const;
 
     // The tutorial entry serving the field named `fieldName`, loaded on first use; null when none.
     TutData *getTut(const QString &fieldName);

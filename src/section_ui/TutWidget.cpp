@@ -1,5 +1,6 @@
 #include "section_ui/TutWidget.h"
 
+#include "archive/FieldArchive.h"
 #include "model/Commande.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
@@ -306,6 +307,11 @@ void TutWidget::exportation()
         QFileDialog::getSaveFileName(this, tr("Exporter"), tr("son_%1.akao").arg(index), soundFilter());
     if (path.isNull())
         return;
+    if (fieldArchive && fieldArchive->isSourceFile(path)) {
+        warn(tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                "Choisissez un autre fichier."));
+        return;
+    }
 
     // The old file stays whole until the new one is written out.
     QSaveFile file(path);

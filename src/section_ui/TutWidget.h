@@ -9,6 +9,7 @@
 
 class Commande;
 class Field;
+class FieldArchive;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
@@ -26,6 +27,10 @@ class TutWidget : public QDialog
 public:
     TutWidget(Field *field, TutData *fieldTuts, TutData *tutFile, QWidget *parent = nullptr);
     ~TutWidget() override;
+
+    // The archive the field belongs to, none of whose files a sound is exported over; it must outlive
+    // the dialog. Null (the default): any target is taken.
+    void setFieldArchive(const FieldArchive *fieldArchive) { this->fieldArchive = fieldArchive; }
 
     // The largest sound file the import reads.
     static constexpr qint64 MaxSoundSize = 1000000;
@@ -58,6 +63,7 @@ private:
     QPushButton *importButton;
     QPlainTextEdit *textEdit;
     Field *field;
+    const FieldArchive *fieldArchive = nullptr;
     TutData *fieldTuts;
     TutData *tutFile;
     TutData *currentTuts;

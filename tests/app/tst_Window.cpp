@@ -1,12 +1,17 @@
+#include "app/VarManager.h"
 #include "app/Window.h"
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Data.h"
+#include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "codec/LZS.h"
+#include "model/MiscInfoData.h"
 #include "model/Script.h"
+#include "model/TutData.h"
+#include "model/WalkmeshData.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ListEditActions.h"
@@ -34,6 +39,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -177,6 +183,69 @@ class tst_Window : public QObject
         return w->getField() == f ? f : nullptr;
     }
     static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
+
+    // A DAT file of two groups whose other sections the editors can change: one sound or tutorial
+    // block, a walkmesh of one triangle, a camera, the information and the encounters.
+    static QByteArray sectionsDatField()
+    {
+        using namespace FieldFileBuilder;
+        const QByteArray walkmesh = le32(1) + QByteArray(24, '\x01') + QByteArray::fromHex("010002000300");
+        QByteArray info("md1stin\0\0", 9);
+        info += QByteArray(700 - info.size(), '\x03');
+        return stored(dat({scriptSection({QByteArray("\x02\x00\x11", 3)}, 2), walkmesh, QByteArray(64, '\x05'),
+                           QByteArray(38, '\x02'), info, QByteArray(48, '\x04'), QByteArray(16, '\x06')}));
+    }
+    // Changes `section` of `f` as its editor does, reading it from the decompressed file `data` first.
+    static bool editSection(Field *f, const QString &section, const QByteArray &data)
+    {
+        if (section == QLatin1String("encounters")) {
+            EncounterData *encounter = f->getEncounter();
+            if (!encounter->open(data))
+                return false;
+            EncounterTable table = *encounter->table(0);
+            table.rate = 77;
+            encounter->setTable(0, table);
+        } else if (section == QLatin1String("tutorials")) {
+            TutData *tut = f->getTut();
+            if (!tut->open(data, false) || !tut->insertTut(0))
+                return false;
+        } else if (section == QLatin1String("walkmesh") || section == QLatin1String("camera")) {
+            WalkmeshData *walkmesh = f->getWalkmesh();
+            const bool camera = section == QLatin1String("camera");
+            if (!walkmesh->open(data, camera))
+                return false;
+            if (camera) {
+                walkmesh->cameraZoom = 321;
+                walkmesh->setCameraModified(true);
+            } else {
+                walkmesh->triangles[0].vertices[0].x = 1234;
+                walkmesh->setWalkmeshModified(true);
+            }
+        } else {
+            MiscInfoData *info = f->getInfo();
+            if (!info->open(data, false))
+                return false;
+            info->setMapName(QStringLiteral("autre"));
+        }
+        return true;
+    }
+    // Whether the stored DAT file `stored` holds the edit of editSection().
+    static bool sectionEdited(const QByteArray &stored, const QString &section)
+    {
+        Field f(QStringLiteral("MD1STIN"));
+        if (f.openDat(stored) != 0)
+            return false;
+        const QByteArray data = LZS::decompressAll(stored.mid(4));
+        if (section == QLatin1String("encounters"))
+            return f.getEncounter()->open(data) && f.getEncounter()->table(0)->rate == 77;
+        if (section == QLatin1String("tutorials"))
+            return f.getTut()->open(data, false) && f.getTut()->size() == 2;
+        if (section == QLatin1String("walkmesh"))
+            return f.getWalkmesh()->open(data, false) && f.getWalkmesh()->triangles.value(0).vertices[0].x == 1234;
+        if (section == QLatin1String("camera"))
+            return f.getWalkmesh()->open(data, true) && f.getWalkmesh()->cameraZoom == 321;
+        return f.getInfo()->open(data, false) && f.getInfo()->mapName() == QLatin1String("autre");
+    }
 
     // Makes the row `name` current and marks its field modified, as an edit does.
     void edit(Window *w, const QString &name)
@@ -393,8 +462,17 @@ private slots:
         QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
         QVERIFY(!action(w.get(), "actionClose")->isEnabled());
         QVERIFY(w->isEnabled());
+        // Nothing is left open: a tool window made now has nothing to search.
+        QVERIFY(!w->getFieldArchive());
+        w->varManager();
+        QVERIFY(w->getVarManager());
+        QVERIFY(!w->getVarManager()->findChild<QPushButton *>(QStringLiteral("searchButton"))->isEnabled());
+        QVERIFY(!action(w.get(), "actionSearch")->isEnabled());
+        // Nor anything to save.
+        QVERIFY(!w->enregistrer());
+        QCOMPARE(m_dialogs->warnings.size(), 1);
 
-        // The next open drops the failed archive without a question.
+        // The next open asks no question.
         w->ouvrir(writeLgp(), false);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
@@ -572,15 +650,19 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("extension");
         QTest::newRow("lgp") << "lgp"
-                             << "Fichier Lgp (*.lgp)";
+                             << "Fichier Lgp (*.lgp)"
+                             << ".lgp";
         QTest::newRow("dat") << "dat"
-                             << "Fichier DAT (*.DAT)";
+                             << "Fichier DAT (*.DAT)"
+                             << ".DAT";
     }
     void saveAs()
     {
         QFETCH(QString, kind);
         QFETCH(QString, filter);
+        QFETCH(QString, extension);
         auto w = window();
         QString source;
         if (kind == QLatin1String("lgp")) {
@@ -598,31 +680,114 @@ private slots:
         QCOMPARE(m_dialogs->dirs, QStringList({source}));
         QCOMPARE(m_dialogs->filters, QStringList({filter}));
 
-        // Unchanged: the copy has the same bytes.
+        // Unchanged: the copy has the same bytes. A name typed without an extension gets the
+        // filter's, so that the copy opens again as what it is.
         m_dialogs->nextPath = path(QStringLiteral("copy"));
         action(w.get(), "actionSaveAs")->trigger();
         QVERIFY(m_dialogs->warnings.isEmpty());
-        QCOMPARE(readFile(path(QStringLiteral("copy"))), original);
+        QCOMPARE(readFile(path(QStringLiteral("copy") + extension)), original);
+        QVERIFY(!QFile::exists(path(QStringLiteral("copy"))));
 
         // Changed: the copy takes the edit, the source keeps its bytes, the marks go.
         w->activerSave();
-        m_dialogs->nextPath = path(QStringLiteral("edited"));
+        const QString edited = path(QStringLiteral("edited") + extension);
+        m_dialogs->nextPath = edited;
         action(w.get(), "actionSaveAs")->trigger();
         QVERIFY(m_dialogs->warnings.isEmpty());
         QCOMPARE(readFile(source), original);
-        QVERIFY(QFile::exists(path(QStringLiteral("edited"))));
+        QVERIFY(QFile::exists(edited));
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->getField()->isModified());
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), green);
 
         // The window goes on with the file just written: its title names it, and the next save in
         // place goes there, never to the source that lacks the earlier edit.
-        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]edited)")), qPrintable(w->windowTitle()));
-        const QByteArray edited = readFile(path(QStringLiteral("edited")));
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]edited") + extension + QLatin1Char(')')),
+                 qPrintable(w->windowTitle()));
+        const QByteArray editedBytes = readFile(edited);
         w->activerSave();
         QVERIFY(w->enregistrer());
         QCOMPARE(readFile(source), original);
-        QCOMPARE(readFile(path(QStringLiteral("edited"))), edited);
+        QCOMPARE(readFile(edited), editedBytes);
+
+        // The reopened copy is of the same kind.
+        QCOMPARE(w->fermer(), int(QMessageBox::Yes));
+        w->ouvrir(path(QStringLiteral("copy") + extension), false);
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(w->getFieldArchive()->isLgp(), kind == QLatin1String("lgp"));
+        QVERIFY(w->getField());
+    }
+
+    // A DAT file is never saved over its own background; saved onto itself under another spelling,
+    // it is saved in place.
+    void datSaveAsOntoItsFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("background") << "MD1STIN.MIM" << true;
+        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << false;
+    }
+    void datSaveAsOntoItsFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        const QString source = path(QStringLiteral("MD1STIN.DAT"));
+        const QString background = path(QStringLiteral("MD1STIN.MIM"));
+        writeFile(source, datField(2));
+        writeFile(background, "background");
+        auto w = window();
+        w->ouvrir(source, false);
+        QVERIFY(w->getField());
+        w->getField()->insertText(0);
+        w->activerSave();
+        const QByteArray before = readFile(path(target));
+        m_dialogs->nextPath = path(target);
+        action(w.get(), "actionSaveAs")->trigger();
+        if (refused) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
+                                    "remplacerait.\nChoisissez un autre fichier."));
+            QCOMPARE(readFile(path(target)), before);
+            QVERIFY(w->getField()->isModified());
+            QCOMPARE(w->getFieldArchive()->path(), source);
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            QVERIFY(readFile(source) != before);
+            QVERIFY(!w->getField()->isModified());
+        }
+        QCOMPARE(readFile(background), QByteArray("background"));
+        QCOMPARE(entries(m_env.dir()), QStringList({"MD1STIN.DAT", "MD1STIN.MIM"}));
+    }
+
+    // A name completed with the filter's extension was never shown to the user: a file already under
+    // that name is replaced only once they agree.
+    void saveAsAsksBeforeReplacingCompletedName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("kept") << int(QMessageBox::No);
+        QTest::newRow("replaced") << int(QMessageBox::Yes);
+    }
+    void saveAsAsksBeforeReplacingCompletedName()
+    {
+        QFETCH(int, answer);
+        auto w = window();
+        const QString source = writeLgp();
+        w->ouvrir(source, false);
+        const QString there = path(QStringLiteral("copy.lgp"));
+        writeFile(there, "older");
+        m_dialogs->answers = {QMessageBox::StandardButton(answer)};
+        m_dialogs->nextPath = path(QStringLiteral("copy"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Enregistrer Sous"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier copy.lgp existe déjà.\nVoulez-vous le remplacer ?"));
+        QCOMPARE(readFile(there), answer == QMessageBox::Yes ? readFile(source) : QByteArray("older"));
+        QVERIFY(!QFile::exists(path(QStringLiteral("copy"))));
+        // Declined, the window goes on with its own file.
+        QCOMPARE(w->getFieldArchive()->path(), answer == QMessageBox::Yes ? there : source);
     }
 
     void folderSaveAsWritesOneField()
@@ -646,14 +811,15 @@ private slots:
         QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
 
-        // Onto a new file: the field on screen alone is written; the other edit stays marked.
+        // Onto a new file: the field on screen alone is written there. The folder's own files hold
+        // none of the edits, so every mark stays.
         m_dialogs->nextPath = path(QStringLiteral("OUT.DAT"));
         action(w.get(), "actionSaveAs")->trigger();
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QVERIFY(QFile::exists(path(QStringLiteral("OUT.DAT"))));
-        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
         QCOMPARE(colourOf(list, QStringLiteral("md1_1")), red);
-        QVERIFY(!w->getField()->isModified());
+        QVERIFY(w->getField()->isModified());
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
         QVERIFY(w->isWindowModified());
         QCOMPARE(readFile(folder + QStringLiteral("/MD1_1.DAT")), before);
@@ -672,6 +838,55 @@ private slots:
         QCOMPARE(colourOf(list, QStringLiteral("md1_1")), green);
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->isWindowModified());
+    }
+
+    // A section edit (as its editor makes it), a folder save-as under a new name, another edit and a
+    // save in place: the folder's own file gets both edits, the copy the first.
+    void folderSaveAsThenSaveKeepsSectionEdits_data()
+    {
+        QTest::addColumn<QString>("section");
+        for (const char *section : {"encounters", "tutorials", "walkmesh", "camera", "information"})
+            QTest::newRow(section) << QString::fromLatin1(section);
+    }
+    void folderSaveAsThenSaveKeepsSectionEdits()
+    {
+        QFETCH(QString, section);
+        const QString folder = path(QStringLiteral("field"));
+        QDir().mkpath(folder);
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        writeFile(own, sectionsDatField());
+        writeFile(folder + QStringLiteral("/MD1_1.DAT"), datField(1));
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        Field *f = w->getField();
+        const QByteArray data = w->getFieldArchive()->getFieldData(f, true);
+        QVERIFY(editSection(f, section, data));
+        w->activerSave();
+
+        // Typed without an extension, the copy gets the filter's.
+        const QString copy = path(QStringLiteral("COPY.DAT"));
+        m_dialogs->nextPath = path(QStringLiteral("COPY"));
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(sectionEdited(readFile(copy), section));
+        // The folder's file lacks the edit: it still counts as unsaved.
+        QVERIFY(!sectionEdited(readFile(own), section));
+        QVERIFY(f->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+
+        f->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(sectionEdited(readFile(own), section));
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(reread.openDat(readFile(own))), 0);
+        QCOMPARE(reread.getAuthor(), QStringLiteral("autre"));
+        QVERIFY(!f->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
     }
 
 #ifdef Q_OS_LINUX
@@ -1311,13 +1526,13 @@ private slots:
         QVERIFY(w->windowTitle().startsWith(QStringLiteral("bad (")));
     }
 
-    // The real program, started on a generated archive under a name with non-ASCII characters, opens
-    // it and saves it unchanged under another name: the same bytes.
-    // A copy of the built program of its own, so that its settings and nicknames files go to a folder
-    // of the test's; empty when the program is not built.
+    // The program as its users start it, on a generated archive under a name with non-ASCII characters,
+    // saves what it opened unchanged under another name: the same bytes. A copy of the program with
+    // that step added (the one users run has no hook for it) in a folder of its own, so that its
+    // settings and nicknames files go to a folder of the test's.
     QString programCopy()
     {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../corvane");
+        const QString built = QStringLiteral(CORVANE_PROBE);
         if (!QFile::exists(built))
             return QString();
         const QString bin = path(QStringLiteral("bin"));
@@ -1339,7 +1554,6 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("CORVANE_TEST_SAVE_AS"), saveAs);
         process.setProcessEnvironment(env);
 #ifdef Q_OS_LINUX
         if (fileSizeLimit > 0) {
@@ -1352,7 +1566,7 @@ private slots:
 #else
         Q_UNUSED(fileSizeLimit);
 #endif
-        process.start(program, {archive});
+        process.start(program, {QStringLiteral("save-as"), saveAs, archive});
         if (!process.waitForStarted())
             return -1;
         if (!process.waitForFinished(120000)) {
@@ -1363,11 +1577,19 @@ private slots:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // The program that users run reads no test input: none of the names of the hooks it once had
+    // is in it.
+    void programHoldsNoTestHook()
+    {
+        const QByteArray program = readFile(QStringLiteral(CORVANE_PROGRAM));
+        QVERIFY(program.size() > 1000);
+        QVERIFY(!program.contains("CORVANE_TEST"));
+    }
+
     void programSavesUnchangedArchive()
     {
         const QString program = programCopy();
-        if (program.isEmpty())
-            QSKIP("the corvane program is not built");
+        QVERIFY2(!program.isEmpty(), "the program could not be copied");
         const QString folder = path(QStringLiteral("données é"));
         QDir().mkpath(folder);
         const QString archive = folder + QStringLiteral("/champs ü.lgp");
@@ -1392,8 +1614,7 @@ private slots:
         QSKIP("file-size limits are tested on Linux");
 #endif
         const QString program = programCopy();
-        if (program.isEmpty())
-            QSKIP("the corvane program is not built");
+        QVERIFY2(!program.isEmpty(), "the program could not be copied");
         const QString folder = path(QStringLiteral("limited"));
         QDir().mkpath(folder);
         const QString archive = folder + QStringLiteral("/field.lgp");

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -270,6 +272,176 @@ private slots:
         QCOMPARE(m_dialogs->warnings.first().text, message);
         QVERIFY(!QFile::exists(path(target)));
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
+    }
+
+    // Exported under the name the dialog offers, which has no extension, the file gets the one of the
+    // kind picked, and imports back under that name.
+    void exportOfferedNameImportsBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("dec") << "lgp" << dec << "md1stin.dec";
+        QTest::newRow("lzs") << "lgp" << lzs << "md1stin.lzs";
+        QTest::newRow("dat") << "folder" << dat << "MD1STIN.DAT";
+    }
+    void exportOfferedNameImportsBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        const QString out = path(QStringLiteral("out"));
+        QDir().mkpath(out);
+        Config::setValue(Config::exportPath, out);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        // Confirmed as offered.
+        const QString offered = out + QLatin1Char('/') + written.section(QLatin1Char('.'), 0, 0);
+        m_dialogs->nextPath = offered;
+        m_dialogs->nextFilter = filter;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->dirs.last(), offered);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(entries(out), QStringList{written});
+
+        // Into md1_1 (3 groups): the import reads the file as the kind it was written as.
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        m_dialogs->nextPath = out + QLatin1Char('/') + written;
+        m_dialogs->nextFilter = filter;
+        ImportAnswer answer(0x01);
+        action(w.get(), "actionImport")->trigger();
+        QCOMPARE(answer.count, 1);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(groupsOf(w.get()), 2);
+    }
+
+    // The completed name was never shown in the dialog: a file already there is replaced only once the
+    // user agrees.
+    void exportAsksBeforeReplacingCompletedName_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("kept") << int(QMessageBox::No);
+        QTest::newRow("replaced") << int(QMessageBox::Yes);
+    }
+    void exportAsksBeforeReplacingCompletedName()
+    {
+        QFETCH(int, answer);
+        auto w = opened(QStringLiteral("lgp"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        const QString there = path(QStringLiteral("md1stin.lzs"));
+        writeFile(there, "older");
+        m_dialogs->answers = {QMessageBox::StandardButton(answer)};
+        m_dialogs->nextPath = path(QStringLiteral("md1stin"));
+        m_dialogs->nextFilter = lzs;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Exporter le fichier courant"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier md1stin.lzs existe déjà.\nVoulez-vous le remplacer ?"));
+        const QByteArray bytes = readFile(there);
+        if (answer == QMessageBox::Yes) {
+            QCOMPARE(FieldFileBuilder::u32(bytes, 0) + 4, quint32(bytes.size()));
+            QCOMPARE(Config::value(Config::exportPath).toString(), m_env.dir());
+        } else {
+            QCOMPARE(bytes, QByteArray("older"));
+            QVERIFY(!Config::value(Config::exportPath).isValid());
+        }
+        QVERIFY(!QFile::exists(path(QStringLiteral("md1stin"))));
+    }
+
+    // An export never replaces another file of the open source, under any spelling: the archive, the
+    // disc image, another field's DAT file, a background. The field's own DAT file may be replaced.
+    void exportOntoSourceRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("lgp archive") << "lgp"
+                                     << "test.lgp" << dec << "test.lgp" << true;
+        QTest::newRow("lgp archive, other spelling") << "lgp"
+                                                     << "field/../test.lgp" << lzs << "test.lgp" << true;
+        QTest::newRow("other field's DAT") << "folder"
+                                           << "field/MD1_1.DAT" << dat << "field/MD1_1.DAT" << true;
+        QTest::newRow("other field's DAT, other spelling") << "folder"
+                                                           << "field/./MD1_1.DAT" << dat << "field/MD1_1.DAT" << true;
+        QTest::newRow("other field's DAT, extension added") << "folder"
+                                                            << "field/MD1_1" << dat << "field/MD1_1.DAT" << true;
+        QTest::newRow("own background") << "folder"
+                                        << "field/MD1STIN.MIM" << dat << "field/MD1STIN.MIM" << true;
+        QTest::newRow("other field's background") << "folder"
+                                                  << "field/MD1_1.MIM" << dat << "field/MD1_1.MIM" << true;
+        QTest::newRow("own DAT, other spelling") << "folder"
+                                                 << "field/./MD1STIN.DAT" << dat << "field/MD1STIN.DAT" << false;
+        QTest::newRow("other file of the folder") << "folder"
+                                                  << "field/notes.txt" << dat << "field/notes.txt" << false;
+        QTest::newRow("disc image") << "disc"
+                                    << "disc.iso" << dat << "disc.iso" << true;
+        QTest::newRow("DAT file itself") << "dat"
+                                         << "single/MD1STIN.DAT" << dat << "single/MD1STIN.DAT" << false;
+        QTest::newRow("DAT file's background") << "dat"
+                                               << "single/MD1STIN.MIM" << dat << "single/MD1STIN.MIM" << true;
+#ifdef Q_OS_UNIX
+        QTest::newRow("link to the archive") << "lgp"
+                                             << "link.dec" << dec << "test.lgp" << true;
+        QTest::newRow("link to another field's DAT") << "folder"
+                                                     << "link.DAT" << dat << "field/MD1_1.DAT" << true;
+#endif
+    }
+    void exportOntoSourceRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(bool, refused);
+        const QByteArray background("background");
+        std::unique_ptr<Window> w;
+        if (kind == QLatin1String("disc")) {
+            QVERIFY(writeFile(path(QStringLiteral("disc.iso")), discImage({{"MD1STIN.DAT;1", datField(2)}})));
+            w = window(m_dialogs);
+            w->ouvrir(path(QStringLiteral("disc.iso")), false);
+        } else if (kind == QLatin1String("dat")) {
+            QDir().mkpath(path(QStringLiteral("single")));
+            QVERIFY(writeFile(path(QStringLiteral("single/MD1STIN.DAT")), datField(2)));
+            QVERIFY(writeFile(path(QStringLiteral("single/MD1STIN.MIM")), background));
+            w = window(m_dialogs);
+            w->ouvrir(path(QStringLiteral("single/MD1STIN.DAT")), false);
+        } else {
+            w = opened(kind);
+            QDir().mkpath(path(QStringLiteral("field")));
+            if (kind == QLatin1String("folder")) {
+                QVERIFY(writeFile(path(QStringLiteral("field/MD1STIN.MIM")), background));
+                QVERIFY(writeFile(path(QStringLiteral("field/MD1_1.MIM")), background));
+                QVERIFY(writeFile(path(QStringLiteral("field/notes.txt")), "notes"));
+            }
+        }
+        if (typed.startsWith(QLatin1String("link.")))
+            QVERIFY(QFile::link(path(written), path(typed)));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        const QString folder = QFileInfo(path(written)).absolutePath();
+        const QByteArray before = readFile(path(written));
+        const QStringList files = entries(folder);
+        m_dialogs->nextPath = path(typed);
+        m_dialogs->nextFilter = filter;
+        action(w.get(), "actionExport")->trigger();
+        if (refused) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                                    "Choisissez un autre fichier."));
+            QCOMPARE(readFile(path(written)), before);
+            QCOMPARE(entries(folder), files);
+            QVERIFY(!Config::value(Config::exportPath).isValid());
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            QVERIFY(readFile(path(written)) != before);
+            QVERIFY(Config::value(Config::exportPath).isValid());
+        }
+        // The field's source still reads whole.
+        QVERIFY(w->getFieldArchive()->getFieldData(w->getField(), false).size() > 4);
     }
 
     // A field exported onto its own DAT file: the file holds the rebuilt field, which stays modified.

@@ -365,8 +365,9 @@ private slots:
     // The real program with a test translation chosen: its menu titles read translated, "&?" as it is.
     void programRunsTranslated()
     {
-        const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../corvane");
-        QVERIFY2(QFile::exists(built), "the corvane program is not built");
+        // The program as its users start it, with a step that prints its menu titles (app/ProgramProbe.cpp).
+        const QString built = QStringLiteral(CORVANE_PROBE);
+        QVERIFY2(QFile::exists(built), "the program is not built");
         const QString bin = m_env.path(QStringLiteral("bin"));
         QVERIFY(QDir().mkpath(bin));
         QVERIFY(QFile::copy(built, bin + QStringLiteral("/corvane")));
@@ -386,9 +387,8 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                    env.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
-        env.insert(QStringLiteral("CORVANE_TEST_PRINT_MENUS"), QStringLiteral("1"));
         program.setProcessEnvironment(env);
-        program.start(bin + QStringLiteral("/corvane"), QStringList());
+        program.start(bin + QStringLiteral("/corvane"), {QStringLiteral("menus")});
         QVERIFY(program.waitForStarted());
         if (!program.waitForFinished(120000)) {
             program.kill();

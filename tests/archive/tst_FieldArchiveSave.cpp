@@ -692,6 +692,27 @@ private slots:
         QCOMPARE(entries(m_dir->path()), QStringList({"A.DAT", "B.DAT"}));
     }
 
+#ifdef Q_OS_LINUX
+    // A field whose DAT file is gone is never written into its case twin's file, which belongs to
+    // another field: the save fails as for any file gone, the twin untouched.
+    void folderTwinNeverTakesAGoneFile()
+    {
+        QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
+        QVERIFY(writeFile(path("MD1STIN.DAT"), datField(3)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        Field *lower = edit(*archive, "md1stin", 1);
+        QVERIFY(lower);
+        QVERIFY(archive->field(archive->indexOfField("MD1STIN")));
+        QVERIFY(QFile::remove(path("md1stin.dat")));
+        QCOMPARE(archive->getFieldData(lower, false), QByteArray());
+        QCOMPARE(save(*archive), quint8(1));
+        QCOMPARE(readFile(path("MD1STIN.DAT")), datField(3));
+        QCOMPARE(entries(m_dir->path()), QStringList{"MD1STIN.DAT"});
+        QVERIFY(lower->isModified());
+    }
+#endif
+
     void singleDat_data()
     {
         QTest::addColumn<QString>("target");

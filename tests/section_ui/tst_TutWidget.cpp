@@ -1,3 +1,4 @@
+#include "archive/FieldArchive.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/Script.h"
@@ -574,6 +575,45 @@ private slots:
         QCOMPARE(ArchiveFixture::readFile(target), entry);
         QVERIFY(!m_fieldTuts->isModified());
         QCOMPARE(replace.count(), oldFile.isEmpty() ? 0 : 1); // the dialog's own question
+    }
+
+    // A sound is never exported over a file of the field's archive (here a folder: its DAT files and
+    // backgrounds), whatever name leads there; any other file is taken.
+    void exportRefusesTheArchiveFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("DAT file") << "ps/TEST.DAT" << true;
+        QTest::newRow("DAT file, other spelling") << "ps/../ps/TEST.DAT" << true;
+        QTest::newRow("background") << "ps/TEST.MIM" << true;
+        QTest::newRow("new file beside them") << "ps/son.akao" << false;
+    }
+    void exportRefusesTheArchiveFiles()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, refused);
+        std::unique_ptr<FieldArchive> archive =
+            ArchiveFixture::psFolderOfOneField(m_dir->path(), dat({scriptSection({})}), QByteArray("mim"));
+        QVERIFY(archive);
+        build({sound()});
+        m_dialog->setFieldArchive(archive.get());
+        list()->setCurrentRow(0);
+        const QString file = path(target);
+        const QByteArray before = ArchiveFixture::readFile(file);
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(file, dialog); });
+        MessageBoxAnswer box(QMessageBox::Yes);
+        child<QPushButton>("exportButton")->click();
+        QCOMPARE(answer.count(), 1);
+        if (refused) {
+            QCOMPARE(box.title(), QStringLiteral("Erreur"));
+            QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
+                                                "remplacerait.\nChoisissez un autre fichier."));
+            QCOMPARE(ArchiveFixture::readFile(file), before);
+            QCOMPARE(ArchiveFixture::entries(path(QStringLiteral("ps"))), QStringList({"TEST.DAT", "TEST.MIM"}));
+        } else {
+            QCOMPARE(box.count(), 0);
+            QCOMPARE(ArchiveFixture::readFile(file), sound());
+        }
     }
 
     void exportDoesNothingWithoutASound()
