@@ -1,7 +1,6 @@
 // The game text codec, both ways and in both character modes. Arbitrary bytes decode to an editable
 // form that encodes back to the same bytes; the same input taken as UTF-8 text encodes to bytes whose
-// editable form encodes to those bytes again. Bytes holding a western "{" are left out of both checks:
-// that character may spell a tag with what follows it.
+// editable form encodes to those bytes again.
 #include "FuzzCheck.h"
 
 #include "codec/FF7Text.h"
@@ -23,15 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         text.getText(true);
         FUZZ_CHECK(text.getShortText().size() <= 73);
         text.search(anything);
-        const QString editable = text.getText(false);
-        if (jp || !text.getData().contains(char(0x5B)))
-            FUZZ_CHECK(FF7Text(editable).getData() == text.getData());
+        FUZZ_CHECK(FF7Text(text.getText(false)).getData() == text.getData());
 
         const FF7Text encoded(typed);
         FUZZ_CHECK(!encoded.getData().contains(char(0xFF)));
-        // Characters without a code are left out, so a typed "{" may meet what spells a tag.
-        if (jp || !encoded.getData().contains(char(0x5B)))
-            FUZZ_CHECK(FF7Text(encoded.getText(false)).getData() == encoded.getData());
+        FUZZ_CHECK(FF7Text(encoded.getText(false)).getData() == encoded.getData());
     }
     FF7Text::setJapaneseDefault(false);
     return 0;

@@ -108,21 +108,24 @@ int hexValue(QChar c)
     return -1;
 }
 
-// Reads a run of decimal digits at `pos`; gives its low 8 bits and its value capped far above
-// any bank number, and moves `pos` past it. False when there is no digit.
-bool readNumber(QStringView text, qsizetype &pos, quint8 &low8, quint32 &capped)
+// Reads a run of decimal digits at `pos` and moves `pos` past it; gives its value, capped far above
+// any number a tag holds. False when there is no digit.
+bool readNumber(QStringView text, qsizetype &pos, quint32 &value)
 {
     const qsizetype start = pos;
-    quint32 low = 0, value = 0;
+    value = 0;
     while (pos < text.size() && isAsciiDigit(text.at(pos))) {
-        const quint32 d = text.at(pos).unicode() - '0';
-        low = (low * 10 + d) & 0xFF;
-        value = qMin<quint32>(value * 10 + d, 1000000);
+        value = qMin<quint32>(value * 10 + (text.at(pos).unicode() - '0'), 1000000);
         ++pos;
     }
-    low8 = quint8(low);
-    capped = value;
     return pos > start;
+}
+
+// A number stored in one byte of a tag: past 255 it does not fit, and 0xFF would end the text where
+// it is stored. Such a tag stays characters, so that what was typed is what is stored.
+bool fitsTagByte(quint32 value)
+{
+    return value < EndOfText;
 }
 
 bool skip(QStringView text, qsizetype &pos, QLatin1String literal)
@@ -133,19 +136,20 @@ bool skip(QStringView text, qsizetype &pos, QLatin1String literal)
     return true;
 }
 
-// "{MEMORY:var[bank][address];size=size}" at the start of `rest`, letter case exact. Gives the
-// length matched, or 0.
+// "{MEMORY:var[bank][address];size=size}" at the start of `rest`, letter case exact, with an address
+// and a size that fit their bytes. Gives the length matched, or 0.
 qsizetype matchMemory(QStringView rest, quint8 &address, quint8 &bank, quint8 &size)
 {
     qsizetype pos = 0;
-    quint8 low = 0;
-    quint32 bankNumber = 0, ignored = 0;
-    if (!skip(rest, pos, QLatin1String("{MEMORY:var[")) || !readNumber(rest, pos, low, bankNumber) ||
-        !skip(rest, pos, QLatin1String("][")) || !readNumber(rest, pos, address, ignored) ||
-        !skip(rest, pos, QLatin1String("];size=")) || !readNumber(rest, pos, size, ignored) ||
-        !skip(rest, pos, QLatin1String("}")))
+    quint32 bankNumber = 0, addressNumber = 0, sizeNumber = 0;
+    if (!skip(rest, pos, QLatin1String("{MEMORY:var[")) || !readNumber(rest, pos, bankNumber) ||
+        !skip(rest, pos, QLatin1String("][")) || !readNumber(rest, pos, addressNumber) ||
+        !skip(rest, pos, QLatin1String("];size=")) || !readNumber(rest, pos, sizeNumber) ||
+        !skip(rest, pos, QLatin1String("}")) || !fitsTagByte(addressNumber) || !fitsTagByte(sizeNumber))
         return 0;
+    address = quint8(addressNumber);
     bank = bankCode(bankNumber);
+    size = quint8(sizeNumber);
     return pos;
 }
 
@@ -155,6 +159,22 @@ QByteArray bytes(std::initializer_list<quint8> codes)
     for (quint8 c : codes)
         out.append(char(c));
     return out;
+}
+
+// The page break that a line feed opens when what follows it (`next`) is the break's tag and a
+// second line feed, letter case ignored: gives its code and the characters it takes after the first
+// line feed, or 0.
+qsizetype pageBreakAfter(QStringView next, quint8 &code)
+{
+    if (next.startsWith(QLatin1String("{New Page}\n"), Qt::CaseInsensitive)) {
+        code = 0xE8;
+        return 11;
+    }
+    if (next.startsWith(QLatin1String("{NEW PAGE 2}\n"), Qt::CaseInsensitive)) {
+        code = 0xE9;
+        return 13;
+    }
+    return 0;
 }
 
 // Encodes the tag, escape or lone brace at the start of `rest` (which begins with "{"), in the
@@ -181,8 +201,7 @@ qsizetype encodeBrace(QStringView rest, bool jp, QByteArray &out)
     }
     quint8 address = 0, bank = 0, length = 0;
     const qsizetype memory = matchMemory(rest, address, bank, length);
-    // 0xFF would end the text where it is stored: such a reference stays characters.
-    if (memory > 0 && address != EndOfText && length != EndOfText) {
+    if (memory > 0) {
         out += bytes({0xFE, 0xE2, address, bank, length, 0x00});
         return memory;
     }
@@ -193,9 +212,8 @@ qsizetype encodeBrace(QStringView rest, bool jp, QByteArray &out)
     if (rest.size() >= 10 && rest.startsWith(QLatin1String("{PAUSE"), Qt::CaseInsensitive) &&
         rest.at(9) == QLatin1Char('}') && isAsciiDigit(rest.at(6)) && isAsciiDigit(rest.at(7)) &&
         isAsciiDigit(rest.at(8))) {
-        const int value = rest.mid(6, 3).toInt() & 0xFF;
-        // As for memory references, a value that reads as the end of the text is refused.
-        if (value != EndOfText) {
+        const int value = rest.mid(6, 3).toInt();
+        if (fitsTagByte(quint32(value))) {
             out += bytes({0xFE, 0xDD, quint8(value)});
             return 10;
         }
@@ -224,6 +242,15 @@ qsizetype encodeBrace(QStringView rest, bool jp, QByteArray &out)
     if (!jp)
         out += bytes({0x5B});
     return 1;
+}
+
+// Whether the encoder would read more than a brace from the "{" at the start of `rest`: a tag or an
+// escape, or a page break when a line feed read on its own comes right before it.
+bool braceStartsCode(QStringView rest, bool afterLineFeed, bool jp)
+{
+    QByteArray scratch;
+    quint8 code = 0;
+    return encodeBrace(rest, jp, scratch) > 1 || (afterLineFeed && pageBreakAfter(rest, code) > 0);
 }
 
 } // namespace
@@ -271,10 +298,21 @@ QString FF7Text::getText(bool simplified) const
     QString text;
     text.reserve(size);
     qsizetype p = 0;
+    // The braces that stand for the brace code, each with whether a line feed code comes right
+    // before it; and where the text ended after the last line feed code.
+    struct Brace
+    {
+        qsizetype at;
+        quint8 code;
+        bool afterLineFeed;
+    };
+    QList<Brace> braces;
+    qsizetype lineFeedEnd = -1;
     // Codes that each stand for one character (most of a text) go straight into the text, a run at
-    // a time.
+    // a time. In the editable form a brace is looked at on its own.
     const auto single = [&](quint8 c) {
-        return c < 0xFA && base[c].size() == 1 && !(simplified && (c == 0xE0 || c == 0xE1 || c == 0xE7 || c == 0xE8));
+        return c < 0xFA && base[c].size() == 1 &&
+               !(simplified ? (c == 0xE0 || c == 0xE1 || c == 0xE7 || c == 0xE8) : base[c].front() == QLatin1Char('{'));
     };
     while (p < size && byteAt(p) != EndOfText) {
         const quint8 c = byteAt(p);
@@ -287,6 +325,8 @@ QString FF7Text::getText(bool simplified) const
             QChar *out = text.data() + at;
             for (; p < q; ++p)
                 *out++ = base[byteAt(p)].front();
+            if (out[-1] == QLatin1Char('\n'))
+                lineFeedEnd = text.size();
             continue;
         }
         if (c >= 0xFA && c <= 0xFD) {
@@ -345,12 +385,35 @@ QString FF7Text::getText(bool simplified) const
                 text += QLatin1Char(' ');
             else if (base[c].isEmpty())
                 text += simplified ? QString(Pilcrow) : escape(c);
-            else
+            else {
+                if (!simplified && base[c] == QLatin1String("{"))
+                    braces.append({text.size(), c, lineFeedEnd == text.size()});
                 text += base[c];
+            }
             p += 1;
         }
     }
-    return text;
+    if (braces.isEmpty())
+        return text;
+
+    // A brace code followed by codes that spell a tag or an escape would come back as that tag's
+    // code after the next edit: there the brace is written as its own escape, which reads back as
+    // the brace. No tag holds a brace past its first character, so whether one starts at a brace
+    // does not depend on how the later braces are written.
+    QString editable;
+    editable.reserve(text.size() + 4 * braces.size());
+    const QStringView all(text);
+    qsizetype from = 0;
+    for (const Brace &brace : std::as_const(braces)) {
+        editable += all.mid(from, brace.at - from);
+        if (braceStartsCode(all.mid(brace.at), brace.afterLineFeed, jp))
+            editable += escape(brace.code);
+        else
+            editable += QLatin1Char('{');
+        from = brace.at + 1;
+    }
+    editable += all.mid(from);
+    return editable;
 }
 
 void FF7Text::setText(const QString &string)
@@ -372,16 +435,10 @@ void FF7Text::setText(const QString &string, bool jp)
         const QChar ch = text.at(i);
         const QStringView rest = text.mid(i);
         if (ch == QLatin1Char('\n')) {
-            if (rest.mid(1).startsWith(QLatin1String("{New Page}\n"), Qt::CaseInsensitive)) {
-                out.append(char(0xE8));
-                i += 12;
-            } else if (rest.mid(1).startsWith(QLatin1String("{NEW PAGE 2}\n"), Qt::CaseInsensitive)) {
-                out.append(char(0xE9));
-                i += 14;
-            } else {
-                out.append(char(0xE7));
-                i += 1;
-            }
+            quint8 code = 0;
+            const qsizetype taken = pageBreakAfter(rest.mid(1), code);
+            out.append(char(taken > 0 ? code : 0xE7));
+            i += 1 + taken;
             continue;
         }
         if (ch == QLatin1Char('{')) {

@@ -24,15 +24,16 @@ public:
     const QByteArray &getData() const { return data; }
 
     // Replaces the bytes with the encoding of the editable text; characters that no table in
-    // use holds are left out.
+    // use holds are left out, and a tag whose number does not fit its byte stays characters.
     void setText(const QString &text);
     // The same with the tables chosen here (true: Japanese) instead of by the mode, for texts that
     // must be encoded one way whatever the user chose.
     void setText(const QString &text, bool jp);
 
-    // The editable form (simplified false), which setText reads back, or a one-line form
-    // (simplified true): spaces for choice, tab, line feed and page break, "¶" for every
-    // escape, nothing for pauses and memory references.
+    // The editable form (simplified false), which setText reads back to the same bytes whatever
+    // they are (a brace code that would read back as the start of a tag or an escape is written
+    // as its own escape "{x5b}"), or a one-line form (simplified true): spaces for choice, tab,
+    // line feed and page break, "¶" for every escape, nothing for pauses and memory references.
     QString getText(bool simplified = false) const;
 
     // The simplified form with its whitespace folded, cut to at most 73 characters.

@@ -1,8 +1,23 @@
 #include "text_ui/TextHighlighter.h"
 
 #include <QStringList>
+#include <QTextBlock>
 
-// Digits are written [0-9]: the text codec reads ASCII digits only, and so must the colouring.
+namespace {
+
+// A number that the encoder stores in one byte of a tag, with any leading zeros: 0 to 254, 0xFF
+// ending the text where it is stored.
+const QString byteNumber = QStringLiteral("0*(?:25[0-4]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+// The same written with exactly three digits.
+const QString byteNumber3 = QStringLiteral("(?:25[0-4]|2[0-4][0-9]|[01][0-9][0-9])");
+
+// Block state of a line that is a page break: the line feed that ends it belongs to the break.
+constexpr int PageBreakLine = 1;
+
+} // namespace
+
+// Every rule colours only what the text codec reads back as a code, never what it stores as
+// characters. Digits are written [0-9]: the codec reads ASCII digits only.
 TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntaxHighlighter(parent)
 {
     struct Group
@@ -10,42 +25,39 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
         QStringList patterns;
         bool caseSensitive;
         QColor color;
+        bool pageBreak = false;
     };
 
     QList<Group> groups = {
-        // A byte without a character, as the decoder writes it: the x is always lower case.
-        {{QStringLiteral("\\{x[0-9a-fA-F]{2}\\}")}, true, QColor(Qt::darkRed)},
+        // A byte without a character, as the decoder writes it: the x is always lower case, and 0xFF
+        // is no byte of a text.
+        {{QStringLiteral("\\{x(?![fF]{2})[0-9a-fA-F]{2}\\}")}, true, QColor(Qt::darkRed)},
         {{QStringLiteral("\\{CLOUD\\}"), QStringLiteral("\\{BARRET\\}"), QStringLiteral("\\{TIFA\\}"),
           QStringLiteral("\\{AERIS\\}"), QStringLiteral("\\{RED XIII\\}"), QStringLiteral("\\{YUFFIE\\}"),
           QStringLiteral("\\{CAIT SITH\\}"), QStringLiteral("\\{VINCENT\\}"), QStringLiteral("\\{CID\\}"),
           QStringLiteral("\\{MEMBER 1\\}"), QStringLiteral("\\{MEMBER 2\\}"), QStringLiteral("\\{MEMBER 3\\}")},
          false,
          QColor(Qt::darkGreen)},
-        {{QStringLiteral("\\{GREY\\}"),
-          QStringLiteral("\\{BLUE\\}"),
-          QStringLiteral("\\{RED\\}"),
-          QStringLiteral("\\{PURPLE\\}"),
-          QStringLiteral("\\{GREEN\\}"),
-          QStringLiteral("\\{CYAN\\}"),
-          QStringLiteral("\\{YELLOW\\}"),
-          QStringLiteral("\\{WHITE\\}"),
-          QStringLiteral("\\{BLINK\\}"),
-          QStringLiteral("\\{MULTICOLOUR\\}"),
-          QStringLiteral("\\{VAR1\\}"),
-          QStringLiteral("\\{VAR2\\}"),
-          QStringLiteral("\\{SCROLLING\\}"),
-          QStringLiteral("\\{VAR3\\}"),
-          QStringLiteral("\\{SPACED CHARACTERS\\}"),
-          QStringLiteral("\\{PAUSE\\}"),
-          QStringLiteral("\\{PAUSE[0-9][0-9][0-9]\\}"),
-          QStringLiteral("\\{MEMORY:var\\[([0-9]+)\\]\\[([0-9]+)\\];size=([0-9]+)\\}"),
-          QStringLiteral("\\{CHOICE\\}"),
-          // The decoder puts page breaks on lines of their own.
-          QStringLiteral("^\\{NEW PAGE\\}$"),
-          QStringLiteral("^\\{NEW PAGE 2\\}$"),
-          QStringLiteral("\\{CIRCLE\\}"),
-          QStringLiteral("\\{TRIANGLE\\}"),
-          QStringLiteral("\\{SQUARE\\}"),
+        {{QStringLiteral("\\{GREY\\}"), QStringLiteral("\\{BLUE\\}"), QStringLiteral("\\{RED\\}"),
+          QStringLiteral("\\{PURPLE\\}"), QStringLiteral("\\{GREEN\\}"), QStringLiteral("\\{CYAN\\}"),
+          QStringLiteral("\\{YELLOW\\}"), QStringLiteral("\\{WHITE\\}"), QStringLiteral("\\{BLINK\\}"),
+          QStringLiteral("\\{MULTICOLOUR\\}"), QStringLiteral("\\{VAR1\\}"), QStringLiteral("\\{VAR2\\}"),
+          QStringLiteral("\\{SCROLLING\\}"), QStringLiteral("\\{VAR3\\}"), QStringLiteral("\\{SPACED CHARACTERS\\}"),
+          QStringLiteral("\\{PAUSE\\}"), QStringLiteral("\\{PAUSE") + byteNumber3 + QStringLiteral("\\}")},
+         false,
+         QColor(Qt::darkBlue)},
+        // The memory reference is read in its exact letter case; its bank is any number.
+        {{QStringLiteral("\\{MEMORY:var\\[([0-9]+)\\]\\[(") + byteNumber + QStringLiteral(")\\];size=(") + byteNumber +
+          QStringLiteral(")\\}")},
+         true,
+         QColor(Qt::darkBlue)},
+        {{QStringLiteral("\\{CHOICE\\}")}, false, QColor(Qt::darkBlue)},
+        // A page break is read only between two line feeds of its own: see highlightBlock. The
+        // tutorial editor encodes each line alone, so there it is never a page break.
+        {tutorial ? QStringList()
+                  : QStringList{QStringLiteral("^\\{NEW PAGE\\}$"), QStringLiteral("^\\{NEW PAGE 2\\}$")},
+         false, QColor(Qt::darkBlue), true},
+        {{QStringLiteral("\\{CIRCLE\\}"), QStringLiteral("\\{TRIANGLE\\}"), QStringLiteral("\\{SQUARE\\}"),
           QStringLiteral("\\{CROSS\\}")},
          false,
          QColor(Qt::darkBlue)},
@@ -76,7 +88,7 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
         const QRegularExpression::PatternOptions options =
             group.caseSensitive ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption;
         for (const QString &pattern : group.patterns) {
-            HighlightRule rule{QRegularExpression(pattern, options), group.color};
+            HighlightRule rule{QRegularExpression(pattern, options), group.color, group.pageBreak};
             // Compiled here once, not at the first block.
             rule.pattern.optimize();
             rules.append(rule);
@@ -86,13 +98,28 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
 
 void TextHighlighter::highlightBlock(const QString &text)
 {
+    // The encoder reads a page break from a line feed, the tag and a second line feed. The line feed
+    // before this line is there when a line comes before it, and is free when that line is no page
+    // break itself (a page break takes the line feed after it); the one after it is there when a line
+    // follows. A line that becomes or stops being a page break changes its state, and the toolkit then
+    // colours the next line again.
+    const QTextBlock block = currentBlock();
+    const bool betweenLineFeeds =
+        block.previous().isValid() && previousBlockState() != PageBreakLine && block.next().isValid();
+    int state = 0;
+
     // A later rule's colour would win on shared characters; no two rules match overlapping text.
     // "^" matches only at the start of the block, also when the search resumes behind a match.
     for (const HighlightRule &rule : std::as_const(rules)) {
+        if (rule.pageBreak && !betweenLineFeeds)
+            continue;
         QRegularExpressionMatchIterator it = rule.pattern.globalMatch(text);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
             setFormat(int(match.capturedStart()), int(match.capturedLength()), rule.color);
+            if (rule.pageBreak)
+                state = PageBreakLine;
         }
     }
+    setCurrentBlockState(state);
 }

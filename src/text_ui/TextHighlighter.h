@@ -9,7 +9,9 @@ class QTextDocument;
 
 // Colours the tags of the dialog-text syntax in a plain-text editor ("{CLOUD}", "{RED}", "{xfa}",
 // "{PAUSE012}"...), and with `tutorial` also the command lines of a tutorial script ("[UP]",
-// "PAUSE(10)"...). The document owns it; it never changes the text.
+// "PAUSE(10)"...). It colours only what the text codec reads back as a tag or an escape, so that a
+// colour never promises a code that the bytes will not hold. The document owns it; it never
+// changes the text.
 class TextHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -24,6 +26,8 @@ private:
     {
         QRegularExpression pattern;
         QColor color;
+        // A page break, coloured only on a line that the encoder reads as one.
+        bool pageBreak = false;
     };
 
     QVector<HighlightRule> rules;

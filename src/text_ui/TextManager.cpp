@@ -57,13 +57,14 @@ QAction *tagAction(QAction *action, const QString &tag)
     return action;
 }
 
-// A bar button that carries a menu opens it on an ordinary click: its own action holds no tag
-// the user could want in place of the menu's.
-void openMenuOnClick(QToolBar *bar, QAction *action, QMenu *menu)
+// Attaches `menu` to the bar button of `action`. A button whose own action holds a tag inserts it on
+// a click and opens the menu from its arrow; one whose action holds none opens the menu on any click.
+void attachMenu(QToolBar *bar, QAction *action, QMenu *menu)
 {
     action->setMenu(menu);
     if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
-        button->setPopupMode(QToolButton::InstantPopup);
+        button->setPopupMode(action->data().toString().isEmpty() ? QToolButton::InstantPopup
+                                                                 : QToolButton::MenuButtonPopup);
 }
 
 } // namespace
@@ -214,8 +215,7 @@ void TextManager::buildTagBar1()
     for (int i = 0; i < pauseLabels.size(); ++i)
         tagAction(pauseMenu->addAction(pauseLabels.at(i)), QString::fromLatin1(pauseTags[i]));
 
-    QAction *pauses = tagAction(tagBar1->addAction(tr("Pauses")), QStringLiteral("{PAUSE}"));
-    openMenuOnClick(tagBar1, pauses, pauseMenu);
+    attachMenu(tagBar1, tagAction(tagBar1->addAction(tr("Pauses")), QStringLiteral("{PAUSE}")), pauseMenu);
 }
 
 void TextManager::buildTagBar2()
@@ -260,7 +260,7 @@ void TextManager::buildTagBar2()
     // On lines of its own, as the codec reads the second page break.
     tagAction(othersMenu->addAction(tr("Nouvelle page²")), QStringLiteral("\n{NEW PAGE 2}\n"));
 
-    openMenuOnClick(tagBar2, tagBar2->addAction(tr("Autres")), othersMenu);
+    attachMenu(tagBar2, tagBar2->addAction(tr("Autres")), othersMenu);
 }
 
 // ---- The field, the list and the selection ----

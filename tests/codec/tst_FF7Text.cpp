@@ -79,6 +79,8 @@ private slots:
     void everyCodeRoundTrips();
     void randomBytesRoundTrip_data();
     void randomBytesRoundTrip();
+    void spelledTags_data();
+    void spelledTags();
     void decode_data();
     void decode();
     void encode_data();
@@ -201,26 +203,100 @@ void tst_FF7Text::randomBytesRoundTrip_data()
     everyCodeRoundTrips_data();
 }
 
-// Any byte string without 0xFF comes back whole through the editable form. In western mode a
-// "{" byte may be followed by bytes that spell a tag, so it is kept out of the strings.
+// Any byte string without 0xFF comes back whole through the editable form, also where its western
+// "{" codes and what follows them spell a tag, an escape or a page break in plain characters.
 void tst_FF7Text::randomBytesRoundTrip()
 {
     QFETCH(bool, jp);
     setJapanese(jp);
+    // Tags and escapes spelled in western character codes, whole or cut, and the line feeds and
+    // page breaks around which a spelled page break would read.
+    const QList<QByteArray> spelled = {
+        ascii("{CLOUD}"), ascii("{red}"), ascii("{Red XIII}"), ascii("{x41}"), ascii("{x5b}"), ascii("{xff}"),
+        ascii("{XFE}"), ascii("{PAUSE}"), ascii("{PAUSE005}"), ascii("{pause254}"), ascii("{PAUSE255}"),
+        ascii("{PAUSE300}"), ascii("{MEMORY:var[1][5];size=1}"), ascii("{MEMORY:var[15][300];size=1}"),
+        ascii("{memory:var[1][5];size=1}"), ascii("{NEW PAGE}"), ascii("{new page 2}"), ascii("{CHOICE}"),
+        ascii("{, }"), ascii("{.\"}"), hex("5b a9 02 5d"), ascii("{SPACED CHARACTERS}"), ascii("{"), ascii("{{"),
+        hex("e7"), hex("e8"), hex("e9"), hex("e7 e7")};
     QRandomGenerator random(jp ? 1234 : 5678);
     for (int k = 0; k < 3000; ++k) {
         QByteArray bytes;
         const int length = random.bounded(40);
         while (bytes.size() < length) {
-            // Favour the lead bytes of two-byte and control codes.
-            const int c = random.bounded(4) == 0 ? 0xFA + random.bounded(5) : random.bounded(0xFF);
-            if (!jp && c == 0x5B)
-                continue;
-            bytes.append(char(c));
+            switch (random.bounded(8)) {
+            case 0:
+            case 1: {
+                const QByteArray &piece = spelled.at(random.bounded(int(spelled.size())));
+                bytes += random.bounded(4) == 0 ? piece.left(random.bounded(int(piece.size()) + 1)) : piece;
+                break;
+            }
+            case 2: // the lead bytes of two-byte and control codes
+                bytes.append(char(0xFA + random.bounded(5)));
+                break;
+            default:
+                bytes.append(char(random.bounded(0xFF)));
+            }
         }
         const QString text = FF7Text(bytes).getText(false);
-        QCOMPARE(encodeText(text), bytes);
+        QVERIFY2(encodeText(text) == bytes, qPrintable(bytes.toHex(' ') + " -> " + text));
     }
+}
+
+void tst_FF7Text::spelledTags_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    const QByteArray lf = hex("e7");
+    auto row = [](const char *name, const QByteArray &bytes, const QString &text) {
+        QTest::newRow(name) << bytes << text;
+    };
+    // A brace that would read back as more than itself is written as its own escape.
+    row("name", hex("5b 23 2c 2f 35 24 5d"), "{x5b}CLOUD}");
+    row("name lower case", ascii("{cloud}"), "{x5b}cloud}");
+    row("colour", ascii("{RED}"), "{x5b}RED}");
+    row("escape", ascii("{x41}"), "{x5b}x41}");
+    row("escape of the brace", ascii("{x5b}"), "{x5b}x5b}");
+    row("escape upper-case digits", ascii("{xFA}"), "{x5b}xFA}");
+    row("pause", ascii("{PAUSE005}"), "{x5b}PAUSE005}");
+    row("pause tag", ascii("{pause}"), "{x5b}pause}");
+    row("memory", ascii("{MEMORY:var[1][5];size=1}"), "{x5b}MEMORY:var[1][5];size=1}");
+    row("choice", ascii("{CHOICE}"), "{x5b}CHOICE}");
+    row("comma tag", ascii("{, }"), "{x5b}, }");
+    row("ellipsis tag", hex("5b a9 02 5d"), QString::fromUtf8("{x5b}…\"}"));
+    row("in a sentence", ascii("Hi {CLOUD}!"), "Hi {x5b}CLOUD}!");
+    row("two braces", ascii("{{CLOUD}"), "{{x5b}CLOUD}");
+    row("page break between line feeds", lf + ascii("{NEW PAGE}") + lf, "\n{x5b}NEW PAGE}\n");
+    row("page break any case", lf + ascii("{new Page}") + lf, "\n{x5b}new Page}\n");
+    row("second page break", lf + ascii("{NEW PAGE 2}") + lf, "\n{x5b}NEW PAGE 2}\n");
+    row("text around a page break", ascii("a") + lf + ascii("{NEW PAGE}") + lf + ascii("b"),
+        "a\n{x5b}NEW PAGE}\nb");
+    // Everywhere else the brace shows as itself.
+    row("lone brace", ascii("{"), "{");
+    row("unclosed", ascii("{CLOUD"), "{CLOUD");
+    row("no tag", ascii("{Hello}"), "{Hello}");
+    row("brace before a tag", hex("5b ea"), "{{CLOUD}");
+    row("brace before an escape", hex("5b 5f"), "{{x5f}");
+    row("brace before a page break", hex("5b e8"), "{\n{NEW PAGE}\n");
+    row("escape of 0xff", ascii("{xff}"), "{xff}");
+    row("escape with a capital X", ascii("{X41}"), "{X41}");
+    row("pause past 255", ascii("{PAUSE300}"), "{PAUSE300}");
+    row("pause 255", ascii("{PAUSE255}"), "{PAUSE255}");
+    row("memory past 255", ascii("{MEMORY:var[1][300];size=1}"), "{MEMORY:var[1][300];size=1}");
+    row("memory lower case", ascii("{memory:var[1][5];size=1}"), "{memory:var[1][5];size=1}");
+    row("page break without line feed before", ascii("{NEW PAGE}") + lf, "{NEW PAGE}\n");
+    row("page break without line feed after", lf + ascii("{NEW PAGE}"), "\n{NEW PAGE}");
+    row("page break after a page break", hex("e8") + ascii("{NEW PAGE}") + lf, "\n{NEW PAGE}\n{NEW PAGE}\n");
+    row("page break after an escaped line feed", hex("fa e7") + ascii("{NEW PAGE}") + lf,
+        "{xfa}{xe7}{NEW PAGE}\n");
+}
+
+// Bytes that spell a tag in plain characters read as those characters and come back unchanged.
+void tst_FF7Text::spelledTags()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(FF7Text(bytes).getText(false), text);
+    QCOMPARE(encodeText(text).toHex(' '), bytes.toHex(' '));
 }
 
 void tst_FF7Text::decode_data()
@@ -238,6 +314,8 @@ void tst_FF7Text::decode_data()
     row("space", false, false, hex("00"), " ");
     row("empty entry", false, false, hex("5f"), "{x5f}");
     row("empty entry simplified", false, true, hex("5f"), P);
+    // The one-line form is not read back: a brace shows there as itself.
+    row("spelled name simplified", false, true, ascii("{CLOUD}"), "{CLOUD}");
     row("choice", false, false, hex("e0"), "{CHOICE}");
     row("choice simplified", false, true, hex("e0"), " ");
     row("tab simplified", false, true, hex("e1"), " ");
@@ -343,8 +421,11 @@ void tst_FF7Text::encode_data()
     row("spaced", false, "{Spaced Characters}", hex("fee9"));
     row("pause", false, "{PAUSE005}", hex("fedd05"));
     row("pause lower case", false, "{pause005}", hex("fedd05"));
-    row("pause 256", false, "{PAUSE256}", hex("fedd00"));
-    row("pause 999", false, "{PAUSE999}", hex("fedde7"));
+    row("pause 254", false, "{PAUSE254}", hex("feddfe"));
+    // A number that does not fit its byte is no tag.
+    row("pause 256", false, "{PAUSE256}", brace + ascii("PAUSE256}"));
+    row("pause 300", false, "{PAUSE300}", brace + ascii("PAUSE300}"));
+    row("pause 999", false, "{PAUSE999}", brace + ascii("PAUSE999}"));
     row("pause one digit", false, "{PAUSE5}", brace + ascii("PAUSE5}"));
     row("pause letter", false, "{PAUSE0a1}", brace + ascii("PAUSE0a1}"));
     row("pause sign", false, "{PAUSE+12}", brace + ascii("PAUSE+12}"));
@@ -358,7 +439,12 @@ void tst_FF7Text::encode_data()
     row("memory bank 7", true, "{MEMORY:var[7][1];size=1}", hex("fee2 01 04 01 00"));
     row("memory other bank", false, "{MEMORY:var[5][1];size=1}", hex("fee2 01 00 01 00"));
     row("memory huge bank", false, "{MEMORY:var[99999999999999999999][1];size=1}", hex("fee2 01 00 01 00"));
-    row("memory low bits", false, "{MEMORY:var[15][300];size=258}", hex("fee2 2c 04 02 00"));
+    row("memory largest", false, "{MEMORY:var[15][254];size=0254}", hex("fee2 fe 04 fe 00"));
+    row("memory address 300", false, "{MEMORY:var[1][300];size=1}", brace + ascii("MEMORY:var[1][300];size=1}"));
+    row("memory address 256", false, "{MEMORY:var[1][256];size=1}", brace + ascii("MEMORY:var[1][256];size=1}"));
+    row("memory size 258", false, "{MEMORY:var[15][3];size=258}", brace + ascii("MEMORY:var[15][3];size=258}"));
+    row("memory huge address", false, "{MEMORY:var[1][99999999999];size=1}",
+        brace + ascii("MEMORY:var[1][99999999999];size=1}"));
     row("memory lower case", false, "{memory:var[1][5];size=1}", brace + ascii("memory:var[1][5];size=1}"));
     row("memory upper case", false, "{MEMORY:VAR[1][5];size=1}", brace + ascii("MEMORY:VAR[1][5];size=1}"));
     row("memory unterminated", false, "{MEMORY:var[1][5];size=1", brace + ascii("MEMORY:var[1][5];size=1"));
@@ -499,8 +585,8 @@ void tst_FF7Text::search()
 }
 
 // Hostile bytes: every one- and two-byte string, and every three-byte string after 0xFE, decodes
-// without reading past the data (the sanitizer watches the end of each block), and, outside a
-// western "{" byte, comes back whole through the editable form.
+// without reading past the data (the sanitizer watches the end of each block) and comes back whole
+// through the editable form.
 void tst_FF7Text::truncatedAndGarbage()
 {
     for (bool jp : {false, true}) {
@@ -512,9 +598,7 @@ void tst_FF7Text::truncatedAndGarbage()
             for (int b = 0; b < 0xFF; ++b) {
                 const QByteArray two = one + char(b);
                 decodeExact(two, true);
-                const QString text = decodeExact(two, false);
-                if (jp || a != 0x5B)
-                    QCOMPARE(encodeText(text), two);
+                QCOMPARE(encodeText(decodeExact(two, false)), two);
             }
         }
         for (int b = 0; b < 0xFF; ++b) {

@@ -340,6 +340,10 @@ private slots:
         QTest::newRow("line feed") << textOp(ascii("Up") + hex("e7") + ascii("Down")) << "Up{xe7}Down\n";
         QTest::newRow("pages") << textOp(ascii("A") + hex("e8") + ascii("B") + hex("e9") + ascii("C"))
                                << "A{xe8}B{xe9}C\n";
+        // A brace that would read back as a tag is its own escape, so that the text shows as a line.
+        QTest::newRow("text spelling a tag") << textOp(ascii("{CLOUD}")) << "{x5b}CLOUD}\n";
+        QTest::newRow("text spelling a page break") << textOp(hex("e7") + ascii("{NEW PAGE}") + hex("e7"))
+                                                    << "{xe7}{x5b}NEW PAGE}{xe7}\n";
         QTest::newRow("adjacent texts") << textOp(ascii("A")) + textOp(ascii("B")) << "A\nB\n";
         QTest::newRow("empty text") << textOp({}) << "[10]\n[ff]\n";
         QTest::newRow("text reading as an instruction") << textOp(ascii("{FINISH}")) + hex("11")

@@ -1,10 +1,17 @@
 #include "text_ui/TextHighlighter.h"
 
+#include "data/Config.h"
+#include "model/FF7Text.h"
+#include "support/TempAppDir.h"
+
 #include <QPlainTextEdit>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +56,46 @@ Runs runsOf(const QTextBlock &block)
     return runs;
 }
 
+// The colour of every character of the document, invalid where it has none.
+QList<QColor> coloursOf(const QTextDocument *document)
+{
+    QList<QColor> colours(document->characterCount() - 1);
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+        for (const Run &run : runsOf(block))
+            for (int i = 0; i < run.length; ++i)
+                colours[block.position() + run.start + i] = run.color;
+    return colours;
+}
+
+QByteArray encoded(const QString &text)
+{
+    return FF7Text(text).getData();
+}
+
+// Whether the encoder, reading `text`, ends a code right before `at`.
+bool codeEndsAt(const QString &text, qsizetype at)
+{
+    return encoded(text) == encoded(text.left(at)) + encoded(text.mid(at));
+}
+
+// Whether the encoder reads the characters from `from` to `to` of `text` as one code of their own
+// and not as the characters they are.
+bool readAsOneCode(const QString &text, qsizetype from, qsizetype to)
+{
+    const QString piece = text.mid(from, to - from);
+    QByteArray characters;
+    for (QChar c : piece)
+        characters += encoded(QString(c));
+    return codeEndsAt(text, from) && codeEndsAt(text, to) && encoded(piece) != characters;
+}
+
+// Whether the encoder reads more than the character at `at` from there on: a tag or an escape from a
+// brace, a page break from a line feed.
+bool codeStartsAt(const QString &text, qsizetype at)
+{
+    return codeEndsAt(text, at) && encoded(text.mid(at)) != encoded(text.mid(at, 1)) + encoded(text.mid(at + 1));
+}
+
 QString describe(const Runs &runs)
 {
     QStringList parts;
@@ -65,11 +112,29 @@ class tst_TextHighlighter : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        appDir.reset(new TempAppDir);
+        Config::set();
+    }
+    void cleanupTestCase()
+    {
+        Config::remove();
+        appDir.reset();
+    }
+
     void colours_data();
     void colours();
     void everyLineOfADocument();
+    void pageBreakLines_data();
+    void pageBreakLines();
+    void coloursWhatTheEncoderReads_data();
+    void coloursWhatTheEncoderReads();
     void followsTyping();
     void ownedByTheDocument();
+
+private:
+    std::unique_ptr<TempAppDir> appDir;
 };
 
 void tst_TextHighlighter::colours_data()
@@ -100,6 +165,11 @@ void tst_TextHighlighter::colours_data()
         {"raw twice adjacent", QStringLiteral("{x1f}{xA0}"), false, {{0, 10, raw}}},
         {"raw twice apart", QStringLiteral("{x1f} {xA0}"), false, {{0, 5, raw}, {6, 5, raw}}},
         {"raw non-ASCII digits", QStringLiteral("{x") + QChar(0x0661) + QChar(0x0662) + QStringLiteral("}"), false, {}},
+        // 0xFF would end the text: its escape is stored as characters.
+        {"raw ff", QStringLiteral("{xff}"), false, {}},
+        {"raw FF", QStringLiteral("{xFF}"), false, {}},
+        {"raw fe", QStringLiteral("{xfE}"), false, {{0, 5, raw}}},
+        {"raw f0", QStringLiteral("{xf0}{x0f}"), false, {{0, 10, raw}}},
         // Names, any letter case.
         {"name", QStringLiteral("{CLOUD}"), false, {{0, 7, name}}},
         {"name lower", QStringLiteral("{cloud}"), false, {{0, 7, name}}},
@@ -122,6 +192,12 @@ void tst_TextHighlighter::colours_data()
         {"pause", QStringLiteral("{PAUSE}"), false, {{0, 7, tag}}},
         {"pause three digits", QStringLiteral("{PAUSE012}"), false, {{0, 10, tag}}},
         {"pause lower", QStringLiteral("{pause000}"), false, {{0, 10, tag}}},
+        {"pause 254", QStringLiteral("{PAUSE254}"), false, {{0, 10, tag}}},
+        {"pause 199", QStringLiteral("{PAUSE199}"), false, {{0, 10, tag}}},
+        // A number that does not fit the pause's byte is no tag.
+        {"pause 255", QStringLiteral("{PAUSE255}"), false, {}},
+        {"pause 260", QStringLiteral("{PAUSE260}"), false, {}},
+        {"pause 300", QStringLiteral("{PAUSE300}"), false, {}},
         {"pause two digits", QStringLiteral("{PAUSE12}"), false, {}},
         {"pause four digits", QStringLiteral("{PAUSE0123}"), false, {}},
         {"pause with space", QStringLiteral("{PAUSE 012}"), false, {}},
@@ -132,21 +208,27 @@ void tst_TextHighlighter::colours_data()
         {"var 4", QStringLiteral("{VAR4}"), false, {}},
         {"var bare", QStringLiteral("{VAR}"), false, {}},
         {"memory", QStringLiteral("{MEMORY:var[1][0];size=1}"), false, {{0, 25, tag}}},
-        {"memory lower", QStringLiteral("{memory:VAR[1][0];SIZE=1}"), false, {{0, 25, tag}}},
+        // The memory reference is read in its exact letter case only.
+        {"memory lower", QStringLiteral("{memory:VAR[1][0];SIZE=1}"), false, {}},
+        {"memory capital var", QStringLiteral("{MEMORY:VAR[1][0];size=1}"), false, {}},
         {"memory long numbers", QStringLiteral("{MEMORY:var[007][0];size=01}"), false, {{0, 28, tag}}},
+        {"memory largest", QStringLiteral("{MEMORY:var[99999][254];size=00254}"), false, {{0, 35, tag}}},
+        {"memory address 255", QStringLiteral("{MEMORY:var[1][255];size=1}"), false, {}},
+        {"memory address 300", QStringLiteral("{MEMORY:var[1][300];size=1}"), false, {}},
+        {"memory size 256", QStringLiteral("{MEMORY:var[1][0];size=256}"), false, {}},
         {"memory empty bracket", QStringLiteral("{MEMORY:var[][0];size=1}"), false, {}},
         {"memory one bracket", QStringLiteral("{MEMORY:var[1];size=1}"), false, {}},
         {"memory space", QStringLiteral("{MEMORY:var[1][0]; size=1}"), false, {}},
         {"memory letter", QStringLiteral("{MEMORY:var[1a][0];size=1}"), false, {}},
-        // Page breaks only as the whole line.
-        {"new page", QStringLiteral("{NEW PAGE}"), false, {{0, 10, tag}}},
-        {"new page lower", QStringLiteral("{new page}"), false, {{0, 10, tag}}},
+        // Page breaks only as the whole line, and never on the only line (pageBreakLines).
+        {"new page", QStringLiteral("{NEW PAGE}"), false, {}},
+        {"new page lower", QStringLiteral("{new page}"), false, {}},
         {"new page after text", QStringLiteral("a{NEW PAGE}"), false, {}},
         {"new page before text", QStringLiteral("{NEW PAGE}a"), false, {}},
         {"new page space", QStringLiteral(" {NEW PAGE}"), false, {}},
         {"new page tab", QStringLiteral("{NEW PAGE}\t"), false, {}},
         {"new page twice", QStringLiteral("{NEW PAGE}{NEW PAGE}"), false, {}},
-        {"new page 2", QStringLiteral("{NEW PAGE 2}"), false, {{0, 12, tag}}},
+        {"new page 2", QStringLiteral("{NEW PAGE 2}"), false, {}},
         {"new page 2 mid-line", QStringLiteral("ab{NEW PAGE 2}cd"), false, {}},
         // Punctuation.
         {"comma", QStringLiteral("{, }"), false, {{0, 4, punct}}},
@@ -191,7 +273,7 @@ void tst_TextHighlighter::colours_data()
         {"tut: move non-ASCII digit", QStringLiteral("MOVE(3,") + QChar(0x0664) + QStringLiteral(")"), true, {}},
         // The dialog tags keep their colours in the tutorial editor.
         {"tut: text tags", QStringLiteral("Wait{PAUSE}{CLOUD}"), true, {{4, 7, tag}, {11, 7, name}}},
-        {"tut: new page", QStringLiteral("{NEW PAGE}"), true, {{0, 10, tag}}},
+        {"tut: new page", QStringLiteral("{NEW PAGE}"), true, {}},
     };
     for (const auto &row : rows)
         QTest::newRow(row.tag) << row.text << row.tutorial << row.expected;
@@ -229,22 +311,190 @@ void tst_TextHighlighter::everyLineOfADocument()
     QVERIFY(lines.at(5) == Runs({{0, 5, tag}}));
 }
 
+void tst_TextHighlighter::pageBreakLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("tutorial");
+    QTest::addColumn<QList<int>>("coloured");
+    // The encoder reads a page break from a line feed, the tag and a second line feed; the line feed
+    // after a page break belongs to it.
+    QTest::newRow("between lines") << "a\n{NEW PAGE}\nb" << false << QList<int>{1};
+    QTest::newRow("lower case") << "a\n{new Page}\nb" << false << QList<int>{1};
+    QTest::newRow("second page break") << "a\n{NEW PAGE 2}\nb" << false << QList<int>{1};
+    QTest::newRow("empty lines around") << "\n{NEW PAGE}\n" << false << QList<int>{1};
+    QTest::newRow("first line") << "{NEW PAGE}\nb" << false << QList<int>{};
+    QTest::newRow("last line") << "a\n{NEW PAGE}" << false << QList<int>{};
+    QTest::newRow("two in a row") << "a\n{NEW PAGE}\n{NEW PAGE}\nb" << false << QList<int>{1};
+    QTest::newRow("three in a row") << "a\n{NEW PAGE}\n{NEW PAGE 2}\n{NEW PAGE}\nb" << false << QList<int>{1, 3};
+    QTest::newRow("empty line between") << "a\n{NEW PAGE}\n\n{NEW PAGE}\nb" << false << QList<int>{1, 3};
+    QTest::newRow("after a line feed of its own") << "a\n\n{NEW PAGE}\n\nb" << false << QList<int>{2};
+    QTest::newRow("space after") << "a\n{NEW PAGE} \nb" << false << QList<int>{};
+    QTest::newRow("tutorial") << "a\n{NEW PAGE}\nb" << true << QList<int>{};
+}
+
+// A page-break line is coloured when the encoder reads it as a page break, and then whole.
+void tst_TextHighlighter::pageBreakLines()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, tutorial);
+    QFETCH(QList<int>, coloured);
+    QPlainTextEdit edit;
+    new TextHighlighter(edit.document(), tutorial);
+    edit.setPlainText(text);
+    QList<int> lines;
+    for (QTextBlock block = edit.document()->firstBlock(); block.isValid(); block = block.next()) {
+        const Runs runs = runsOf(block);
+        if (runs.isEmpty())
+            continue;
+        QVERIFY(runs == Runs({{0, int(block.text().size()), tag}}));
+        lines << block.blockNumber();
+    }
+    QCOMPARE(lines, coloured);
+}
+
+void tst_TextHighlighter::coloursWhatTheEncoderReads_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString ellipsis(QChar(0x2026));
+    // Every tag of the codec, in its own case and in lower case.
+    const QStringList tags = {
+        QStringLiteral("{CLOUD}"), QStringLiteral("{BARRET}"), QStringLiteral("{TIFA}"), QStringLiteral("{AERIS}"),
+        QStringLiteral("{RED XIII}"), QStringLiteral("{YUFFIE}"), QStringLiteral("{CAIT SITH}"),
+        QStringLiteral("{VINCENT}"), QStringLiteral("{CID}"), QStringLiteral("{MEMBER 1}"),
+        QStringLiteral("{MEMBER 2}"), QStringLiteral("{MEMBER 3}"), QStringLiteral("{CIRCLE}"),
+        QStringLiteral("{TRIANGLE}"), QStringLiteral("{SQUARE}"), QStringLiteral("{CROSS}"), QStringLiteral("{GREY}"),
+        QStringLiteral("{BLUE}"), QStringLiteral("{RED}"), QStringLiteral("{PURPLE}"), QStringLiteral("{GREEN}"),
+        QStringLiteral("{CYAN}"), QStringLiteral("{YELLOW}"), QStringLiteral("{WHITE}"), QStringLiteral("{BLINK}"),
+        QStringLiteral("{MULTICOLOUR}"), QStringLiteral("{PAUSE}"), QStringLiteral("{VAR1}"),
+        QStringLiteral("{VAR2}"), QStringLiteral("{SCROLLING}"), QStringLiteral("{VAR3}"),
+        QStringLiteral("{SPACED CHARACTERS}"), QStringLiteral("{CHOICE}"), QStringLiteral("{, }"),
+        QStringLiteral("{.\"}"), QStringLiteral("{") + ellipsis + QStringLiteral("\"}")};
+    for (const QString &tag : tags) {
+        QTest::newRow(qPrintable(tag)) << tag;
+        QTest::newRow(qPrintable(tag.toLower())) << QStringLiteral("a") + tag.toLower() + QStringLiteral("b");
+    }
+    // Numbers, escapes, letter case and page breaks at the edges of what the encoder reads.
+    const QStringList edges = {
+        QStringLiteral("{PAUSE000}{PAUSE099}{PAUSE199}{PAUSE249}{PAUSE254}"),
+        QStringLiteral("{PAUSE255}{PAUSE256}{PAUSE300}{PAUSE999}{PAUSE25}{PAUSE0254}"),
+        QStringLiteral("{MEMORY:var[1][0];size=1}{MEMORY:var[0099999999999][0254];size=254}"),
+        QStringLiteral("{MEMORY:var[1][255];size=1}{MEMORY:var[1][300];size=1}{MEMORY:var[1][1];size=999}"),
+        QStringLiteral("{memory:var[1][0];size=1}{MEMORY:VAR[1][0];size=1}{MEMORY:var[1][0];SIZE=1}"),
+        QStringLiteral("{x00}{x5b}{xfe}{xFE}{xff}{xFF}{xfF}{X41}{x4}{x41"),
+        QStringLiteral("{{CLOUD}}{CLOUD{RED}{ RED}{PAUSE{x41}"),
+        QStringLiteral("{NEW PAGE}"),
+        QStringLiteral("{NEW PAGE}\nb"),
+        QStringLiteral("a\n{NEW PAGE}"),
+        QStringLiteral("a\n{NEW PAGE}\nb"),
+        QStringLiteral("a\n{new page 2}\nb"),
+        QStringLiteral("a\n{NEW PAGE}\n{NEW PAGE}\n{NEW PAGE}\n{NEW PAGE 2}\nb"),
+        QStringLiteral("\n\n{NEW PAGE}\n\n{NEW PAGE}{NEW PAGE}\n"),
+        // Letters that fold to ASCII ones: the Kelvin sign and the long s.
+        QStringLiteral("{BLIN") + QChar(0x212A) + QStringLiteral("}{") + QChar(0x017F) + QStringLiteral("QUARE}"),
+    };
+    for (int i = 0; i < edges.size(); ++i)
+        QTest::newRow(qPrintable(QStringLiteral("edge %1").arg(i))) << edges.at(i);
+    // Random texts made of pieces of tags.
+    const QStringList pieces = {
+        QStringLiteral("{"),         QStringLiteral("}"),          QStringLiteral("\n"),       QStringLiteral("a"),
+        QStringLiteral(" "),         QStringLiteral("{NEW PAGE}"), QStringLiteral("{new page 2}"),
+        QStringLiteral("{CLOUD}"),   QStringLiteral("{red}"),      QStringLiteral("{x"),        QStringLiteral("ff}"),
+        QStringLiteral("5b}"),       QStringLiteral("{PAUSE"),     QStringLiteral("254}"),      QStringLiteral("255}"),
+        QStringLiteral("{MEMORY:var[1]["), QStringLiteral("300"),  QStringLiteral("];size=1}"), QStringLiteral("{, }"),
+        QStringLiteral("{CHOICE}"),  QStringLiteral("{x41}"),     QStringLiteral("\n{NEW PAGE}\n")};
+    QRandomGenerator random(35);
+    for (int k = 0; k < 200; ++k) {
+        QString text;
+        const int count = random.bounded(12);
+        for (int i = 0; i < count; ++i)
+            text += pieces.at(random.bounded(int(pieces.size())));
+        QTest::newRow(qPrintable(QStringLiteral("random %1").arg(k))) << text;
+    }
+}
+
+// The coloured pieces of a text are exactly the codes that the encoder reads from it: each piece,
+// fed to the encoder in its place, is one code and no characters, and every code the encoder reads
+// starts a piece.
+void tst_TextHighlighter::coloursWhatTheEncoderReads()
+{
+    QFETCH(QString, text);
+    QPlainTextEdit edit;
+    new TextHighlighter(edit.document(), false);
+    edit.setPlainText(text);
+    QCOMPARE(edit.toPlainText(), text);
+    const QList<QColor> colours = coloursOf(edit.document());
+
+    // Every tag and escape starts with a brace and holds no other, so a coloured run is cut at its
+    // braces.
+    for (qsizetype from = 0; from < text.size();) {
+        if (!colours.at(from).isValid()) {
+            ++from;
+            continue;
+        }
+        QCOMPARE(text.at(from), QLatin1Char('{'));
+        qsizetype to = from + 1;
+        while (to < text.size() && colours.at(to).isValid() && text.at(to) != QLatin1Char('{'))
+            ++to;
+        // A page break is read with the line feeds around its line.
+        const bool pageBreak = text.mid(from, to - from).startsWith(QLatin1String("{NEW PAGE"), Qt::CaseInsensitive);
+        const qsizetype start = pageBreak ? from - 1 : from, end = pageBreak ? to + 1 : to;
+        QVERIFY2(start >= 0 && end <= text.size() && readAsOneCode(text, start, end),
+                 qPrintable(QStringLiteral("coloured but not a code: %1").arg(text.mid(from, to - from))));
+        from = to;
+    }
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if ((c == QLatin1Char('{') || c == QLatin1Char('\n')) && codeStartsAt(text, at)) {
+            const qsizetype tagAt = c == QLatin1Char('\n') ? at + 1 : at;
+            QVERIFY2(colours.at(tagAt).isValid(),
+                     qPrintable(QStringLiteral("a code not coloured at %1: %2").arg(tagAt).arg(text.mid(tagAt, 12))));
+        }
+    }
+}
+
 // Typing re-colours the touched line: a tag becomes coloured once closed and loses its colour
-// when other text joins a page-break line.
+// when other text joins a page-break line; a line that stops or starts being a page break
+// re-colours the next one, and a line that gets a line after it too.
 void tst_TextHighlighter::followsTyping()
 {
     QPlainTextEdit edit;
     edit.setLineWrapMode(QPlainTextEdit::NoWrap);
     new TextHighlighter(edit.document(), false);
-    edit.setPlainText(QStringLiteral("{NEW PAGE}"));
-    QVERIFY(runsOf(edit.document()->firstBlock()) == Runs({{0, 10, tag}}));
+    edit.setPlainText(QStringLiteral("a\n{NEW PAGE}\nb"));
+    const auto line = [&](int n) { return runsOf(edit.document()->findBlockByNumber(n)); };
+    QVERIFY(line(1) == Runs({{0, 10, tag}}));
 
-    edit.moveCursor(QTextCursor::End);
+    QTextCursor cursor(edit.document()->findBlockByNumber(1));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    edit.setTextCursor(cursor);
     edit.insertPlainText(QStringLiteral(" {CID"));
-    QVERIFY(runsOf(edit.document()->firstBlock()).isEmpty());
+    QVERIFY(line(1).isEmpty());
     edit.insertPlainText(QStringLiteral("}"));
-    QVERIFY(runsOf(edit.document()->firstBlock()) == Runs({{11, 5, name}}));
-    QCOMPARE(edit.toPlainText(), QStringLiteral("{NEW PAGE} {CID}"));
+    QVERIFY(line(1) == Runs({{11, 5, name}}));
+    QCOMPARE(edit.toPlainText(), QStringLiteral("a\n{NEW PAGE} {CID}\nb"));
+
+    // Two page-break lines in a row: the second is characters until the first stops being a break.
+    edit.setPlainText(QStringLiteral("a\n{NEW PAGE}\n{NEW PAGE}\nb"));
+    QVERIFY(line(1) == Runs({{0, 10, tag}}));
+    QVERIFY(line(2).isEmpty());
+    cursor = QTextCursor(edit.document()->findBlockByNumber(1));
+    edit.setTextCursor(cursor);
+    edit.insertPlainText(QStringLiteral("x"));
+    QVERIFY(line(1).isEmpty());
+    QVERIFY(line(2) == Runs({{0, 10, tag}}));
+    edit.textCursor().deletePreviousChar();
+    QVERIFY(line(1) == Runs({{0, 10, tag}}));
+    QVERIFY(line(2).isEmpty());
+
+    // A page break on the last line is coloured once a line follows it, and no longer when that line
+    // is gone.
+    edit.setPlainText(QStringLiteral("a\n{NEW PAGE}"));
+    QVERIFY(line(1).isEmpty());
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral("\n"));
+    QVERIFY(line(1) == Runs({{0, 10, tag}}));
+    edit.textCursor().deletePreviousChar();
+    QVERIFY(line(1).isEmpty());
 }
 
 void tst_TextHighlighter::ownedByTheDocument()

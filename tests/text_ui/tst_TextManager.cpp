@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -113,23 +114,49 @@ QAction *actionLabelled(QWidget *owner, const QString &label)
     return nullptr;
 }
 
-// Clicks the bar button of `barAction`; when `entry` is given, picks it from the menu that the
-// click opens, as a person does.
+// Where a person clicks to open the menu of a bar button: its arrow when the button has one of its
+// own, else anywhere on it.
+QPoint menuPoint(QToolButton *button)
+{
+    if (button->popupMode() != QToolButton::MenuButtonPopup)
+        return button->rect().center();
+    QStyleOptionToolButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    return button->style()
+        ->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button)
+        .center();
+}
+
+// Clicks the bar button of `barAction`; when `entry` is given, opens the button's menu and picks it
+// there, as a person does.
 void clickTag(QToolBar *bar, QAction *barAction, QMenu *menu = nullptr, QAction *entry = nullptr)
 {
     auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(barAction));
     QVERIFY(button);
     bool picked = false;
+    // A plain click that opened a menu would wait for a choice: the menu is closed again, so that
+    // the test fails instead of hanging. Local, so that it never reaches a later menu.
+    QTimer closeMenu;
+    closeMenu.setSingleShot(true);
+    QObject::connect(&closeMenu, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
     if (menu && entry) {
         QTimer::singleShot(0, menu, [&] {
             QTRY_VERIFY(menu->isVisible());
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
             picked = true;
         });
-    }
-    QTest::mouseClick(button, Qt::LeftButton);
-    if (menu && entry)
+        QTest::mouseClick(button, Qt::LeftButton, {}, menuPoint(button));
         QTRY_VERIFY(picked);
+    } else {
+        closeMenu.start(0);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
 }
 
 void pixelsAre(const QImage &image, const QRect &area, const QString &colour)
@@ -402,6 +429,58 @@ private slots:
         QCOMPARE(editor()->toPlainText(), QStringLiteral("Text 2a"));
     }
 
+    void spelledTagsStayCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const auto western = [](const char *text) {
+            QByteArray out;
+            for (const char *c = text; *c; ++c)
+                out.append(char(*c - 0x20));
+            return out;
+        };
+        const QByteArray lf = QByteArray::fromHex("e7");
+        QTest::newRow("name") << QByteArray::fromHex("5b232c2f35245d") << QStringLiteral("{x5b}CLOUD}");
+        QTest::newRow("colour") << western("{RED}") << QStringLiteral("{x5b}RED}");
+        QTest::newRow("escape") << western("{x41}") << QStringLiteral("{x5b}x41}");
+        QTest::newRow("page break") << western("One") + lf + western("{NEW PAGE}") + lf + western("two")
+                                    << QStringLiteral("One\n{x5b}NEW PAGE}\ntwo");
+        QTest::newRow("pause past 255") << western("{PAUSE300}") << QStringLiteral("{PAUSE300}");
+    }
+    // A text whose characters spell a tag keeps them through an edit elsewhere: typing one character
+    // at its end adds that character's code and nothing else changes.
+    void spelledTagsStayCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        Field *field = tenTexts();
+        *field->getText(2) = FF7Text(bytes);
+        TextManager *manager = open(field);
+        QSignalSpy modified(manager, &TextManager::modified);
+        select(2);
+        QCOMPARE(editor()->toPlainText(), shown);
+        QCOMPARE(modified.count(), 0);
+        editor()->moveCursor(QTextCursor::End);
+        type(QStringLiteral("a"));
+        QCOMPARE(modified.count(), 1);
+        QCOMPARE(m_field->getText(2)->getData().toHex(' '), (bytes + char(0x41)).toHex(' '));
+        // Spelled, a page break is no page break.
+        QCOMPARE(preview()->pageCount(), 1);
+    }
+
+    // A tag whose number does not fit its byte is stored as the characters typed, and shows so again.
+    void numberPastItsByteStaysAsTyped()
+    {
+        open(tenTexts());
+        select(1);
+        const QString typed = QStringLiteral("{PAUSE300}{MEMORY:var[1][300];size=1}");
+        type(typed);
+        QCOMPARE(FF7Text(m_field->getText(1)->getData()).getText(false), typed);
+        select(0);
+        select(1);
+        QCOMPARE(editor()->toPlainText(), typed);
+    }
+
     void pageLabelAndArrows()
     {
         open(tenTexts(), true);
@@ -649,6 +728,8 @@ private slots:
             {1, QStringLiteral("Membre 1"), {}, "{MEMBER 1}"},
             {1, QStringLiteral("Membre 2"), {}, "{MEMBER 2}"},
             {1, QStringLiteral("Membre 3"), {}, "{MEMBER 3}"},
+            // A click on the button inserts its own pause; its arrow opens the others.
+            {1, QStringLiteral("Pauses"), {}, "{PAUSE}"},
             {1, QStringLiteral("Pauses"), QStringLiteral("Pause"), "{PAUSE}"},
             {1, QStringLiteral("Pauses"), QStringLiteral("Pause 0"), "{PAUSE000}"},
             {1, QStringLiteral("Pauses"), QStringLiteral("Pause 5"), "{PAUSE005}"},
@@ -797,10 +878,13 @@ private slots:
         QVERIFY(!bar1->actions().at(1)->icon().isNull());
         QVERIFY(bar1->actions().at(0)->icon().isNull());
         QCOMPARE(bar2->actions().at(0)->toolTip(), QStringLiteral("Gris"));
-        for (QToolBar *bar : {bar1, bar2}) {
-            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(bar->actions().last()));
-            QCOMPARE(button->popupMode(), QToolButton::InstantPopup);
-        }
+        // "Pauses" inserts a pause on a click and opens its menu from its arrow; "Autres", which holds
+        // no tag, opens its menu on any click.
+        auto *pauses = qobject_cast<QToolButton *>(bar1->widgetForAction(bar1->actions().last()));
+        QCOMPARE(pauses->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(pauses->defaultAction()->data().toString(), QStringLiteral("{PAUSE}"));
+        auto *others = qobject_cast<QToolButton *>(bar2->widgetForAction(bar2->actions().last()));
+        QCOMPARE(others->popupMode(), QToolButton::InstantPopup);
         auto *addButton = part<QToolBar>("textToolBar");
         QCOMPARE(addButton->iconSize(), QSize(14, 14));
         QCOMPARE(action("actionAdd")->shortcut(), QKeySequence(QStringLiteral("Ctrl++")));
