@@ -1,7 +1,7 @@
 #include "text_ui/TextHighlighter.h"
 
 #include "data/Config.h"
-#include "model/FF7Text.h"
+#include "codec/FF7Text.h"
 #include "support/TempAppDir.h"
 
 #include <QPlainTextEdit>
