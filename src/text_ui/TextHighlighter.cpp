@@ -1,5 +1,7 @@
 #include "text_ui/TextHighlighter.h"
 
+#include "codec/FF7Text.h"
+
 #include <QStringList>
 #include <QTextBlock>
 
@@ -26,6 +28,8 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
         bool caseSensitive;
         QColor color;
         bool pageBreak = false;
+        // Read by the encoder with the western tables only.
+        bool westernOnly = false;
     };
 
     QList<Group> groups = {
@@ -51,7 +55,7 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
           QStringLiteral(")\\}")},
          true,
          QColor(Qt::darkBlue)},
-        {{QStringLiteral("\\{CHOICE\\}")}, false, QColor(Qt::darkBlue)},
+        {{QStringLiteral("\\{CHOICE\\}")}, false, QColor(Qt::darkBlue), false, true},
         // A page break is read only between two line feeds of its own: see highlightBlock. The
         // tutorial editor encodes each line alone, so there it is never a page break.
         {tutorial ? QStringList()
@@ -65,7 +69,9 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
         {{QStringLiteral("\\{, \\}"), QStringLiteral("\\{\\.\"\\}"),
           QStringLiteral("\\{") + QChar(0x2026) + QStringLiteral("\"\\}")},
          true,
-         QColor(Qt::darkMagenta)},
+         QColor(Qt::darkMagenta),
+         false,
+         true},
     };
     if (tutorial) {
         QColor buttonColor;
@@ -88,7 +94,7 @@ TextHighlighter::TextHighlighter(QTextDocument *parent, bool tutorial) : QSyntax
         const QRegularExpression::PatternOptions options =
             group.caseSensitive ? QRegularExpression::NoPatternOption : QRegularExpression::CaseInsensitiveOption;
         for (const QString &pattern : group.patterns) {
-            HighlightRule rule{QRegularExpression(pattern, options), group.color, group.pageBreak};
+            HighlightRule rule{QRegularExpression(pattern, options), group.color, group.pageBreak, group.westernOnly};
             // Compiled here once, not at the first block.
             rule.pattern.optimize();
             rules.append(rule);
@@ -107,11 +113,13 @@ void TextHighlighter::highlightBlock(const QString &text)
     const bool betweenLineFeeds =
         block.previous().isValid() && previousBlockState() != PageBreakLine && block.next().isValid();
     int state = 0;
+    // The tables the encoder will use for this text.
+    const bool japanese = FF7Text::japaneseDefault();
 
     // A later rule's colour would win on shared characters; no two rules match overlapping text.
     // "^" matches only at the start of the block, also when the search resumes behind a match.
     for (const HighlightRule &rule : std::as_const(rules)) {
-        if (rule.pageBreak && !betweenLineFeeds)
+        if ((rule.pageBreak && !betweenLineFeeds) || (rule.westernOnly && japanese))
             continue;
         QRegularExpressionMatchIterator it = rule.pattern.globalMatch(text);
         while (it.hasNext()) {

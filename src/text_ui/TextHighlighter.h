@@ -28,6 +28,8 @@ private:
         QColor color;
         // A page break, coloured only on a line that the encoder reads as one.
         bool pageBreak = false;
+        // A tag that only the western tables hold, not coloured while the codec uses the Japanese ones.
+        bool westernOnly = false;
     };
 
     QVector<HighlightRule> rules;

@@ -134,6 +134,7 @@ private slots:
     void ownedByTheDocument();
 
 private:
+    void checkColoursAreCodes(const QString &text);
     std::unique_ptr<TempAppDir> appDir;
 };
 
@@ -418,6 +419,17 @@ void tst_TextHighlighter::coloursWhatTheEncoderReads_data()
 void tst_TextHighlighter::coloursWhatTheEncoderReads()
 {
     QFETCH(QString, text);
+    for (bool japanese : {false, true}) {
+        Config::setValue(Config::jp_txt, japanese);
+        checkColoursAreCodes(text);
+        Config::setValue(Config::jp_txt, false);
+        if (QTest::currentTestFailed())
+            QFAIL(japanese ? "with the Japanese tables" : "with the western tables");
+    }
+}
+
+void tst_TextHighlighter::checkColoursAreCodes(const QString &text)
+{
     QPlainTextEdit edit;
     new TextHighlighter(edit.document(), false);
     edit.setPlainText(text);
