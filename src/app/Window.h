@@ -136,6 +136,7 @@ protected:
     QMenu *createPopupMenu() override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildFileMenu(QAction *&actionOpen);
@@ -205,6 +206,9 @@ private:
     Field *field = nullptr;
     bool firstShow = true;
     bool busy = false;
+    // A match shown while a search step keeps the window disabled: the opcode list takes the focus,
+    // which a disabled list refuses, once the window is enabled again.
+    bool focusOpcodesWhenEnabled = false;
 
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;
