@@ -1,6 +1,7 @@
 #include "section_ui/WalkmeshWidget.h"
 
 #include "model/WalkmeshData.h"
+#include "section_ui/OpenGLSupport.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -94,7 +95,7 @@ void WalkmeshWidget::mousePressEvent(QMouseEvent *event)
 
 void WalkmeshWidget::wheelEvent(QWheelEvent *event)
 {
-    zoom += double(event->angleDelta().y() / 120);
+    zoom += double(OpenGLSupport::wheelDelta(event) / 120);
     update();
 }
 

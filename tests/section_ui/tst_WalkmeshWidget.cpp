@@ -47,12 +47,18 @@ bool colourNear(const QImage &image, int x, int y, Rgb want, int reach = 2)
 constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, Blue{0, 0, 255}, DarkBlue{0, 0, 128}, Green{0, 255, 0},
     DarkGreen{0, 128, 0}, Red{255, 0, 0}, DarkRed{128, 0, 0};
 
-void wheel(QWidget *widget, int delta)
+// A wheel turned by `angleDelta` eighths of a degree, along x (a horizontal wheel) or y.
+void wheel(QWidget *widget, QPoint angleDelta)
 {
     const QPointF pos(10, 10);
-    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    wheel(widget, QPoint(0, delta));
 }
 
 void press(QWidget *widget, Qt::MouseButton button)
@@ -285,6 +291,28 @@ private slots:
         QCOMPARE(view.zoomValue(), -35.0);
         view.setZoom(-2048);
         QCOMPARE(view.zoomValue(), -0.5);
+    }
+
+    // The wheel is read along whichever axis the event carries its turn: a horizontal wheel, or a
+    // touchpad swiped sideways, zooms as a vertical one does; across both, the larger turn counts.
+    void wheelAlongEitherAxis_data()
+    {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("vertical") << QPoint(0, 240) << 2.0;
+        QTest::newRow("horizontal") << QPoint(240, 0) << 2.0;
+        QTest::newRow("horizontal, back") << QPoint(-120, 0) << -1.0;
+        QTest::newRow("horizontal, under a notch") << QPoint(119, 0) << 0.0;
+        QTest::newRow("mostly vertical") << QPoint(-120, 240) << 2.0;
+        QTest::newRow("mostly horizontal") << QPoint(-360, 120) << -3.0;
+    }
+    void wheelAlongEitherAxis()
+    {
+        QFETCH(QPoint, delta);
+        QFETCH(double, zoom);
+        WalkmeshWidget view(&m_walkmesh);
+        wheel(&view, delta);
+        QCOMPARE(view.zoomValue(), zoom);
     }
 
     void dialogTurnsTheView()
