@@ -45,7 +45,7 @@ WalkmeshWidget::~WalkmeshWidget() = default;
 double WalkmeshWidget::zoomScale() const
 {
     // Bounded so that a long spin of the wheel cannot make the scale infinite or zero.
-    return std::exp2(std::clamp(zoom, -400.0, 400.0) / NotchesPerDoubling);
+    return std::exp2(std::clamp(zoom - homeZoom, -400.0, 400.0) / NotchesPerDoubling);
 }
 
 void WalkmeshWidget::setRotation(float &rotation, int angle)
@@ -89,6 +89,7 @@ void WalkmeshWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::MiddleButton) {
         zoom = -35.0;
+        homeZoom = zoom;
         update();
     }
 }

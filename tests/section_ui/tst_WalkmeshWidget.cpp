@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -195,22 +196,32 @@ private slots:
     {
         auto view = shownView(&m_walkmesh);
         QVERIFY(view);
+        const QImage opening = view->grabFramebuffer();
         // Ten notches back: half the size. The X axis ends half-way, the triangle's corner at (0.25, -0.25).
         wheel(view.get(), -1200);
         QCOMPARE(view->zoomValue(), -10.0);
         QCOMPARE(view->zoomScale(), 0.5);
-        QImage image = view->grabFramebuffer();
-        QVERIFY(colourNear(image, 440, 240, Blue));
-        QVERIFY(!colourNear(image, 600, 240, Blue));
-        QVERIFY(colourNear(image, 420, 300, White));
-        QVERIFY(!colourNear(image, 520, 360, White));
+        const QImage half = view->grabFramebuffer();
+        QVERIFY(colourNear(half, 440, 240, Blue));
+        QVERIFY(!colourNear(half, 600, 240, Blue));
+        QVERIFY(colourNear(half, 420, 300, White));
+        QVERIFY(!colourNear(half, 520, 360, White));
 
-        // The middle button steps far back: the whole walkmesh range fits in the view.
-        press(view.get(), Qt::MiddleButton);
-        QCOMPARE(view->zoomValue(), -35.0);
-        image = view->grabFramebuffer();
-        QVERIFY(!colourNear(image, 440, 240, Blue));
-        QVERIFY(colourNear(image, 330, 240, Blue, 3));
+        // The middle button brings the picture back as the view opened, whatever the zoom was, and
+        // the wheel goes on from there.
+        for (int notches : {-10, 25}) {
+            wheel(view.get(), notches * 120);
+            press(view.get(), Qt::MiddleButton);
+            QCOMPARE(view->zoomValue(), -35.0);
+            QCOMPARE(view->zoomScale(), 1.0);
+            QCOMPARE(view->grabFramebuffer(), opening);
+        }
+        wheel(view.get(), 120);
+        QCOMPARE(view->zoomScale(), std::exp2(0.1));
+        wheel(view.get(), -1320);
+        QCOMPARE(view->zoomValue(), -45.0);
+        QCOMPARE(view->zoomScale(), 0.5);
+        QCOMPARE(view->grabFramebuffer(), half);
     }
 
     void rotationRange_data()
