@@ -670,6 +670,8 @@ void Window::gotoCommande(int fileID, int grpScriptID, int scriptID, int command
     grpScriptList->scroll(grpScriptID, false);
     scriptList->scroll(scriptID, false);
     commandeList->scroll(commandeID, true);
+    if (!isEnabled())
+        focusOpcodesWhenEnabled = true;
 }
 
 // ---- Modified state and saving ----
@@ -944,6 +946,15 @@ void Window::closeEvent(QCloseEvent *event)
     Config::setValue(Config::grpToolbarVisible, !grpScriptList->toolBar()->isHidden());
     Config::setValue(Config::scriptToolbarVisible, !commandeList->toolBar()->isHidden());
     event->accept();
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled() && focusOpcodesWhenEnabled) {
+        focusOpcodesWhenEnabled = false;
+        commandeList->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Window::showEvent(QShowEvent *event)

@@ -137,6 +137,7 @@ protected:
     QMenu *createPopupMenu() override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildFileMenu(QAction *&actionOpen);
@@ -213,6 +214,9 @@ private:
     Field *field = nullptr;
     bool firstShow = true;
     bool busy = false;
+    // A match shown while a search step keeps the window disabled: the opcode list takes the focus,
+    // which a disabled list refuses, once the window is enabled again.
+    bool focusOpcodesWhenEnabled = false;
 
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;

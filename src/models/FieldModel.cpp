@@ -128,7 +128,7 @@ void FieldModel::mouseMoveEvent(QMouseEvent *event)
 
 void FieldModel::wheelEvent(QWheelEvent *event)
 {
-    distance += event->angleDelta().y() / 120;
+    distance += OpenGLSupport::wheelDelta(event) / 120;
     update();
 }
 

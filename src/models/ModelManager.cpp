@@ -14,7 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -58,6 +60,18 @@ QTreeWidgetItem *row(const QString &text)
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setFlags(RowFlags);
     return item;
+}
+
+// A row of `list` that is followed through the events a step lets run: invalid once the row is gone.
+QPersistentModelIndex rowIndex(QTreeWidget *list, QTreeWidgetItem *item)
+{
+    const int r = list->indexOfTopLevelItem(item);
+    return r < 0 ? QPersistentModelIndex() : QPersistentModelIndex(list->model()->index(r, 0));
+}
+
+QTreeWidgetItem *rowAt(QTreeWidget *list, const QPersistentModelIndex &index)
+{
+    return index.isValid() ? list->topLevelItem(index.row()) : nullptr;
 }
 
 } // namespace
@@ -175,6 +189,21 @@ bool ModelManager::previewLoading() const
     return modelPreview && modelPreview->isLoading();
 }
 
+void ModelManager::removeCurrentRow(QTreeWidget *list)
+{
+    QTreeWidgetItem *item = list->currentItem();
+    const int r = list->indexOfTopLevelItem(item);
+    QTreeWidgetItem *next = list->topLevelItem(r + 1);
+    if (!next)
+        next = list->topLevelItem(r - 1);
+    // Nothing runs while the row goes: the list names its next row only half-way through the
+    // removal, with the removed row still counted.
+    const QSignalBlocker blocker(list);
+    list->setCurrentItem(nullptr);
+    delete item;
+    list->setCurrentItem(next);
+}
+
 void ModelManager::setCurrentModel(QTreeWidgetItem *item)
 {
     pageFilled = false;
@@ -202,9 +231,11 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
     unknownEdit->setValue(unknownValues.at(r));
     scaleEdit->setValue(modelScales.at(r));
     colorDisplay->setColors(lightColors.at(r));
+    // The page is this model's from here on: another model selected, or "OK" pressed, while the
+    // preview's load lets events run saves it at this model's row.
+    pageFilled = true;
     if (animList->topLevelItemCount() > 0)
         animList->setCurrentItem(animList->topLevelItem(0));
-    pageFilled = true;
 }
 
 void ModelManager::save_page(QTreeWidgetItem *item)
@@ -256,19 +287,19 @@ void ModelManager::del_HRC()
     if (!item || previewLoading())
         return;
     const int r = modelList->indexOfTopLevelItem(item);
-    // The model that takes the removed one's place (the next, else the one before) is made current
-    // first, its page filled without writing the removed one's back: the list would name it only
-    // while the removed row is half gone, and the preview it loads lets events run, which must find
-    // the rows and the lists alike.
-    QTreeWidgetItem *next = modelList->topLevelItem(r + 1);
-    setCurrentModel(next ? next : modelList->topLevelItem(r - 1));
+    // The lists and the rows lose the model first, and only then is the next model's page filled
+    // and previewed: the preview's load lets events run, and what they do ("OK", another model
+    // selected) must meet the lists as the removal leaves them. The removed model's page is dropped.
     unknownValues.removeAt(r);
     modelNames.removeAt(r);
     hrcNames.removeAt(r);
     modelScales.removeAt(r);
     animNames.removeAt(r);
     lightColors.removeAt(r);
-    delete item;
+    pageFilled = false;
+    removeCurrentRow(modelList);
+    show_HRC_infos(modelList->currentItem(), nullptr);
+    pageFilled = true;
 }
 
 void ModelManager::swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b)
@@ -335,6 +366,7 @@ void ModelManager::add_HRC()
     if (previewLoading())
         return;
     QString newHrcName = QLatin1String(PlaceholderHrc);
+    const QPersistentModelIndex start = rowIndex(modelList, modelList->currentItem());
     QTreeWidgetItem *startModelRow = modelList->currentItem();
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
@@ -354,7 +386,10 @@ void ModelManager::add_HRC()
         connect(hrcCombo, &QComboBox::currentIndexChanged, this,
                 [this, hrcCombo](int index) { modifyHRC(hrcCombo->itemText(index)); });
         connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
-        if (hrcPicker->exec() != QDialog::Accepted) {
+        const bool accepted = hrcPicker->exec() == QDialog::Accepted;
+        // The picker's previews let events run: the rows are read again.
+        startModelRow = rowAt(modelList, start);
+        if (!accepted) {
             if (modelPreview) {
                 QTreeWidgetItem *anim = animList->currentItem();
                 if (startModelRow && anim)
@@ -384,9 +419,10 @@ void ModelManager::add_HRC()
     animNames.insert(r, QStringList());
     lightColors.insert(r, colors);
     item->setFlags(RowFlags); // through renameOK_HRC, the row's text becomes the model's HRC name
+    const QPersistentModelIndex added = rowIndex(modelList, item);
     setCurrentModel(item);
-    if (!picked)
-        modelList->editItem(item, 0);
+    if (!picked && rowAt(modelList, added))
+        modelList->editItem(rowAt(modelList, added), 0);
 }
 
 void ModelManager::modifyHRC(const QString &hrc)
@@ -405,12 +441,16 @@ void ModelManager::add_anim()
 {
     if (previewLoading())
         return;
-    const int startRow = animList->indexOfTopLevelItem(animList->currentItem());
+    // The picker lets events run, while its names are gathered and while it previews: the model and
+    // the animation row it adds after are followed through them, not taken again by position.
+    const QPersistentModelIndex startModel = rowIndex(modelList, modelList->currentItem());
+    const QPersistentModelIndex startAnimRow = rowIndex(animList, animList->currentItem());
     QString pickedAnimName;
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
     if (picked) {
         // Events run while the names are gathered: nothing of the dialog may change meanwhile.
+        const bool shown = isVisible();
         setEnabled(false);
         QComboBox *animCombo;
         QScopedPointer<QDialog> animPicker(makePicker(animCombo));
@@ -427,9 +467,13 @@ void ModelManager::add_anim()
                 continue;
             candidates.append(it.key().left(it.key().size() - 2).toUpper());
         }
+        setEnabled(true);
+        // The window's close button still reaches a disabled dialog: closed meanwhile, it adds nothing.
+        if (shown && !isVisible())
+            return;
         candidates.sort();
         animCombo->addItems(candidates);
-        if (QTreeWidgetItem *start = animList->topLevelItem(startRow)) {
+        if (QTreeWidgetItem *start = rowAt(animList, startAnimRow)) {
             QString name = start->text(0);
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             if (dot >= 0)
@@ -445,11 +489,10 @@ void ModelManager::add_anim()
         connect(animCombo, &QComboBox::currentIndexChanged, this,
                 [this, animCombo](int index) { modifyAnimation(animCombo->itemText(index)); });
         connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
-        setEnabled(true);
         if (animPicker->exec() != QDialog::Accepted) {
             if (modelPreview) {
                 QTreeWidgetItem *model = modelList->currentItem();
-                QTreeWidgetItem *start = animList->topLevelItem(startRow);
+                QTreeWidgetItem *start = rowAt(animList, startAnimRow);
                 if (model && start)
                     modelPreview->load(model->text(0), start->text(0), true);
                 else
@@ -460,18 +503,21 @@ void ModelManager::add_anim()
         pickedAnimName = animCombo->currentText();
     }
 
-    const int model = currentModelRow();
-    if (model < 0 || model >= animNames.size())
+    // The name goes to the model the add began on, and only while its animations are the ones shown.
+    QTreeWidgetItem *modelRow = rowAt(modelList, startModel);
+    const int model = modelList->indexOfTopLevelItem(modelRow);
+    if (!modelRow || modelRow != modelList->currentItem() || model >= animNames.size())
         return;
+    QTreeWidgetItem *start = rowAt(animList, startAnimRow);
+    const int p = start ? animList->indexOfTopLevelItem(start) + 1 : animList->topLevelItemCount();
     auto *item = new QTreeWidgetItem(QStringList{pickedAnimName});
-    const int p = startRow >= 0 && startRow < animList->topLevelItemCount() ? startRow + 1
-                                                                              : animList->topLevelItemCount();
     animList->insertTopLevelItem(p, item);
     animNames[model].insert(qMin<qsizetype>(p, animNames[model].size()), pickedAnimName);
     item->setFlags(RowFlags);
+    const QPersistentModelIndex added = rowIndex(animList, item);
     animList->setCurrentItem(item);
-    if (!picked)
-        animList->editItem(item, 0);
+    if (!picked && rowAt(animList, added))
+        animList->editItem(rowAt(animList, added), 0);
 }
 
 void ModelManager::modifyAnimation(const QString &a)
@@ -489,15 +535,15 @@ void ModelManager::del_anim()
         return;
     const int model = currentModelRow();
     const int index = animList->indexOfTopLevelItem(item);
-    if (modelPreview)
-        modelPreview->clear();
-    // As for a model, the row that takes its place is made current, and previewed, while the rows
-    // and the names still agree.
-    QTreeWidgetItem *next = animList->topLevelItem(index + 1);
-    animList->setCurrentItem(next ? next : animList->topLevelItem(index - 1));
+    // As for a model, the name and the row go first and the next row is previewed last: another
+    // model selected while that load lets events run refills the rows, and nothing here is left to
+    // do on them.
     if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
         animNames[model].removeAt(index);
-    delete item;
+    if (modelPreview)
+        modelPreview->clear();
+    removeCurrentRow(animList);
+    show_model(animList->currentItem());
 }
 
 void ModelManager::up_anim()

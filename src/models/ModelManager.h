@@ -56,6 +56,9 @@ private slots:
 private:
     // The texts of two rows of `list` change places; the lists follow through the rename handlers.
     static void swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b);
+    // Deletes the current row of `list` with its signals held back; the row after it, else the one
+    // before, becomes current.
+    static void removeCurrentRow(QTreeWidget *list);
     // Makes `item` current with the page's write-back off, so that the page is filled from the lists.
     void setCurrentModel(QTreeWidgetItem *item);
     int currentModelRow() const;

@@ -314,8 +314,8 @@ void Search::step(bool forward)
     }
     if (hit) {
         const int match[4] = {fileID, grpScriptID, scriptID, commandeID};
-        // Enabled first, so that the opcode list can take the focus when the main window shows the match.
-        window->setEnabled(true);
+        // Showing the match lets events run where it loads a model group's model: both windows stay
+        // disabled until the position is settled, so that no second step starts from it before.
         emit found(fileID, grpScriptID, scriptID, commandeID);
         // Showing the match reports every selection it changes, but a match on the opcode line that
         // showing its script selects anyway reports none: the position is the match, whatever came back.
@@ -323,6 +323,7 @@ void Search::step(bool forward)
         grpScriptID = match[1];
         scriptID = match[2];
         commandeID = match[3];
+        window->setEnabled(true);
         return;
     }
 

@@ -4,10 +4,17 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
+#include <QWheelEvent>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformintegration.h>
 
 namespace OpenGLSupport {
+
+int wheelDelta(const QWheelEvent *event)
+{
+    const QPoint delta = event->angleDelta();
+    return qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
+}
 
 bool canDraw()
 {

@@ -1,6 +1,7 @@
 #include "section_ui/WalkmeshWidget.h"
 
 #include "model/WalkmeshData.h"
+#include "section_ui/OpenGLSupport.h"
 
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -44,7 +45,7 @@ WalkmeshWidget::~WalkmeshWidget() = default;
 double WalkmeshWidget::zoomScale() const
 {
     // Bounded so that a long spin of the wheel cannot make the scale infinite or zero.
-    return std::exp2(std::clamp(zoom, -400.0, 400.0) / NotchesPerDoubling);
+    return std::exp2(std::clamp(zoom - homeZoom, -400.0, 400.0) / NotchesPerDoubling);
 }
 
 void WalkmeshWidget::setRotation(float &rotation, int angle)
@@ -88,13 +89,14 @@ void WalkmeshWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::MiddleButton) {
         zoom = -35.0;
+        homeZoom = zoom;
         update();
     }
 }
 
 void WalkmeshWidget::wheelEvent(QWheelEvent *event)
 {
-    zoom += double(event->angleDelta().y() / 120);
+    zoom += double(OpenGLSupport::wheelDelta(event) / 120);
     update();
 }
 

@@ -18,7 +18,8 @@ public:
     float xRotation() const { return xRot; }
     float yRotation() const { return yRot; }
     float zRotation() const { return zRot; }
-    // The scale that the zoom gives the picture: 1 at zoom 0, twice as large ten wheel notches on.
+    // The scale that the zoom gives the picture: 1 at the zoom the view opened with, or that the
+    // middle button last put back (the picture as it opened), twice as large ten wheel notches on.
     double zoomScale() const;
 
 public slots:
@@ -39,6 +40,9 @@ private:
     bool contextIsCurrent() const;
 
     double zoom = 0.0;
+    // The zoom at which the picture is drawn as the view opened: 0 at first, -35 once the middle
+    // button has been pressed.
+    double homeZoom = 0.0;
     float xRot = 0.0f;
     float yRot = 0.0f;
     float zRot = 0.0f;

@@ -9,7 +9,9 @@
 #include "model/ModelLoaderData.h"
 #include "models/FieldModel.h"
 #include "models/ModelManager.h"
+#include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
+#include "script_ui/Search.h"
 #include "support/ArchiveFixture.h"
 #include "support/CharLgpFixture.h"
 #include "support/FieldFileBuilder.h"
@@ -21,6 +23,8 @@
 #include "support/WindowFixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -317,6 +321,57 @@ private slots:
         // The model is shown only while its group is.
         QCOMPARE(w->getPreviewStack()->currentIndex(), action == 0 ? 1 : 0);
         QVERIFY(!w->isBusy());
+    }
+
+    // A search match in a model group shows the group, whose model load lets events run: the search
+    // keeps both windows disabled until its step has ended, so that "Chercher le suivant" pressed
+    // meanwhile starts no second step, and the opcode list then takes the focus as the match asks.
+    void searchStepWhileAMatchLoads()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        auto w = window(true);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        selectGroup(w.get(), 1); // a group without a model: the match's group is shown anew
+        const int fileID = WindowFixture::row(w.get(), FieldName)->data(0, Qt::UserRole).toInt();
+        WindowFixture::action(w.get(), "actionSearch")->trigger();
+        Search *search = w->getSearchDialog();
+        search->findChild<QComboBox *>(QStringLiteral("typeCombo"))->setCurrentIndex(2);
+        search->setOpcode(0xA1); // CHAR, in both model groups
+        search->changeFileID(fileID);
+        auto *next = search->findChild<QPushButton *>(QStringLiteral("nextButton"));
+
+        bool pressed = false;
+        bool enabledMeanwhile = true;
+        QTimer poll;
+        poll.setInterval(0);
+        connect(&poll, &QTimer::timeout, w.get(), [&] {
+            if (pressed || !w->getModelPreview()->isLoading())
+                return;
+            pressed = true;
+            enabledMeanwhile = w->isEnabled() || search->isEnabled();
+            next->click();
+        });
+        poll.start();
+        QSignalSpy found(search, &Search::found);
+        next->click();
+        poll.stop();
+        QVERIFY(pressed);
+        QVERIFY(!enabledMeanwhile);
+        QCOMPARE(found.count(), 1);
+        QCOMPARE((QList<int>{search->fileID, search->grpScriptID, search->scriptID, search->commandeID}),
+                 (QList<int>{fileID, 0, 0, 0}));
+        QCOMPARE(w->getGrpScriptList()->selectedID(), 0);
+        QCOMPARE(w->getPreviewStack()->currentIndex(), 1);
+        QVERIFY(w->isEnabled());
+        QCOMPARE(w->focusWidget(), w->getCommandeList());
+        // Once: the window disabled and enabled again later leaves the focus where it is.
+        w->getFieldList()->setFocus(Qt::OtherFocusReason);
+        w->setEnabled(false);
+        w->setEnabled(true);
+        QVERIFY(w->focusWidget() != w->getCommandeList());
     }
 };
 

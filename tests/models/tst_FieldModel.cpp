@@ -54,12 +54,18 @@ QPoint project(const QMatrix4x4 &mv, const QVector3D &point)
     return QPoint(int((ndc.x() + 1) / 2 * 304), int((1 - (ndc.y() + 1) / 2) * 214));
 }
 
-void wheel(QWidget *widget, int delta)
+// A wheel turned by `angleDelta` eighths of a degree, along x (a horizontal wheel) or y.
+void wheel(QWidget *widget, QPoint angleDelta)
 {
     const QPointF pos(10, 10);
-    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    wheel(widget, QPoint(0, delta));
 }
 
 void mouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -349,6 +355,28 @@ private slots:
         QCOMPARE(view.cameraDistance(), -34);
         wheel(&view, -240);
         QCOMPARE(view.cameraDistance(), -36);
+    }
+
+    // The wheel is read along whichever axis the event carries its turn: a horizontal wheel, or a
+    // touchpad swiped sideways, moves the eye as a vertical one does; across both, the larger turn counts.
+    void wheelAlongEitherAxis_data()
+    {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("vertical") << QPoint(0, 120) << -34;
+        QTest::newRow("horizontal") << QPoint(120, 0) << -34;
+        QTest::newRow("horizontal, back") << QPoint(-240, 0) << -37;
+        QTest::newRow("horizontal, under a notch") << QPoint(-119, 0) << -35;
+        QTest::newRow("mostly vertical") << QPoint(-120, 240) << -33;
+        QTest::newRow("mostly horizontal") << QPoint(-360, 120) << -38;
+    }
+    void wheelAlongEitherAxis()
+    {
+        QFETCH(QPoint, delta);
+        QFETCH(int, distance);
+        FieldModel view;
+        wheel(&view, delta);
+        QCOMPARE(view.cameraDistance(), distance);
     }
 
     void loadResults()

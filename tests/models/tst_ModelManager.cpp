@@ -32,6 +32,9 @@ namespace {
 
 const QString FieldName = QStringLiteral("md1stin");
 
+// What arrives while a preview load lets events run.
+enum Input { SelectFirstModel, TypeThenSelectFirstModel, ClickRemovedPlace, PressOk, PressCancel, CloseWindow };
+
 QList<QRgb> lights(int seed)
 {
     QList<QRgb> colors;
@@ -63,6 +66,29 @@ private:
         models->modelScales = {10, 20, 30, 40};
         models->lightColors = {lights(1), lights(2), lights(3), lights(4)};
         models->animNames = {{"wa"}, {"xa", "xb"}, {}, {"za"}};
+        return models;
+    }
+
+    // Models W, X, Y (names w, x, y; values 1, 2, 3; scales 10, 20, 30) of the one skeleton that
+    // char.lgp holds, under names of their own, so that every model or animation made current loads
+    // into the preview and lets events run.
+    ModelLoaderData *loadableModels()
+    {
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        if (m_lgp->write(lgp).isEmpty())
+            return nullptr;
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        const QStringList hrcs{"AAAA.HRC", "aaaa", "AAAA"};
+        const QList<QStringList> anims{{"ANIM"}, {"ANIM", "FEWER", "anim"}, {"anim", "ANIM"}};
+        if (!models->open(FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, hrcs, anims)}),
+                          FieldName))
+            return nullptr;
+        models->modelNames = {"w", "x", "y"};
+        models->modelValues = {1, 2, 3};
+        models->modelScales = {10, 20, 30};
+        models->lightColors = {lights(1), lights(2), lights(3)};
         return models;
     }
 
@@ -444,11 +470,13 @@ private slots:
         select(dialog, 1);
         shown->setCurrentItem(shown->topLevelItem(1));
 
+        // The row after the removed one, wherever the removal has got to when the events run.
+        const QString after = models ? hrcs.at(2) : anims.at(1).at(2);
         bool ran = false;
         QTimer::singleShot(0, &dialog, [&] {
             ran = dialog.preview()->isLoading();
             if (rename)
-                shown->topLevelItem(2)->setText(0, QStringLiteral("NEW")); // the row after the removed one
+                shown->findItems(after, Qt::MatchExactly).value(0)->setText(0, QStringLiteral("NEW"));
             else
                 remove->trigger();
         });
@@ -463,6 +491,135 @@ private slots:
         } else {
             QCOMPARE(section->animNames.at(1), left);
         }
+    }
+
+    // A removal changes the lists first and previews the row that takes the removed one's place
+    // last: what that load lets through (another model selected, the removed row's place clicked,
+    // "OK", "Annuler", the window closed) meets the lists as the removal leaves them, and nothing of
+    // the removal is left to do on rows that it may have changed.
+    void inputDuringARemovalsLoad_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<int>("input");
+        for (bool models : {true, false}) {
+            const char *removed = models ? "model" : "animation";
+            QTest::addRow("%s, first model selected", removed) << models << int(SelectFirstModel);
+            QTest::addRow("%s, name typed, first model selected", removed) << models << int(TypeThenSelectFirstModel);
+            QTest::addRow("%s, its place clicked", removed) << models << int(ClickRemovedPlace);
+            QTest::addRow("%s, OK", removed) << models << int(PressOk);
+            QTest::addRow("%s, Annuler", removed) << models << int(PressCancel);
+            QTest::addRow("%s, window closed", removed) << models << int(CloseWindow);
+        }
+    }
+    void inputDuringARemovalsLoad()
+    {
+        QFETCH(bool, models);
+        QFETCH(int, input);
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        ModelLoaderData *section = loadableModels();
+        QVERIFY(section);
+        const ModelLoaderData before = *section;
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTreeWidget *animList = list(dialog, "animList");
+        select(dialog, 1);
+        animList->setCurrentItem(animList->topLevelItem(1));
+        QTreeWidget *shown = models ? modelList : animList;
+        const QPoint removedPlace = shown->visualItemRect(shown->currentItem()).center();
+
+        bool loading = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = dialog.preview()->isLoading();
+            switch (input) {
+            case TypeThenSelectFirstModel:
+                dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("typed"));
+                Q_FALLTHROUGH();
+            case SelectFirstModel:
+                QTest::mouseClick(modelList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  modelList->visualItemRect(modelList->topLevelItem(0)).center());
+                break;
+            case ClickRemovedPlace:
+                QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::NoModifier, removedPlace);
+                break;
+            case PressOk:
+                dialog.findChild<QPushButton *>("ok")->click();
+                break;
+            case PressCancel:
+                dialog.findChild<QPushButton *>("cancel")->click();
+                break;
+            default:
+                dialog.close();
+                break;
+            }
+        });
+        action(dialog, models ? "modelToolbar" : "animToolbar", 1)->trigger();
+        QVERIFY(loading);
+
+        if (input == PressCancel || input == CloseWindow) {
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(!section->isModified());
+            QCOMPARE(section->hrcNames, before.hrcNames);
+            QCOMPARE(section->modelNames, before.modelNames);
+            QCOMPARE(section->animNames, before.animNames);
+            return;
+        }
+        if (input != PressOk)
+            dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(section->isModified());
+
+        ModelLoaderData expected = before;
+        if (models) {
+            expected.modelValues.removeAt(1);
+            expected.modelNames.removeAt(1);
+            expected.hrcNames.removeAt(1);
+            expected.modelScales.removeAt(1);
+            expected.animNames.removeAt(1);
+            expected.lightColors.removeAt(1);
+        } else {
+            expected.animNames[1].removeAt(1);
+        }
+        // The page shown while the load ran was the model now at row 1: what was typed on it is its own.
+        if (input == TypeThenSelectFirstModel)
+            expected.modelNames[1] = QStringLiteral("typed");
+        QCOMPARE(section->modelValues, expected.modelValues);
+        QCOMPARE(section->modelNames, expected.modelNames);
+        QCOMPARE(section->hrcNames, expected.hrcNames);
+        QCOMPARE(section->modelScales, expected.modelScales);
+        QCOMPARE(section->animNames, expected.animNames);
+        QCOMPARE(section->lightColors, expected.lightColors);
+        // The page and the animation rows are the current model's own.
+        const int current = modelList->indexOfTopLevelItem(modelList->currentItem());
+        QVERIFY(current >= 0);
+        QCOMPARE(rows(modelList), expected.hrcNames);
+        QCOMPARE(pageName(dialog), expected.modelNames.at(current));
+        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), int(expected.modelScales.at(current)));
+        QCOMPARE(rows(animList), expected.animNames.at(current));
+    }
+
+    // The add-animation picker gathers its names while events run: a window closed meanwhile shows
+    // no picker and adds nothing.
+    void windowClosedWhileAnimationsAreGathered()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        QVERIFY(loadableModels());
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!Data::charlgpPositions.isEmpty()); // the first model's preview read the index
+        ModalAnswerer answer([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
+        QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+        action(dialog, "animToolbar", 0)->trigger();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(answer.count(), 0);
+        QCOMPARE(rows(list(dialog, "animList")), QStringList{"ANIM"});
+        QVERIFY(dialog.isEnabled());
     }
 
     void defaultAnimations()

@@ -519,6 +519,42 @@ private slots:
         QVERIFY(next->isDefault());
     }
 
+    // Showing a match lets events run where it loads a model group's model: both windows stay
+    // disabled until the step has ended, so that a step pressed meanwhile does not start.
+    void noStepWhileAMatchIsShown_data()
+    {
+        QTest::addColumn<bool>("forward");
+        QTest::newRow("next pressed") << true;
+        QTest::newRow("previous pressed") << false;
+    }
+    void noStepWhileAMatchIsShown()
+    {
+        QFETCH(bool, forward);
+        auto f = searching(2);
+        QVERIFY(f);
+        setPosition(*f->search, {0, -1, -1, -1});
+        auto *pressed = f->search->findChild<QPushButton *>(forward ? QStringLiteral("nextButton")
+                                                                    : QStringLiteral("previousButton"));
+        int shown = 0;
+        bool frameEnabled = true;
+        bool searchEnabled = true;
+        connect(f->search, &Search::found, f->search, [&] {
+            if (shown++ > 0)
+                return;
+            frameEnabled = f->frame.isEnabled();
+            searchEnabled = f->search->isEnabled();
+            pressed->click();
+        });
+        QString message;
+        QVERIFY(press(*f->search, true, &message));
+        QCOMPARE(shown, 1);
+        QVERIFY(message.isEmpty());
+        QVERIFY(!frameEnabled);
+        QVERIFY(!searchEnabled);
+        QCOMPARE(positionOf(*f->search), (Pos{0, 0, 0, 0}));
+        QVERIFY(f->frame.isEnabled());
+    }
+
     // A press dragged off the button before its release starts nothing.
     void pressDraggedOffDoesNothing()
     {

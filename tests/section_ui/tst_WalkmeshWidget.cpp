@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <climits>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -47,12 +48,18 @@ bool colourNear(const QImage &image, int x, int y, Rgb want, int reach = 2)
 constexpr Rgb Black{0, 0, 0}, White{255, 255, 255}, Blue{0, 0, 255}, DarkBlue{0, 0, 128}, Green{0, 255, 0},
     DarkGreen{0, 128, 0}, Red{255, 0, 0}, DarkRed{128, 0, 0};
 
-void wheel(QWidget *widget, int delta)
+// A wheel turned by `angleDelta` eighths of a degree, along x (a horizontal wheel) or y.
+void wheel(QWidget *widget, QPoint angleDelta)
 {
     const QPointF pos(10, 10);
-    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent event(pos, widget->mapToGlobal(pos), QPoint(), angleDelta, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    wheel(widget, QPoint(0, delta));
 }
 
 void press(QWidget *widget, Qt::MouseButton button)
@@ -189,22 +196,32 @@ private slots:
     {
         auto view = shownView(&m_walkmesh);
         QVERIFY(view);
+        const QImage opening = view->grabFramebuffer();
         // Ten notches back: half the size. The X axis ends half-way, the triangle's corner at (0.25, -0.25).
         wheel(view.get(), -1200);
         QCOMPARE(view->zoomValue(), -10.0);
         QCOMPARE(view->zoomScale(), 0.5);
-        QImage image = view->grabFramebuffer();
-        QVERIFY(colourNear(image, 440, 240, Blue));
-        QVERIFY(!colourNear(image, 600, 240, Blue));
-        QVERIFY(colourNear(image, 420, 300, White));
-        QVERIFY(!colourNear(image, 520, 360, White));
+        const QImage half = view->grabFramebuffer();
+        QVERIFY(colourNear(half, 440, 240, Blue));
+        QVERIFY(!colourNear(half, 600, 240, Blue));
+        QVERIFY(colourNear(half, 420, 300, White));
+        QVERIFY(!colourNear(half, 520, 360, White));
 
-        // The middle button steps far back: the whole walkmesh range fits in the view.
-        press(view.get(), Qt::MiddleButton);
-        QCOMPARE(view->zoomValue(), -35.0);
-        image = view->grabFramebuffer();
-        QVERIFY(!colourNear(image, 440, 240, Blue));
-        QVERIFY(colourNear(image, 330, 240, Blue, 3));
+        // The middle button brings the picture back as the view opened, whatever the zoom was, and
+        // the wheel goes on from there.
+        for (int notches : {-10, 25}) {
+            wheel(view.get(), notches * 120);
+            press(view.get(), Qt::MiddleButton);
+            QCOMPARE(view->zoomValue(), -35.0);
+            QCOMPARE(view->zoomScale(), 1.0);
+            QCOMPARE(view->grabFramebuffer(), opening);
+        }
+        wheel(view.get(), 120);
+        QCOMPARE(view->zoomScale(), std::exp2(0.1));
+        wheel(view.get(), -1320);
+        QCOMPARE(view->zoomValue(), -45.0);
+        QCOMPARE(view->zoomScale(), 0.5);
+        QCOMPARE(view->grabFramebuffer(), half);
     }
 
     void rotationRange_data()
@@ -285,6 +302,28 @@ private slots:
         QCOMPARE(view.zoomValue(), -35.0);
         view.setZoom(-2048);
         QCOMPARE(view.zoomValue(), -0.5);
+    }
+
+    // The wheel is read along whichever axis the event carries its turn: a horizontal wheel, or a
+    // touchpad swiped sideways, zooms as a vertical one does; across both, the larger turn counts.
+    void wheelAlongEitherAxis_data()
+    {
+        QTest::addColumn<QPoint>("delta");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("vertical") << QPoint(0, 240) << 2.0;
+        QTest::newRow("horizontal") << QPoint(240, 0) << 2.0;
+        QTest::newRow("horizontal, back") << QPoint(-120, 0) << -1.0;
+        QTest::newRow("horizontal, under a notch") << QPoint(119, 0) << 0.0;
+        QTest::newRow("mostly vertical") << QPoint(-120, 240) << 2.0;
+        QTest::newRow("mostly horizontal") << QPoint(-360, 120) << -3.0;
+    }
+    void wheelAlongEitherAxis()
+    {
+        QFETCH(QPoint, delta);
+        QFETCH(double, zoom);
+        WalkmeshWidget view(&m_walkmesh);
+        wheel(&view, delta);
+        QCOMPARE(view.zoomValue(), zoom);
     }
 
     void dialogTurnsTheView()
