@@ -387,6 +387,9 @@ private slots:
         // A real display when the tests run under one (xvfb-run), else none.
         env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                    env.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        // Without OpenGL: Mesa unloads its driver when the display closes, and what the driver still
+        // held would read as leaked at the program's exit, where the leak check runs.
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
         env.insert(QStringLiteral("CORVANE_TEST_PRINT_MENUS"), QStringLiteral("1"));
         program.setProcessEnvironment(env);
