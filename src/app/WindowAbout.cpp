@@ -45,7 +45,8 @@ void Window::a_propos()
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     contact->move(9, 52);
 
-    auto *toolkit = new QLabel(QStringLiteral("Qt %1").arg(QStringLiteral("4.8.0")), &about);
+    // The Qt the program runs on, which may be newer than the one it was built against.
+    auto *toolkit = new QLabel(QStringLiteral("Qt %1").arg(QLatin1String(qVersion())), &about);
     toolkit->setObjectName(QStringLiteral("aboutToolkit"));
     toolkit->setFont(font);
     QPalette palette = toolkit->palette();

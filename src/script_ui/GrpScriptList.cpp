@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
 
@@ -196,6 +197,10 @@ void GrpScriptList::rename(QTreeWidgetItem *item, int column)
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled);
     editItem(item, 1);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    // Taking the flags back puts the row's text into the open editor again, which drops the selection
+    // that the editor opened with: select it anew, so that what the user types replaces the name.
+    if (auto *editor = qobject_cast<QLineEdit *>(itemWidget(item, 1)))
+        editor->selectAll();
     connect(this, &QTreeWidget::itemChanged, this, &GrpScriptList::renameOK);
 }
 

@@ -13,6 +13,9 @@
 namespace {
 constexpr int NormalCount = 6;
 constexpr int SpecialCount = 4;
+static_assert(NormalCount == sizeof(EncounterTable::normalBattles) / sizeof(quint16) &&
+                  SpecialCount == sizeof(EncounterTable::specialBattles) / sizeof(quint16),
+              "the counts name the table's two arrays");
 } // namespace
 
 EncounterWidget::EncounterWidget(EncounterData *data, QWidget *parent)
@@ -60,11 +63,15 @@ void EncounterWidget::fillTable(EncounterTableWidget *box, const EncounterTable 
     box->setRate(table.rate);
     QList<int> probas;
     QList<int> ids;
-    for (int k = 0; k < NormalCount + SpecialCount; ++k) {
-        const quint16 word = k < NormalCount ? table.normalBattles[k] : table.specialBattles[k - NormalCount];
+    // The normal battles first, then the special ones, each array walked within its own bounds.
+    const auto add = [&](quint16 word) {
         probas.append(EncounterTable::probability(word));
         ids.append(EncounterTable::battleID(word));
-    }
+    };
+    for (int k = 0; k < NormalCount; ++k)
+        add(table.normalBattles[k]);
+    for (int k = 0; k < SpecialCount; ++k)
+        add(table.specialBattles[k]);
     box->setProbas(probas);
     box->setIds(ids);
 }
@@ -75,13 +82,12 @@ EncounterTable EncounterWidget::saveTable(EncounterTableWidget *box, EncounterTa
     table.rate = quint8(box->rate());
     const QList<int> probas = box->probas();
     const QList<int> ids = box->ids();
-    for (int k = 0; k < NormalCount + SpecialCount; ++k) {
-        const quint16 word = quint16(probas.at(k) << 10 | ids.at(k));
-        if (k < NormalCount)
-            table.normalBattles[k] = word;
-        else
-            table.specialBattles[k - NormalCount] = word;
-    }
+    // The same order back, one loop over each array.
+    const auto word = [&](int k) { return quint16(probas.at(k) << 10 | ids.at(k)); };
+    for (int k = 0; k < NormalCount; ++k)
+        table.normalBattles[k] = word(k);
+    for (int k = 0; k < SpecialCount; ++k)
+        table.specialBattles[k] = word(NormalCount + k);
     return table;
 }
 

@@ -25,11 +25,6 @@ namespace {
 constexpr quint8 OpTutor = 0x21;
 constexpr int MaxTutId = 255;
 
-bool isSound(const QByteArray &bytes)
-{
-    return bytes.startsWith("AKAO") || bytes.startsWith("KAO");
-}
-
 QString soundFilter()
 {
     return QStringLiteral("Final Fantasy Sound (*.akao)");
@@ -345,24 +340,38 @@ void TutWidget::importation()
         warn(tr("Erreur d'ouverture du fichier"));
         return;
     }
+    // A pipe or a device says 0 whatever it holds: the read itself stops one byte past the limit, so
+    // that an endless source ends too and a longer one is told apart.
     const qint64 size = file.size();
     if (size > MaxSoundSize) {
         warn(tr("Fichier trop gros"));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readWhole = bytes.size() == size && file.error() == QFileDevice::NoError;
+    QByteArray bytes;
+    bool readFailed = false;
+    while (bytes.size() <= MaxSoundSize) {
+        const QByteArray chunk = file.read(MaxSoundSize + 1 - bytes.size());
+        if (file.error() != QFileDevice::NoError) {
+            readFailed = true;
+            break;
+        }
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     file.close();
-    if (!readWhole) {
+    if (!readFailed && bytes.size() > MaxSoundSize) {
+        warn(tr("Fichier trop gros"));
+        return;
+    }
+    // A file whose size is known must give exactly that many bytes: fewer (or more) means that it
+    // changed or failed under the read.
+    if (readFailed || (size > 0 && bytes.size() != size)) {
         warn(tr("Erreur de lecture du fichier"));
         return;
     }
-    // Anything else would turn the entry into a tutorial that no script expects.
-    if (!isSound(bytes)) {
-        warn(tr("Ce fichier n'est pas un son : il ne commence ni par \"AKAO\" ni par \"KAO\"."));
-        return;
-    }
 
+    // Every byte as it stands: an entry that no longer starts like a sound reads as a tutorial.
     currentTuts->setData(index, bytes);
     textEdit->setPlainText(currentTuts->parseScript(index));
     textChanged = false;

@@ -3,6 +3,7 @@
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Data.h"
+#include "model/GrpScript.h"
 #include "model/Field.h"
 #include "codec/LZS.h"
 #include "script_ui/GrpScriptList.h"
@@ -449,7 +450,7 @@ private slots:
     {
         auto w = opened(QStringLiteral("folder"));
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
-        w->getField()->grpScripts.removeLast();
+        delete w->getField()->grpScripts.takeLast();
         w->activerSave(true);
         const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
         m_dialogs->nextPath = own;

@@ -333,7 +333,9 @@ private slots:
             QCOMPARE(seen.at(2), QStringLiteral("Corvane 1.4.1 @0,0"));
             QVERIFY(seen.at(3).endsWith(QLatin1String("@9,40")));
             QVERIFY(seen.at(4).endsWith(QLatin1String("@9,52 selectable")));
-            QCOMPARE(seen.at(5), QStringLiteral("Qt 4.8.0 @9,150"));
+            // The version of the Qt library loaded, not the one the program was written for.
+            QCOMPARE(seen.at(5), QStringLiteral("Qt %1 @9,150").arg(QLatin1String(qVersion())));
+            QVERIFY(!seen.at(5).startsWith(QLatin1String("Qt 4.")));
             QCOMPARE(seen.at(6), QStringLiteral("logo 118x144"));
             QCOMPARE(seen.at(7), QStringLiteral("#aaaaaa"));
             QVERIFY(!w->findChild<QDialog *>(QStringLiteral("aboutDialog")));
@@ -386,6 +388,9 @@ private slots:
         // A real display when the tests run under one (xvfb-run), else none.
         env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                    env.contains(QStringLiteral("DISPLAY")) ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
+        // Without OpenGL: Mesa unloads its driver when the display closes, and what the driver still
+        // held would read as leaked at the program's exit, where the leak check runs.
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
         program.setProcessEnvironment(env);
         program.start(bin + QStringLiteral("/corvane"), {QStringLiteral("menus")});

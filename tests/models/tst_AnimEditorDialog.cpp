@@ -1,33 +1,89 @@
+// Runs on a real display (xcb, under xvfb-run with Mesa) so that the live preview is drawn where a
+// case needs it; the others set "OpenGL" off.
 #include "data/Config.h"
 #include "data/Data.h"
 #include "models/AnimEditorDialog.h"
+#include "models/FieldModel.h"
 #include "script_ui/SpinBoxDelegate.h"
+#include "support/CharLgpFixture.h"
+#include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
-#include "support/TempAppDir.h"
+#include "support/ModelBuilder.h"
+#include "support/PlatformTestMain.h"
+#include "support/ReleaseCheck.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QListWidget>
+#include <QOpenGLContext>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Pixels of the picture that are about pure red, the colour of the test model.
+int redPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += qRed(p) > 200 && qGreen(p) < 50 && qBlue(p) < 50 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// An animation-parameter cell of a script row (the value's kind is the animation, 17).
+void animationCell(QStandardItemModel &model, int value)
+{
+    auto *cell = new QStandardItem(QString::number(value));
+    cell->setData(0, Qt::UserRole);
+    cell->setData(255, Qt::UserRole + 1);
+    cell->setData(17, Qt::UserRole + 2);
+    model.setItem(0, 1, cell);
+}
+
+} // namespace
 
 class tst_AnimEditorDialog : public QObject
 {
     Q_OBJECT
 private:
     QTemporaryDir m_config;
-    std::unique_ptr<TempAppDir> m_appDir;
+    std::unique_ptr<CharLgpFixture> m_lgp;
     QStringList m_hrc{QStringLiteral("AAAA.HRC"), QStringLiteral("BBBB.HRC")};
     QList<QStringList> m_anims{{QStringLiteral("ACFE"), QStringLiteral("ACGD"), QStringLiteral("ACFE")},
                                {QStringLiteral("ZZZZ")}};
+
+    // char.lgp with model "one": a red triangle facing the eye on its single bone, played by "still"
+    // (one frame) or "spin" (three frames); the picker's names are those of "one". False when no
+    // preview can be drawn here.
+    bool withPreview()
+    {
+        LgpBuilder lgp;
+        using namespace ModelBuilder;
+        lgp.addEntry("one.hrc", hrc({{"a", "root", "0", {"ONE"}}}));
+        lgp.addEntry("one.rsd", rsd("one", {}));
+        lgp.addEntry("one.p", part(triangle({-8, -8, 0}, {8, -8, 0}, {0, 8, 0}, qRgb(255, 0, 0))));
+        lgp.addEntry("still.a", stillAnimation(1));
+        lgp.addEntry("spin.a", stillAnimation(1, 3));
+        if (m_lgp->write(lgp).isEmpty())
+            return false;
+        m_hrc = QStringList{QStringLiteral("ONE")};
+        m_anims = {{QStringLiteral("STILL"), QStringLiteral("SPIN"), QStringLiteral("MISSING")}};
+        Config::setValue(Config::OpenGL, true);
+        return FieldModel::isAvailable();
+    }
 
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
     void init()
     {
-        m_appDir = std::make_unique<TempAppDir>();
-        Config::remove();
+        m_lgp = std::make_unique<CharLgpFixture>();
         Config::setValue(Config::OpenGL, false);
         Data::currentHrcNames = &m_hrc;
         Data::currentAnimNames = &m_anims;
@@ -36,8 +92,7 @@ private slots:
     void cleanup()
     {
         Data::resetCurrentField();
-        Config::remove();
-        m_appDir.reset();
+        m_lgp.reset();
     }
 
     void rows_data()
@@ -109,6 +164,116 @@ private slots:
         QCOMPARE(index.data(Qt::EditRole).toInt(), written);
     }
 
+    // With "OpenGL" on, the picker holds a preview in its grid, loaded with the first animation before
+    // it is shown, drawn on the display, and loading each animation made current.
+    void livePreview()
+    {
+        if (!withPreview())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        AnimEditorDialog dialog(1);
+        FieldModel *preview = dialog.preview();
+        QVERIFY(preview);
+        QCOMPARE(preview->parentWidget(), &dialog);
+        auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
+        QVERIFY(grid);
+        QCOMPARE(grid->itemAtPosition(0, 1)->widget(), preview);
+        QCOMPARE(grid->itemAtPosition(0, 0)->widget(), dialog.animationList());
+        QVERIFY(preview->modelData().isLoaded());
+        QCOMPARE(preview->nbBones(), 1);
+        QCOMPARE(preview->modelData().frames.size(), 3);
+        QVERIFY(preview->isPlaying());
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(redPixels(preview->grabFramebuffer()) > 100);
+        // Played while shown.
+        const int first = preview->frame();
+        QTRY_VERIFY(preview->frame() != first);
+
+        dialog.animationList()->setCurrentRow(0);
+        QVERIFY(preview->modelData().isLoaded());
+        QCOMPARE(preview->modelData().frames.size(), 1);
+        QVERIFY(!preview->isPlaying());
+        QCOMPARE(preview->frame(), 0);
+        QVERIFY(redPixels(preview->grabFramebuffer()) > 100);
+
+        // An animation that char.lgp lacks leaves the preview empty.
+        dialog.animationList()->setCurrentRow(2);
+        QVERIFY(!preview->modelData().isLoaded());
+        QVERIFY(!preview->isPlaying());
+        QCOMPARE(redPixels(preview->grabFramebuffer()), 0);
+        QCOMPARE(dialog.chosenAnimation(), 2);
+    }
+
+    // Opened by the delegate again and again, accepted or not: each picker plays its animation while it
+    // runs, the choice is read before it goes, and its destruction at the end of the call takes the
+    // preview, its OpenGL context and every child with it. Nothing is left from one opening to the next.
+    void pickerTeardown_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void pickerTeardown()
+    {
+        QFETCH(bool, accept);
+        if (!withPreview())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        QStandardItemModel model(1, 2);
+        animationCell(model, 1);
+        const QModelIndex index = model.index(0, 1);
+        SpinBoxDelegate delegate;
+        QWidget parent;
+        const qsizetype widgetsBefore = QApplication::allWidgets().size();
+        for (int round = 0; round < 3; ++round) {
+            std::unique_ptr<ReleaseCheck> check;
+            QPointer<QOpenGLContext> context;
+            QPointer<FieldModel> preview;
+            bool played = false;
+            int answered = 0;
+            bool answering = false; // the waits below let the answerer's timer run again
+            // Looks at the running picker; a failed check returns early, and the picker is closed all the same.
+            const auto inspect = [&](AnimEditorDialog *dialog) {
+                preview = dialog->preview();
+                QVERIFY(preview);
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                preview->grabFramebuffer();
+                context = preview->context();
+                const int first = preview->frame();
+                QTRY_VERIFY(preview->frame() != first);
+                played = redPixels(preview->grabFramebuffer()) > 100;
+                dialog->animationList()->setCurrentRow(0);
+            };
+            ModalAnswerer answer([&](QWidget *w) {
+                if (answering)
+                    return;
+                answering = true;
+                ++answered;
+                auto *dialog = qobject_cast<QDialog *>(w);
+                if (auto *picker = qobject_cast<AnimEditorDialog *>(w)) {
+                    inspect(picker);
+                    check = std::make_unique<ReleaseCheck>(picker);
+                }
+                accept ? dialog->accept() : dialog->reject();
+                answering = false;
+            });
+            std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, QStyleOptionViewItem(), index));
+            QCOMPARE(answered, 1);
+            QVERIFY(played);
+            QVERIFY(check);
+            QVERIFY(check->count() > 3);
+            QCOMPARE(check->alive(), 0); // destroyed when the call returned, not later
+            QVERIFY(preview.isNull());
+            QVERIFY(context.isNull());
+            auto *combo = qobject_cast<QComboBox *>(editor.get());
+            QVERIFY(combo);
+            QCOMPARE(combo->parentWidget(), &parent);
+            QCOMPARE(combo->currentIndex(), accept ? 0 : 1);
+            editor.reset();
+            QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
+        }
+    }
+
     void noModelNoPicker()
     {
         Data::currentModelID = -1;
@@ -119,5 +284,9 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_AnimEditorDialog)
+int main(int argc, char *argv[])
+{
+    // The live preview needs the display's OpenGL.
+    return runOnPlatform<tst_AnimEditorDialog>(argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
+}
 #include "tst_AnimEditorDialog.moc"

@@ -103,6 +103,12 @@ private:
         models->setCurrentItem(models->topLevelItem(row));
     }
     static QString pageName(ModelManager &d) { return d.findChild<QLineEdit *>("nameEdit")->text(); }
+    // The model page: the frame that holds the name and the other fields of the current model.
+    static QWidget *modelPage(ModelManager &d)
+    {
+        auto *frame = qobject_cast<QFrame *>(d.findChild<QLineEdit *>("nameEdit")->parentWidget());
+        return frame && frame->frameShape() == QFrame::StyledPanel ? frame : nullptr;
+    }
     static QStringList rows(QTreeWidget *tree)
     {
         QStringList texts;
@@ -175,17 +181,42 @@ private slots:
         QVERIFY(models->isModified());
     }
 
+    // Removing the last model left empties the list and the six lists and disables the page, which
+    // still shows what it showed; with no row current, a removal does nothing.
     void removeTheOnlyModel()
     {
-        fourModels();
+        m_field = std::make_unique<Field>(FieldName);
         ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(
+            FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, {"W"}, {{"wa", "wb"}}, 300)}),
+            FieldName));
+        models->modelNames = {"wname"};
         ModelManager dialog(m_field.get());
-        for (int i = 0; i < 4; ++i)
-            action(dialog, "modelToolbar", 1)->trigger();
-        QVERIFY(!dialog.findChild<QFrame *>()->isEnabled() || list(dialog, "modelList")->topLevelItemCount() == 0);
+        QTreeWidget *modelRows = list(dialog, "modelList");
+        QWidget *page = modelPage(dialog);
+        QVERIFY(page);
+        QCOMPARE(modelRows->topLevelItemCount(), 1);
+        QVERIFY(page->isEnabled());
+        QCOMPARE(pageName(dialog), QStringLiteral("wname"));
+
+        action(dialog, "modelToolbar", 1)->trigger();
+        QCOMPARE(modelRows->topLevelItemCount(), 0);
+        QVERIFY(modelRows->currentItem() == nullptr);
+        QVERIFY(!page->isEnabled());
+        QCOMPARE(pageName(dialog), QStringLiteral("wname"));
         action(dialog, "modelToolbar", 1)->trigger(); // nothing current: nothing happens
+        QCOMPARE(modelRows->topLevelItemCount(), 0);
+        QVERIFY(!page->isEnabled());
         dialog.accept();
-        QVERIFY(models->hrcNames.isEmpty() && models->lightColors.isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(models->hrcNames.isEmpty());
+        QVERIFY(models->modelNames.isEmpty());
+        QVERIFY(models->modelValues.isEmpty());
+        QVERIFY(models->modelScales.isEmpty());
+        QVERIFY(models->animNames.isEmpty());
+        QVERIFY(models->lightColors.isEmpty());
+        QCOMPARE(models->globalScale, quint16(300));
+        QVERIFY(models->isModified());
     }
 
     void pageWrittenBack()
@@ -208,19 +239,51 @@ private slots:
         QCOMPARE(models->globalScale, quint16(600));
     }
 
+    // "Annuler" and the title bar's close button end the modal run rejected, and the section keeps
+    // every value, whatever the page and the lists went through meanwhile.
+    void cancelChangesNothing_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Annuler") << true;
+        QTest::newRow("close button") << false;
+    }
     void cancelChangesNothing()
     {
+        QFETCH(bool, byButton);
         ModelLoaderData *models = fourModels();
-        const QStringList names = models->hrcNames;
-        {
-            ModelManager dialog(m_field.get());
-            action(dialog, "modelToolbar", 1)->trigger();
-            action(dialog, "modelToolbar", 3)->trigger();
-            dialog.findChild<QPushButton *>("cancel")->click();
-            QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        }
-        QCOMPARE(models->hrcNames, names);
+        const ModelLoaderData before = *models;
+        ModelManager dialog(m_field.get());
+        bool edited = false;
+        ModalAnswerer answer([&](QWidget *modal) {
+            if (modal != &dialog)
+                return;
+            select(dialog, 1);
+            dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("changed"));
+            dialog.findChild<QSpinBox *>("scaleEdit")->setValue(99);
+            dialog.findChild<QSpinBox *>("globalScaleEdit")->setValue(7);
+            select(dialog, 2); // the page goes into the lists
+            action(dialog, "modelToolbar", 3)->trigger(); // down
+            action(dialog, "modelToolbar", 1)->trigger(); // remove
+            list(dialog, "modelList")->topLevelItem(0)->setText(0, QStringLiteral("renamed"));
+            edited = list(dialog, "modelList")->topLevelItemCount() == 3;
+            if (byButton)
+                QTest::mouseClick(dialog.findChild<QPushButton *>("cancel"), Qt::LeftButton);
+            else
+                dialog.close();
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(edited);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(models->hrcNames, before.hrcNames);
+        QCOMPARE(models->modelNames, before.modelNames);
+        QCOMPARE(models->modelValues, before.modelValues);
+        QCOMPARE(models->modelScales, before.modelScales);
+        QCOMPARE(models->animNames, before.animNames);
+        QCOMPARE(models->lightColors, before.lightColors);
+        QCOMPARE(models->globalScale, before.globalScale);
         QVERIFY(!models->isModified());
+
         ModelManager again(m_field.get());
         again.accept();
         QVERIFY(models->isModified()); // an accept with no change marks the section

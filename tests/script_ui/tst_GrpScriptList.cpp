@@ -355,6 +355,47 @@ private slots:
         delete list->toolBar();
     }
 
+    // The name editor opens with the whole name selected, so that what the user types replaces it.
+    void typedNameReplacesTheShownOne_data()
+    {
+        QTest::addColumn<bool>("byAdd");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("after \"+\"") << true << QStringLiteral("Sans nom");
+        QTest::newRow("double click on the name") << false << QStringLiteral("g1");
+    }
+    void typedNameReplacesTheShownOne()
+    {
+        QFETCH(bool, byAdd);
+        QFETCH(QString, shown);
+        std::unique_ptr<Field> field(ScriptFixtures::field(3));
+        auto list = makeList(field.get());
+        list->scroll(0);
+        if (byAdd) {
+            action(*list, 1)->trigger();
+        } else {
+            QTreeWidgetItem *item = list->findItem(1);
+            const QPoint at = list->visualItemRect(item).topLeft() +
+                              QPoint(list->header()->sectionViewportPosition(1) + 4, 4);
+            // As a person's double click comes: press, release, double click, release.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QCOMPARE(list->selectedID(), 1);
+        auto *editor = list->findChild<QLineEdit *>();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), shown);
+        QCOMPARE(editor->selectedText(), shown);
+        QSignalSpy spy(list.get(), &GrpScriptList::changed);
+        QTest::keyClicks(editor, QStringLiteral("second"));
+        QVERIFY(answerEditor(*list, Qt::Key_Return));
+        QCOMPARE(field->grpScripts.at(1)->getName(), QStringLiteral("second"));
+        QCOMPARE(list->findItem(1)->text(1), QStringLiteral("second"));
+        QCOMPARE(Data::currentGrpScriptNames.at(1), QStringLiteral("second"));
+        QCOMPARE(spy.count(), 1);
+        delete list->toolBar();
+    }
+
     void moves()
     {
         std::unique_ptr<Field> field(ScriptFixtures::field(5));

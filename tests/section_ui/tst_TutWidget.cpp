@@ -21,7 +21,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace FieldFileBuilder;
 
@@ -669,6 +678,10 @@ private slots:
         QTest::newRow("AKAO") << sound('n');
         QTest::newRow("KAO, shorter than a header") << QByteArray("KAO");
         QTest::newRow("exactly 1000000 bytes") << QByteArray("AKAO").leftJustified(1000000, 'z');
+        // Nothing is examined: the entry takes the bytes and reads as a tutorial from then on.
+        QTest::newRow("not a sound") << tutorial("Yo");
+        QTest::newRow("AKA only") << QByteArray("AKA");
+        QTest::newRow("empty") << QByteArray();
     }
     void importReplacesTheSound()
     {
@@ -678,17 +691,34 @@ private slots:
         const QString source = path(QStringLiteral("in.akao"));
         QVERIFY(ArchiveFixture::writeFile(source, file));
         FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(source, dialog); });
+        MessageBoxAnswer box(QMessageBox::Ok);
         child<QPushButton>("importButton")->click();
         QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.count(), 0);
         QCOMPARE(answer.title(), QStringLiteral("Importer"));
         QCOMPARE(QFileInfo(answer.offered()).fileName(), QStringLiteral("son_1.akao"));
         QCOMPARE(m_fieldTuts->data(1), file);
         QVERIFY(m_fieldTuts->isModified());
         QCOMPARE(editor()->toPlainText(), m_fieldTuts->parseScript(1));
+        if (file.isEmpty())
+            QCOMPARE(editor()->toPlainText(), QString());
+        // The list is not refilled and the selection set nothing anew.
         QCOMPARE(list()->currentRow(), 1);
+        QCOMPARE(labels(), (QStringList{"Tuto 0", "Son 1", "Tuto 2"}));
+        QVERIFY(editor()->isReadOnly());
+        QVERIFY(child<QPushButton>("importButton")->isEnabled());
+        // Coming back to the entry shows it for what its first bytes make it.
+        const bool sound = file.startsWith("AKAO") || file.startsWith("KAO");
+        QCOMPARE(m_fieldTuts->isTut(1), !sound);
+        list()->setCurrentRow(0);
+        list()->setCurrentRow(1);
+        QCOMPARE(editor()->isReadOnly(), sound);
+        QCOMPARE(child<QPushButton>("importButton")->isEnabled(), sound);
+        QCOMPARE(m_fieldTuts->data(1), file);
         // The summary just shown is no edit: OK keeps the imported bytes.
         press(QDialogButtonBox::Ok);
         QCOMPARE(m_fieldTuts->data(1), file);
+        QCOMPARE(box.count(), 0);
     }
 
     void importRefusals_data()
@@ -698,19 +728,26 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("one byte too many")
             << QString() << QByteArray("AKAO").leftJustified(1000001, 'z') << QStringLiteral("Fichier trop gros");
-        QTest::newRow("not a sound") << QString() << QByteArray("\x09\x11") << QStringLiteral("n'est pas un son");
-        QTest::newRow("empty") << QString() << QByteArray() << QStringLiteral("n'est pas un son");
         QTest::newRow("cannot be opened")
             << QStringLiteral("missing.akao") << QByteArray() << QStringLiteral("Erreur d'ouverture du fichier");
-        // A file that reads longer than its size says.
-        QTest::newRow("read disagrees with the size")
-            << QStringLiteral("/proc/self/status") << QByteArray() << QStringLiteral("Erreur de lecture du fichier");
+        // A device gives size 0 and never ends: the read stops past the limit.
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << QByteArray()
+                                        << QStringLiteral("Fichier trop gros");
+        // A file of the kernel's that gives fewer bytes than its size says.
+        QTest::newRow("read shorter than the size")
+            << QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled") << QByteArray()
+            << QStringLiteral("Erreur de lecture du fichier");
     }
     void importRefusals()
     {
         QFETCH(QString, source);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
+        if (source.startsWith(QLatin1String("/sys/"))) {
+            QFile probe(source);
+            if (!probe.open(QIODevice::ReadOnly) || probe.size() <= probe.readAll().size())
+                QSKIP("no file here reads shorter than its size");
+        }
         build({sound(), tutorial()});
         QString chosen = source.startsWith(QLatin1Char('/')) ? source : path(source);
         if (source.isEmpty()) {
@@ -730,10 +767,69 @@ private slots:
         QCOMPARE(answer.count(), 1);
         QCOMPARE(box.count(), 1);
         QCOMPARE(box.title(), QStringLiteral("Erreur"));
-        QVERIFY2(box.text().contains(message), qPrintable(box.text()));
+        QCOMPARE(box.text(), message);
         QCOMPARE(m_fieldTuts->data(0), sound());
         QVERIFY(!m_fieldTuts->isModified());
         QCOMPARE(editor()->toPlainText(), shown);
+    }
+
+    // A pipe has no size until it is read: what it gives is taken up to the limit, and a longer one is
+    // refused without being read to its end.
+    void importFromAPipe_data()
+    {
+        QTest::addColumn<QByteArray>("fed");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("a sound") << sound('p') << true;
+        QTest::newRow("exactly 1000000 bytes") << QByteArray("AKAO").leftJustified(1000000, 'z') << true;
+        QTest::newRow("one byte too many") << QByteArray("AKAO").leftJustified(1000001, 'z') << false;
+        QTest::newRow("5 MB") << QByteArray("AKAO").leftJustified(5000000, 'z') << false;
+    }
+    void importFromAPipe()
+    {
+        QFETCH(QByteArray, fed);
+        QFETCH(bool, taken);
+        build({sound(), tutorial()});
+        const QString fifo = path(QStringLiteral("pipe.akao"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        std::atomic<qint64> written{0};
+        std::thread writer([&] {
+            // A reader that leaves early makes the writes fail here instead of killing the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            while (written < fed.size()) {
+                const ssize_t n = ::write(fd, fed.constData() + written, size_t(std::min<qint64>(65536, fed.size() - written)));
+                if (n <= 0)
+                    break;
+                written += n;
+            }
+            ::close(fd);
+        });
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(fifo, dialog); });
+        MessageBoxAnswer box(QMessageBox::Ok);
+        child<QPushButton>("importButton")->click();
+        // Should the import not have opened the pipe, the writer is let go.
+        const int unblock = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+        if (unblock >= 0)
+            ::close(unblock);
+        writer.join();
+        QCOMPARE(answer.count(), 1);
+        if (taken) {
+            QCOMPARE(box.count(), 0);
+            QCOMPARE(m_fieldTuts->data(0), fed);
+            QVERIFY(m_fieldTuts->isModified());
+        } else {
+            QCOMPARE(box.count(), 1);
+            QCOMPARE(box.text(), QStringLiteral("Fichier trop gros"));
+            QCOMPARE(m_fieldTuts->data(0), sound());
+            QVERIFY(!m_fieldTuts->isModified());
+            // The pipe was left once past the limit, long before its end.
+            QVERIFY2(written < 3000000, qPrintable(QString::number(written)));
+        }
     }
 
     void exportThenImportKeepsTheBytes()
