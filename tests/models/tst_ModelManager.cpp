@@ -116,6 +116,17 @@ private:
             texts.append(tree->topLevelItem(i)->text(0));
         return texts;
     }
+    // The six per-model lists of the section against those expected (a failure ends the caller's test
+    // once it returns).
+    static void compareLists(const ModelLoaderData *actual, const ModelLoaderData &expected)
+    {
+        QCOMPARE(actual->hrcNames, expected.hrcNames);
+        QCOMPARE(actual->modelNames, expected.modelNames);
+        QCOMPARE(actual->modelValues, expected.modelValues);
+        QCOMPARE(actual->modelScales, expected.modelScales);
+        QCOMPARE(actual->animNames, expected.animNames);
+        QCOMPARE(actual->lightColors, expected.lightColors);
+    }
 
 private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); }
@@ -172,12 +183,9 @@ private slots:
         select(dialog, 0);
         select(dialog, removed < 3 ? removed : 2);
         dialog.accept();
-        QCOMPARE(models->modelNames, expected.modelNames);
-        QCOMPARE(models->hrcNames, expected.hrcNames);
-        QCOMPARE(models->modelValues, expected.modelValues);
-        QCOMPARE(models->modelScales, expected.modelScales);
-        QCOMPARE(models->animNames, expected.animNames);
-        QCOMPARE(models->lightColors, expected.lightColors);
+        compareLists(models, expected);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(models->isModified());
     }
 
@@ -275,12 +283,9 @@ private slots:
         QCOMPARE(answer.count(), 1);
         QVERIFY(edited);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(models->hrcNames, before.hrcNames);
-        QCOMPARE(models->modelNames, before.modelNames);
-        QCOMPARE(models->modelValues, before.modelValues);
-        QCOMPARE(models->modelScales, before.modelScales);
-        QCOMPARE(models->animNames, before.animNames);
-        QCOMPARE(models->lightColors, before.lightColors);
+        compareLists(models, before);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(models->globalScale, before.globalScale);
         QVERIFY(!models->isModified());
 
@@ -649,12 +654,9 @@ private slots:
         // The page shown while the load ran was the model now at row 1: what was typed on it is its own.
         if (input == TypeThenSelectFirstModel)
             expected.modelNames[1] = QStringLiteral("typed");
-        QCOMPARE(section->modelValues, expected.modelValues);
-        QCOMPARE(section->modelNames, expected.modelNames);
-        QCOMPARE(section->hrcNames, expected.hrcNames);
-        QCOMPARE(section->modelScales, expected.modelScales);
-        QCOMPARE(section->animNames, expected.animNames);
-        QCOMPARE(section->lightColors, expected.lightColors);
+        compareLists(section, expected);
+        if (QTest::currentTestFailed())
+            return;
         // The page and the animation rows are the current model's own.
         const int current = modelList->indexOfTopLevelItem(modelList->currentItem());
         QVERIFY(current >= 0);
