@@ -5,9 +5,9 @@
 // a 256 KiB background that the quick open never decodes. The ratios are printed at the end.
 
 #include "archive/FieldArchive.h"
+#include "codec/LZS.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
-#include "codec/LZS.h"
 #include "model/Script.h"
 #include "support/GameLikeField.h"
 #include "support/Ratios.h"

@@ -7,9 +7,9 @@
 
 #include "app/Window.h"
 #include "archive/FieldArchive.h"
+#include "codec/FF7Text.h"
 #include "data/AppPath.h"
 #include "data/Config.h"
-#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "script_ui/Search.h"
 #include "support/Ratios.h"

@@ -6,9 +6,9 @@
 //   (Field::listUsedTexts, which each of them needs at least once).
 // The figures against their goals and baselines are printed at the end.
 
+#include "codec/FF7Text.h"
 #include "data/AppPath.h"
 #include "data/Config.h"
-#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "text_ui/TextManager.h"

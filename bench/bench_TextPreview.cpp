@@ -3,10 +3,10 @@
 // the widget, beside a plain blit of as many glyphs from a sheet already in the screen's format.
 // The goal is a page painted in under 1 ms; the figures and the ratios are printed at the end.
 
+#include "codec/FF7Text.h"
 #include "data/AppPath.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "codec/FF7Text.h"
 #include "support/Ratios.h"
 #include "text_ui/TextPreview.h"
 

@@ -10,11 +10,11 @@
 
 #include "FuzzSupport.h"
 
-#include "model/EncounterData.h"
 #include "codec/FF7Text.h"
+#include "codec/LZS.h"
+#include "model/EncounterData.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
-#include "codec/LZS.h"
 #include "model/MiscInfoData.h"
 #include "model/ModelLoaderData.h"
 #include "model/Script.h"

@@ -8,8 +8,8 @@
 #include "FuzzSupport.h"
 
 #include "archive/FieldArchive.h"
-#include "model/Field.h"
 #include "codec/LZS.h"
+#include "model/Field.h"
 
 #include <QDir>
 #include <QFile>

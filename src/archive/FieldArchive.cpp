@@ -3,12 +3,12 @@
 #include "archive/DirectoryRecord.h"
 #include "archive/DiscImage.h"
 #include "archive/LgpRewriter.h"
-#include "codec/LgpToc.h"
 #include "archive/ReplacingFile.h"
+#include "codec/LZS.h"
+#include "codec/LgpToc.h"
 #include "data/AppPath.h"
 #include "data/Data.h"
 #include "model/Field.h"
-#include "codec/LZS.h"
 #include "model/TutData.h"
 
 #include <QCoreApplication>

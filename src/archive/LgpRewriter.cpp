@@ -1,7 +1,7 @@
 #include "archive/LgpRewriter.h"
 
-#include "codec/LgpToc.h"
 #include "archive/ReplacingFile.h"
+#include "codec/LgpToc.h"
 
 #include <QIODevice>
 #include <QtEndian>

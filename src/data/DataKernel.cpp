@@ -1,7 +1,7 @@
-#include "data/Config.h"
-#include "data/Data.h"
 #include "codec/FF7Text.h"
 #include "codec/LZS.h"
+#include "data/Config.h"
+#include "data/Data.h"
 
 #include <QFile>
 #include <QtEndian>

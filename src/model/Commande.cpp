@@ -1,7 +1,7 @@
 #include "model/Commande.h"
 
-#include "data/Data.h"
 #include "codec/FF7Text.h"
+#include "data/Data.h"
 
 Commande::Commande() : opcode(0), pos(0) {}
 

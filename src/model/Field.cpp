@@ -1,10 +1,10 @@
 #include "model/Field.h"
 
+#include "codec/FF7Text.h"
+#include "codec/LZS.h"
 #include "data/Data.h"
 #include "model/EncounterData.h"
-#include "codec/FF7Text.h"
 #include "model/GrpScript.h"
-#include "codec/LZS.h"
 #include "model/MiscInfoData.h"
 #include "model/ModelLoaderData.h"
 #include "model/Script.h"

@@ -1,6 +1,6 @@
+#include "codec/FF7Text.h"
 #include "data/Data.h"
 #include "model/Commande.h"
-#include "codec/FF7Text.h"
 #include "opcodes/Description.h"
 
 // Names of the things opcodes refer to: characters, fields, groups and texts of the field shown.

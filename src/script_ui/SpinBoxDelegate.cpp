@@ -1,7 +1,7 @@
 #include "script_ui/SpinBoxDelegate.h"
 
-#include "data/Data.h"
 #include "codec/FF7Text.h"
+#include "data/Data.h"
 #include "models/AnimEditorDialog.h"
 #include "opcodes/ParamTypes.h"
 #include "script_ui/KeyEditorDialog.h"

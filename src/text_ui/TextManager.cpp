@@ -1,8 +1,8 @@
 #include "text_ui/TextManager.h"
 
+#include "codec/FF7Text.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "codec/FF7Text.h"
 #include "model/Field.h"
 #include "text_ui/TextHighlighter.h"
 #include "text_ui/TextPreview.h"

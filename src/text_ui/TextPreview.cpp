@@ -1,8 +1,8 @@
 #include "text_ui/TextPreview.h"
 
+#include "codec/FF7Text.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "codec/FF7Text.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>

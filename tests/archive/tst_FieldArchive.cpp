@@ -1,7 +1,7 @@
 #include "archive/FieldArchive.h"
+#include "codec/LZS.h"
 #include "data/Data.h"
 #include "model/Field.h"
-#include "codec/LZS.h"
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
 #include "support/DiscImageBuilder.h"

@@ -1,6 +1,6 @@
 #include "archive/FieldArchive.h"
-#include "data/Data.h"
 #include "codec/FF7Text.h"
+#include "data/Data.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/MiscInfoData.h"

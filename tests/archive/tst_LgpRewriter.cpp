@@ -1,6 +1,6 @@
 #include "archive/LgpRewriter.h"
-#include "codec/LgpToc.h"
 #include "archive/ReplacingFile.h"
+#include "codec/LgpToc.h"
 #include "support/LgpBuilder.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "data/Config.h"
 #include "codec/FF7Text.h"
+#include "data/Config.h"
 #include "support/TempAppDir.h"
 
 #include <QCryptographicHash>

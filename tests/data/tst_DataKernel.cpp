@@ -1,6 +1,6 @@
+#include "codec/FF7Text.h"
 #include "data/Config.h"
 #include "data/Data.h"
-#include "codec/FF7Text.h"
 #include "support/GameInstall.h"
 #include "support/Kernel2Builder.h"
 #include "support/TempAppDir.h"

@@ -1,7 +1,7 @@
+#include "codec/FF7Text.h"
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
-#include "codec/FF7Text.h"
 #include "opcodes/Description.h"
 #include "opcodes/OpcodeNames.h"
 #include "support/DescriptionTest.h"

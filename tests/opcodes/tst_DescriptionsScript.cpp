@@ -1,8 +1,8 @@
+#include "codec/FF7Text.h"
 #include "data/Config.h"
 #include "data/Data.h"
 #include "data/Var.h"
 #include "model/Commande.h"
-#include "codec/FF7Text.h"
 #include "support/DescriptionTest.h"
 #include "support/TempAppDir.h"
 

@@ -1,6 +1,6 @@
+#include "codec/FF7Text.h"
 #include "data/Data.h"
 #include "model/Commande.h"
-#include "codec/FF7Text.h"
 #include "model/Script.h"
 #include "opcodes/OpcodeCatalogue.h"
 #include "script_ui/ScriptEditor.h"

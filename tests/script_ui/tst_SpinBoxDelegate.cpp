@@ -1,5 +1,5 @@
-#include "data/Data.h"
 #include "codec/FF7Text.h"
+#include "data/Data.h"
 #include "opcodes/ParamTypes.h"
 #include "script_ui/KeyEditorDialog.h"
 #include "script_ui/SpinBoxDelegate.h"

@@ -1,7 +1,7 @@
 #include "text_ui/TextHighlighter.h"
 
-#include "data/Config.h"
 #include "codec/FF7Text.h"
+#include "data/Config.h"
 #include "support/TempAppDir.h"
 
 #include <QPlainTextEdit>
