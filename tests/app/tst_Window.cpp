@@ -1555,6 +1555,8 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         process.setProcessEnvironment(env);
+        // What the program reports on its error output (a sanitizer's among it) shows in the test's own.
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 #ifdef Q_OS_LINUX
         if (fileSizeLimit > 0) {
             process.setChildProcessModifier([fileSizeLimit] {

@@ -393,6 +393,8 @@ private slots:
         env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.path(QStringLiteral("config")));
         program.setProcessEnvironment(env);
+        // What the program reports on its error output (a sanitizer's among it) shows in the test's own.
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(bin + QStringLiteral("/corvane"), {QStringLiteral("menus")});
         QVERIFY(program.waitForStarted());
         if (!program.waitForFinished(120000)) {
