@@ -672,94 +672,123 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
     }
 
     const qint64 textCount = texts.size();
-    QByteArray offsets, textBytes;
-    for (const FF7Text *text : std::as_const(texts)) {
+    QList<QByteArray> current;
+    current.reserve(textCount);
+    for (const FF7Text *text : std::as_const(texts))
+        current.append(text->getData());
+
+    QByteArray rebuiltArea;
+    appendU16(rebuiltArea, quint16(textCount));
+    QByteArray textBytes;
+    for (const QByteArray &bytes : std::as_const(current)) {
         const qint64 offset = 2 + 2 * textCount + textBytes.size();
         if (offset > 0xFFFF) {
             lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
             return QByteArray();
         }
-        appendU16(offsets, quint16(offset));
-        textBytes.append(text->getData());
+        appendU16(rebuiltArea, quint16(offset));
+        textBytes.append(bytes);
         textBytes.append(char(0xFF));
     }
+    rebuiltArea.append(textBytes);
 
-    const qint64 blockPos = textPos + 2 + 2 * textCount + textBytes.size();
-    QByteArray toc, blocks;
-    if (newBlocks) {
-        blocks = tut->save(toc, quint32(blockPos));
-    } else if (oldBlockCount != 0) {
-        const int oldEntities = quint8(oldSection.at(2));
-        const qint64 oldToc = 32 + 8 * qint64(oldEntities);
-        if (oldToc + 4 * qint64(oldBlockCount) > oldSection.size()) {
-            lastError = tr("La section des scripts est endommagée.");
-            return QByteArray();
-        }
-        // The blocks are kept from the lowest offset of the table on: one stored before the block
-        // the table names first must come along, at the same distance from the others.
-        qint64 oldFirst = readU32(oldSection, oldToc);
-        for (int k = 1; k < oldBlockCount; ++k)
-            oldFirst = qMin<qint64>(oldFirst, readU32(oldSection, oldToc + 4 * k));
-        if (oldFirst > oldSection.size()) {
-            lastError = tr("La section des scripts est endommagée.");
-            return QByteArray();
-        }
-        for (int k = 0; k < oldBlockCount; ++k) {
-            const qint64 moved = qint64(readU32(oldSection, oldToc + 4 * k)) + blockPos - oldFirst;
-            if (moved < 0 || moved > 0xFFFFFFFFLL) {
+    // The section with this text area (the count, the offsets and the texts) after the scripts.
+    const auto assemble = [&](const QByteArray &textArea) -> QByteArray {
+        const qint64 blockPos = textPos + textArea.size();
+        QByteArray toc, blocks;
+        if (newBlocks) {
+            blocks = tut->save(toc, quint32(blockPos));
+        } else if (oldBlockCount != 0) {
+            const int oldEntities = quint8(oldSection.at(2));
+            const qint64 oldToc = 32 + 8 * qint64(oldEntities);
+            if (oldToc + 4 * qint64(oldBlockCount) > oldSection.size()) {
                 lastError = tr("La section des scripts est endommagée.");
                 return QByteArray();
             }
-            appendU32(toc, quint32(moved));
+            // The blocks are kept from the lowest offset of the table on: one stored before the block
+            // the table names first must come along, at the same distance from the others.
+            qint64 oldFirst = readU32(oldSection, oldToc);
+            for (int k = 1; k < oldBlockCount; ++k)
+                oldFirst = qMin<qint64>(oldFirst, readU32(oldSection, oldToc + 4 * k));
+            if (oldFirst > oldSection.size()) {
+                lastError = tr("La section des scripts est endommagée.");
+                return QByteArray();
+            }
+            for (int k = 0; k < oldBlockCount; ++k) {
+                const qint64 moved = qint64(readU32(oldSection, oldToc + 4 * k)) + blockPos - oldFirst;
+                if (moved < 0 || moved > 0xFFFFFFFFLL) {
+                    lastError = tr("La section des scripts est endommagée.");
+                    return QByteArray();
+                }
+                appendU32(toc, quint32(moved));
+            }
+            // Up to the block the table names first, the reader takes every byte for texts, and with no
+            // text it reads none only from an area of at most four bytes. A block stored in the scripts
+            // or the texts would bring their old bytes along, ahead of that one, to be read back as
+            // texts: such a section is not written.
+            if (textCount == 0 && qint64(readU32(toc, 0)) > textPos + 4) {
+                lastError = tr("La section des scripts est endommagée.");
+                return QByteArray();
+            }
+            blocks = oldSection.mid(oldFirst);
         }
-        // Up to the block the table names first, the reader takes every byte for texts, and with no
-        // text it reads none only from an area of at most four bytes. A block stored in the scripts
-        // or the texts would bring their old bytes along, ahead of that one, to be read back as
-        // texts: such a section is not written.
-        if (textCount == 0 && qint64(readU32(toc, 0)) > textPos + 4) {
-            lastError = tr("La section des scripts est endommagée.");
-            return QByteArray();
+
+        // The author and name fields keep their stored bytes while they still read as the field's own
+        // values: an 8-character author, or bytes after the terminating NUL, are not lost to a save
+        // that changed something else.
+        QByteArray authorBytes = oldSection.mid(16, 8);
+        if (readName(oldSection, 16, 8) != author) {
+            authorBytes = fixedLatin1(author, 8);
+            authorBytes[7] = '\0';
         }
-        blocks = oldSection.mid(oldFirst);
-    }
+        const QString lowerName = name.toLower();
+        const QString storedName = readName(oldSection, 24, 8);
+        QByteArray nameBytes = oldSection.mid(24, 8);
+        if (storedName != lowerName.left(8) && storedName != lowerName.left(7)) {
+            nameBytes = fixedLatin1(lowerName, 8);
+            nameBytes[7] = '\0';
+        }
 
-    // The author and name fields keep their stored bytes while they still read as the field's own
-    // values: an 8-character author, or bytes after the terminating NUL, are not lost to a save
-    // that changed something else.
-    QByteArray authorBytes = oldSection.mid(16, 8);
-    if (readName(oldSection, 16, 8) != author) {
-        authorBytes = fixedLatin1(author, 8);
-        authorBytes[7] = '\0';
-    }
-    const QString lowerName = name.toLower();
-    const QString storedName = readName(oldSection, 24, 8);
-    QByteArray nameBytes = oldSection.mid(24, 8);
-    if (storedName != lowerName.left(8) && storedName != lowerName.left(7)) {
-        nameBytes = fixedLatin1(lowerName, 8);
-        nameBytes[7] = '\0';
-    }
+        QByteArray section;
+        section.reserve(32 + names.size() + toc.size() + pointers.size() + scripts.size() + textArea.size() +
+                        blocks.size());
+        section.append(oldSection.left(2));
+        section.append(char(groupCount));
+        section.append(char(modelCount));
+        appendU16(section, quint16(textPos));
+        appendU16(section, quint16(blockCount));
+        appendU16(section, scale);
+        section.append(oldSection.mid(10, 6));
+        section.append(authorBytes);
+        section.append(nameBytes);
+        section.append(names);
+        section.append(toc);
+        section.append(pointers);
+        section.append(scripts);
+        section.append(textArea);
+        section.append(blocks);
+        return section;
+    };
 
-    QByteArray section;
-    section.reserve(32 + names.size() + toc.size() + pointers.size() + scripts.size() + 2 + offsets.size() +
-                    textBytes.size() + blocks.size());
-    section.append(oldSection.left(2));
-    section.append(char(groupCount));
-    section.append(char(modelCount));
-    appendU16(section, quint16(textPos));
-    appendU16(section, quint16(blockCount));
-    appendU16(section, scale);
-    section.append(oldSection.mid(10, 6));
-    section.append(authorBytes);
-    section.append(nameBytes);
-    section.append(names);
-    section.append(toc);
-    section.append(pointers);
-    section.append(scripts);
-    appendU16(section, quint16(textCount));
-    section.append(offsets);
-    section.append(textBytes);
-    section.append(blocks);
-    return section;
+    // Texts that the old section holds as they are now keep their whole stored area: what lies
+    // around them (bytes after an end mark, texts that share an offset or run on into the next, the
+    // stored count) stays, and with it what the game reads. Only while the section still reads them
+    // the same where the blocks now start; otherwise they are laid out anew.
+    Section1Layout oldLayout;
+    qint64 oldEnd = -1;
+    QList<QByteArray> stored;
+    if (section1Layout(oldSection, 0, oldEnd, oldLayout) && sectionTexts(oldSection, 0, -1, stored) == 0 &&
+        stored == current) {
+        const qint64 oldTextEnd =
+            oldLayout.blockCount != 0 ? qint64(readU32(oldSection, 32 + 8 * qint64(oldLayout.entityCount))) : oldEnd;
+        const QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
+        const QByteArray section = assemble(storedArea);
+        QList<QByteArray> reread;
+        if (!section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current)
+            return section;
+        lastError.clear();
+    }
+    return assemble(rebuiltArea);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -205,6 +205,17 @@ QByteArray sectionWithTexts(const QList<quint16> &offsets, const QByteArray &run
     return s + area + run;
 }
 
+// A script section of one entity whose text area is `area`, followed by `blocks`, which its table
+// names in order.
+QByteArray sectionWithTextArea(const QByteArray &area, const QList<QByteArray> &blocks = {})
+{
+    QByteArray s = section1({{"a", {ret() + ret()}}}, {}, blocks);
+    const int textPos = u16(s, 4);
+    for (int k = 0; k < blocks.size(); ++k)
+        setU32(s, 32 + 8 + 4 * k, u32(s, 32 + 8 + 4 * k) + quint32(area.size() - 2));
+    return s.left(textPos) + area + s.mid(textPos + 2);
+}
+
 } // namespace
 
 class tst_Field : public QObject
@@ -359,6 +370,44 @@ private slots:
         setU32(s, 32 + 3 * 8, quint32(firstBlock));
         Field field;
         QCOMPARE(field.openSection1(s, 0), qint8(-1));
+    }
+
+    void untouchedTextsKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        const QList<QByteArray> blocks{"AKAO\x01\x02", QByteArray("\x11", 1)};
+        QTest::newRow("bytes after an end mark")
+            << sectionWithTextArea(le16(2) + le16(6) + le16(9) + QByteArray("\x21\xFF\x77\x22\xFF"));
+        // The game reads both texts from their one offset.
+        QTest::newRow("two texts at one offset")
+            << sectionWithTextArea(le16(2) + le16(6) + le16(6) + QByteArray("\x21\x22\xFF"));
+        // The game reads the first text on into the second.
+        QTest::newRow("text without its end mark")
+            << sectionWithTextArea(le16(2) + le16(6) + le16(8) + QByteArray("\x21\x22\x23\xFF"));
+        QTest::newRow("decreasing offsets")
+            << sectionWithTextArea(le16(2) + le16(6) + le16(4) + QByteArray("\x21\x22\xFF\x23\xFF"));
+        QTest::newRow("count unlike the offsets") << sectionWithTextArea(le16(7) + le16(4) + QByteArray("\x21\xFF"));
+        QTest::newRow("last text without end mark") << sectionWithTextArea(le16(1) + le16(4) + QByteArray("\x21\x22"));
+        QTest::newRow("four bytes without text") << sectionWithTextArea(QByteArray::fromHex("00001234"));
+        QTest::newRow("bytes after the last text, blocks")
+            << sectionWithTextArea(le16(1) + le16(4) + QByteArray("\x21\xFF\x00\x00", 4), blocks);
+        QTest::newRow("two texts at one offset, blocks")
+            << sectionWithTextArea(le16(2) + le16(6) + le16(6) + QByteArray("\x21\x22\xFF"), blocks);
+    }
+    void untouchedTextsKeepTheirBytes()
+    {
+        // Texts that the user did not edit are written as they were stored, whatever lies around
+        // them; an edit put back counts as none.
+        QFETCH(QByteArray, section);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(section, 0), qint8(0));
+        QCOMPARE(field.saveSection1(section), section);
+        if (field.getNbTexts() > 0) {
+            const QByteArray stored = field.getText(0)->getData();
+            field.getText(0)->setText("Hello");
+            field.getText(0)->setText(FF7Text(stored).getText());
+            QCOMPARE(field.saveSection1(section), section);
+        }
     }
 
     void section1EndLimitsTheTexts()
