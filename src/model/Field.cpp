@@ -698,6 +698,13 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         QByteArray toc, blocks;
         if (newBlocks) {
             blocks = tut->save(toc, quint32(blockPos));
+            // An empty entry points past the blocks; named first, it would give them all to the
+            // texts, which, with no text, must end within four bytes of their start.
+            if (textCount == 0 && !toc.isEmpty() && qint64(readU32(toc, 0)) > textPos + 4) {
+                lastError = tr("Le premier tutoriel est vide : dans un écran sans texte, il ne peut pas être "
+                               "enregistré ainsi.");
+                return QByteArray();
+            }
         } else if (oldBlockCount != 0) {
             const int oldEntities = quint8(oldSection.at(2));
             const qint64 oldToc = 32 + 8 * qint64(oldEntities);

@@ -724,6 +724,38 @@ private slots:
         QCOMPARE(reread.grpScripts.size(), 3);
     }
 
+    void emptiedFirstTutorialWithoutTexts()
+    {
+        // With no text, the texts run to the block the table names first: an emptied first entry,
+        // which can only point past the blocks, would hand them to the texts and the saved section
+        // would no longer read. Such a section is not written.
+        const QList<QByteArray> blocks{QByteArray("\x02\x03\x11", 3), "AKAO\x01\x02\x03"};
+        const QByteArray s = section1(sampleEntities(), {}, blocks);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        QCOMPARE(field.getNbTexts(), 0);
+        QVERIFY(field.getTut()->open(pcContainer(s), false));
+        field.getTut()->parseText(0, QString());
+        QVERIFY(field.saveSection1(s).isEmpty());
+        QCOMPARE(field.errorString(),
+                 QStringLiteral("Le premier tutoriel est vide : dans un écran sans texte, il ne peut pas être "
+                                "enregistré ainsi."));
+        // Emptied elsewhere, it is saved and reads back.
+        QVERIFY(field.getTut()->open(pcContainer(s), false));
+        field.getTut()->parseText(0, QStringLiteral("{FINISH}"));
+        field.getTut()->setData(1, QByteArray());
+        const QByteArray saved = field.saveSection1(s);
+        QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+        Field reread("testfld");
+        QCOMPARE(reread.openSection1(pcContainer(saved), 46), qint8(0));
+        QCOMPARE(reread.getNbTexts(), 0);
+        TutData tut;
+        QVERIFY(tut.open(pcContainer(saved), false));
+        QCOMPARE(tut.size(), 2);
+        QCOMPARE(tut.data(0), QByteArray("\x11", 1));
+        QVERIFY(tut.data(1).isEmpty());
+    }
+
     void tutorialBlocksStoredOutOfOrderMoveTogether()
     {
         // The table names the second stored block first. Unedited, both blocks move with the texts
