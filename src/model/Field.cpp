@@ -786,14 +786,21 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
     QList<QByteArray> stored;
     if (section1Layout(oldSection, 0, oldEnd, oldLayout) && sectionTexts(oldSection, 0, -1, stored) == 0 &&
         stored == current) {
-        const qint64 oldTextEnd =
-            oldLayout.blockCount != 0 ? qint64(readU32(oldSection, 32 + 8 * qint64(oldLayout.entityCount))) : oldEnd;
-        const QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
-        const QByteArray section = assemble(storedArea);
-        QList<QByteArray> reread;
-        if (!section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current)
-            return section;
-        lastError.clear();
+        const qint64 blockTable = 32 + 8 * qint64(oldLayout.entityCount);
+        const qint64 oldTextEnd = oldLayout.blockCount != 0 ? qint64(readU32(oldSection, blockTable)) : oldEnd;
+        // A block stored inside that area would be kept twice, once with the texts and once with the
+        // blocks, and again at every save: such an area is laid out anew.
+        bool blockInside = false;
+        for (int k = 1; k < oldLayout.blockCount && !blockInside; ++k)
+            blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < oldTextEnd;
+        if (!blockInside) {
+            const QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
+            const QByteArray section = assemble(storedArea);
+            QList<QByteArray> reread;
+            if (!section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current)
+                return section;
+            lastError.clear();
+        }
     }
     return assemble(rebuiltArea);
 }

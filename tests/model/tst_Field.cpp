@@ -780,6 +780,30 @@ private slots:
         QCOMPARE(reread.getText(0)->getData(), field.getText(0)->getData());
     }
 
+    void blockStoredBeforeTheOneNamedFirstIsKeptOnce()
+    {
+        // Unedited texts, and the block stored first lies before the one the table names first, in
+        // what reads as the text area: it is kept with the blocks only, so saves do not grow.
+        const QList<QByteArray> blocks{QByteArray("\x11\x11", 2), "AKAO\x01\x02\x03"};
+        QByteArray s = section1(sampleEntities(), sampleTexts(), blocks);
+        const int table = 32 + 8 * 3;
+        const quint32 first = u32(s, table), second = u32(s, table + 4);
+        setU32(s, table, second);
+        setU32(s, table + 4, first);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        const QByteArray saved = field.saveSection1(s);
+        QCOMPARE(saved.size(), s.size());
+        Field reread("testfld");
+        QCOMPARE(reread.openSection1(pcContainer(saved), 46), qint8(0));
+        QCOMPARE(reread.saveSection1(saved), saved);
+        TutData moved;
+        QVERIFY(moved.open(pcContainer(saved), false));
+        QCOMPARE(moved.size(), 2);
+        QCOMPARE(moved.data(0), blocks.at(1));
+        QCOMPARE(moved.data(1), blocks.at(0));
+    }
+
     void blockStoredBeforeTheTexts_data()
     {
         QTest::addColumn<QList<QByteArray>>("texts");
