@@ -787,6 +787,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
         // archive: refused as well.
         if (modifiedTut && !fields.isEmpty())
             return 5;
+        // A tutorial file whose entries no longer fit its table of u16 offsets would be written
+        // without those past the limit: refused rather than lose them.
+        if (modifiedTut && !modifiedTut->fitsTable())
+            return 5;
 
         if (!fields.isEmpty() && !modifiedTut) {
             const int k = modifiedField ? int(fileList.indexOf(modifiedField)) : fields.first();

@@ -340,6 +340,22 @@ void TutData::parseText(int i, const QString &text)
     modified = true;
 }
 
+bool TutData::fitsTable() const
+{
+    if (!tutFileMode)
+        return true;
+    qint64 offset = TutTableSize;
+    for (int k = 0; k < entries.size(); ++k) {
+        const QByteArray &entry = entries.at(k);
+        if (entry.isEmpty())
+            continue;
+        if (k >= MaxTutFileEntries || offset >= AbsentSlot)
+            return false;
+        offset += entry.size();
+    }
+    return true;
+}
+
 QByteArray TutData::save(QByteArray &toc, quint32 firstPos) const
 {
     toc.clear();

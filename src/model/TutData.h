@@ -55,6 +55,9 @@ public:
     // its place in the result, or plus the result's size for an empty entry); in tutorial-file mode nine u16 offsets (18 plus its place), 0xFFFF for
     // an empty slot.
     QByteArray save(QByteArray &toc, quint32 firstPos) const;
+    // False when save() would leave an entry out: in tutorial-file mode an entry that starts past
+    // what its u16 offset holds, or one past the ninth slot. A field's blocks always fit.
+    bool fitsTable() const;
 
 private:
     bool openField(const QByteArray &data);

@@ -1,5 +1,6 @@
 #include "section_ui/ApercuBGLabel.h"
 
+#include "archive/FieldArchive.h"
 #include "data/Config.h"
 
 #include <QApplication>
@@ -62,6 +63,13 @@ void ApercuBGLabel::savePixmap()
         tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"));
     if (path.isEmpty())
         return;
+    // A link or another spelling may lead to the archive, a DAT file or a background of the source.
+    if (fieldArchive && fieldArchive->isSourceFile(path)) {
+        QMessageBox::warning(this, tr("Erreur"),
+                             tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                                "Choisissez un autre fichier."));
+        return;
+    }
     // The file is written whole beside the target and renamed over it, so a failed export leaves
     // any file of that name as it was. The format follows the name's suffix; none writes nothing.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+class FieldArchive;
 class QEnterEvent;
 
 // The picture of the background layers dialog. While the pointer is over it, its top-left corner
@@ -14,6 +15,9 @@ public:
     explicit ApercuBGLabel(const QString *name, QWidget *parent = nullptr);
 
     bool isHovered() const { return hover; }
+    // The source the picture comes from: an export never replaces one of its files. It must outlive
+    // the label, or be set back to null first.
+    void setFieldArchive(const FieldArchive *archive) { fieldArchive = archive; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -25,5 +29,6 @@ private:
     void savePixmap();
 
     const QString *name;
+    const FieldArchive *fieldArchive = nullptr;
     bool hover = false;
 };

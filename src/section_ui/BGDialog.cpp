@@ -37,6 +37,7 @@ BGDialog::BGDialog(FieldArchive *fieldArchive, Field *field, QWidget *parent)
     scrollArea->setPalette(pal);
 
     image = new ApercuBGLabel(&field->getName());
+    image->setFieldArchive(fieldArchive);
     image->setAlignment(Qt::AlignCenter);
     scrollArea->setWidget(image);
 

@@ -274,6 +274,44 @@ private slots:
         QCOMPARE(reread->getTut("lat")->data(0), QByteArray("changed"));
     }
 
+    // A tutorial file's offsets are u16: an entry grown past what they reach would push the next
+    // ones out of the table, so the save is refused and every file stays as it was.
+    void tutorialFileTooLong_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("in place") << QString();
+        QTest::newRow("other name") << QStringLiteral("saved.lgp");
+    }
+    void tutorialFileTooLong()
+    {
+        QFETCH(QString, target);
+        const QByteArray source = sampleLgp(pcField(1)).build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("later");
+        QVERIFY(tut);
+        tut->setData(0, "AKAO" + QByteArray(0xFFFF, '\x01'));
+        QVERIFY(edit(*archive, "edited", 1));
+
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
+        QCOMPARE(readFile(path("field.lgp")), source);
+        QVERIFY(!QFile::exists(path("saved.lgp")));
+        QVERIFY(tut->isModified());
+        QCOMPARE(tut->data(1), QByteArray("tutorial two"));
+
+        // Within the limit it saves, the entry after it kept.
+        tut->setData(0, "AKAO" + QByteArray(0xFFFF - 18 - 5, '\x01'));
+        QCOMPARE(save(*archive), quint8(0));
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        TutData *saved = reread->getTut("lat");
+        QVERIFY(saved);
+        QCOMPARE(saved->size(), 2);
+        QCOMPARE(saved->data(0), tut->data(0));
+        QCOMPARE(saved->data(1), QByteArray("tutorial two"));
+    }
+
     void tutorialsNotLoadedFollowTheSave()
     {
         const QByteArray source = sampleLgp(packedPcField(1)).build();

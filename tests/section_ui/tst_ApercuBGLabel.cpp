@@ -1,5 +1,8 @@
+#include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "section_ui/ApercuBGLabel.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
@@ -7,9 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -199,6 +204,54 @@ private slots:
         QCOMPARE(message.title(), QStringLiteral("Erreur"));
         QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
         QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
+    }
+
+    // The picture is never written over a file of the source it comes from, whatever name leads
+    // there; any other file is taken.
+    void exportRefusesTheSourceFiles_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("linkedTo");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("link to the DAT file") << "link.png"
+                                              << "ps/TEST.DAT" << true;
+        QTest::newRow("link to the background") << "ps/link.bmp"
+                                                << "ps/TEST.MIM" << true;
+        QTest::newRow("new file beside them") << "ps/bg.png" << QString() << false;
+    }
+    void exportRefusesTheSourceFiles()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, linkedTo);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        using namespace FieldFileBuilder;
+        std::unique_ptr<FieldArchive> archive =
+            ArchiveFixture::psFolderOfOneField(dir.path(), dat({scriptSection({})}), QByteArray("mim"));
+        QVERIFY(archive);
+        m_label->setFieldArchive(archive.get());
+        const QString path = dir.filePath(typed);
+        if (!linkedTo.isEmpty())
+            QVERIFY(QFile::link(dir.filePath(linkedTo), path));
+        const QByteArray dat = ArchiveFixture::readFile(dir.filePath("ps/TEST.DAT"));
+        const QByteArray mim = ArchiveFixture::readFile(dir.filePath("ps/TEST.MIM"));
+
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
+        MessageBoxAnswer box(QMessageBox::Yes);
+        press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(ArchiveFixture::readFile(dir.filePath("ps/TEST.DAT")), dat);
+        QCOMPARE(ArchiveFixture::readFile(dir.filePath("ps/TEST.MIM")), mim);
+        if (refused) {
+            QCOMPARE(box.title(), QStringLiteral("Erreur"));
+            QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
+                                                "remplacerait.\nChoisissez un autre fichier."));
+            QVERIFY(QFileInfo(path).isSymLink());
+        } else {
+            QCOMPARE(box.count(), 0);
+            QCOMPARE(QImageReader(path).format(), QByteArray("png"));
+        }
+        m_label->setFieldArchive(nullptr);
     }
 
 private:

@@ -7,9 +7,15 @@
 #include "support/ArchiveFixture.h"
 #include "support/BackgroundFixtures.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FileDialogAnswer.h"
+#include "support/MessageBoxAnswer.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -455,6 +461,29 @@ private slots:
         QVERIFY(dialog.imageLabel()->pixmap().isNull());
         dialog.statesList()->item(0)->setCheckState(Qt::Checked);
         QVERIFY(dialog.imageLabel()->pixmap().isNull());
+    }
+
+    // The picture's export knows the source: a link to its background is refused, the file kept.
+    void exportRefusesTheSourceFiles()
+    {
+        const PsBackgroundBuilder b = BackgroundFixtures::psTwoTiles(5, 1);
+        m_archive = ArchiveFixture::psFolderOfOneField(m_dir->path(), b.dat(), b.mim());
+        QVERIFY(m_archive);
+        BGDialog dialog(m_archive.get(), m_archive->field(0, false));
+        const QString mim = m_dir->filePath("ps/TEST.MIM");
+        const QByteArray before = ArchiveFixture::readFile(mim);
+        const QString link = m_dir->filePath("picture.png");
+        QVERIFY(QFile::link(mim, link));
+
+        FileDialogAnswer answer([&](QFileDialog *fileDialog) { FileDialogAnswer::choose(link, fileDialog); });
+        MessageBoxAnswer box(QMessageBox::Yes);
+        QWidget *label = dialog.imageLabel();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), label->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &press);
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.title(), QStringLiteral("Erreur"));
+        QCOMPARE(ArchiveFixture::readFile(mim), before);
     }
 
     void listingFails()
