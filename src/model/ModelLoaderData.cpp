@@ -34,21 +34,26 @@ void appendU16(QByteArray &out, quint16 value)
 bool ModelLoaderData::open(const QByteArray &fieldData, const QString &fieldName)
 {
     SectionLocator::Range range;
-    if (!SectionLocator::isPC(fieldData) || !SectionLocator::pcSection(fieldData, 3, range) || range.size() < 6)
+    if (!SectionLocator::isPC(fieldData) || !SectionLocator::pcSection(fieldData, 3, range))
         return false;
+    return read(fieldData, range.start, range.end, fieldName);
+}
 
+bool ModelLoaderData::read(const QByteArray &fieldData, qint64 start, qint64 end, const QString &fieldName)
+{
+    if (end - start < 6)
+        return false;
     const char *data = fieldData.constData();
-    const qint64 end = range.end;
     const qint64 prefix = fieldName.size();
-    const quint16 count = SectionLocator::u16(fieldData, range.start + 2);
-    const quint16 scale = SectionLocator::u16(fieldData, range.start + 4);
+    const quint16 count = SectionLocator::u16(fieldData, start + 2);
+    const quint16 scale = SectionLocator::u16(fieldData, start + 4);
 
     QStringList names, hrcs;
     QList<QStringList> anims;
     QList<quint16> values, scales;
     QList<QList<QRgb>> lights;
 
-    qint64 p = range.start + 6;
+    qint64 p = start + 6;
     for (int model = 0; model < count; ++model) {
         if (p + 2 > end)
             return false;
@@ -101,6 +106,13 @@ bool ModelLoaderData::open(const QByteArray &fieldData, const QString &fieldName
 QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fieldName) const
 {
     if (!opened || !modified)
+        return oldContent;
+    // Lists that are still those the section holds (the editor accepted without a change, or a
+    // change put back) keep the stored bytes, which the rebuild would not all give back.
+    ModelLoaderData stored;
+    if (stored.read(oldContent, 0, oldContent.size(), fieldName) && stored.globalScale == globalScale &&
+        stored.modelNames == modelNames && stored.hrcNames == hrcNames && stored.animNames == animNames &&
+        stored.modelValues == modelValues && stored.modelScales == modelScales && stored.lightColors == lightColors)
         return oldContent;
 
     const int count = int(qMin<qsizetype>(hrcNames.size(), 0xFFFF));

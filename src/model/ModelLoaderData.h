@@ -28,7 +28,8 @@ public:
     bool open(const QByteArray &fieldData, const QString &fieldName);
 
     // The content of section 3 to store: `oldContent` unchanged unless the object is open and
-    // modified, else the section rebuilt from the lists.
+    // modified and its lists differ from those `oldContent` holds, else the section rebuilt from
+    // the lists.
     QByteArray save(const QByteArray &oldContent, const QString &fieldName) const;
 
     quint16 globalScale = 0;
@@ -40,6 +41,9 @@ public:
     QList<QList<QRgb>> lightColors;
 
 private:
+    // Reads the section's content lying in [start, end) of `fieldData`, as open() does.
+    bool read(const QByteArray &fieldData, qint64 start, qint64 end, const QString &fieldName);
+
     bool opened = false;
     bool modified = false;
 };

@@ -173,6 +173,43 @@ private slots:
         QCOMPARE(m.save(QByteArray(), FieldName), section({cloud()}));
     }
 
+    void unchangedListsKeepTheStoredBytes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        Model trailer = cloud();
+        trailer.afterAnim = 0x5555;
+        Model hrc = box();
+        hrc.hrc = QByteArray("BOX\0junk", 8);
+        Model blanks = box();
+        blanks.scale = " 42 ";
+        QByteArray firstValue = section({cloud()});
+        firstValue[0] = '\x07';
+        QTest::newRow("animation trailer") << section({trailer});
+        QTest::newRow("bytes after the HRC name") << section({hrc});
+        QTest::newRow("scale written unlike its number") << section({blanks});
+        QTest::newRow("first value") << firstValue;
+        QTest::newRow("bytes after the last model") << section({cloud(), box()}) + QByteArray("tail");
+    }
+    void unchangedListsKeepTheStoredBytes()
+    {
+        // Accepting the editor without a change, or with a change put back, marks the section
+        // modified: it still keeps its stored bytes; a real change rebuilds it.
+        QFETCH(QByteArray, content);
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(content), FieldName));
+        m.setModified(true);
+        QCOMPARE(m.save(content, FieldName), content);
+        const quint16 value = m.modelValues[0];
+        m.modelValues[0] = quint16(value + 1);
+        const QByteArray changed = m.save(content, FieldName);
+        QVERIFY(changed != content);
+        ModelLoaderData reread;
+        QVERIFY(reread.open(pcWith(changed), FieldName));
+        QCOMPARE(reread.modelValues[0], quint16(value + 1));
+        m.modelValues[0] = value;
+        QCOMPARE(m.save(content, FieldName), content);
+    }
+
     void unmodifiedKeepsOldContent()
     {
         ModelLoaderData never;
