@@ -19,11 +19,13 @@ void Window::modelManager()
                      tr("Impossible d'ouvrir les modèles 3D !")))
         return;
     // Building the editor loads its preview, which lets events run: until the editor runs modally,
-    // nothing may close the archive or change the field under it.
+    // nothing may close the archive or change the field under it. Opened while a group's model
+    // loads, the window stays busy for that load.
+    const bool wasBusy = busy;
     busy = true;
     setEnabled(false);
     ModelManager dialog(field, this);
     setEnabled(true);
-    busy = false;
+    busy = wasBusy;
     runSectionEditor(dialog, [] { return true; });
 }

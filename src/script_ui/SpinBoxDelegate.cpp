@@ -138,7 +138,16 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         return spin;
     }
     case AnimationDialog: {
+        // Building the picker loads its preview, which lets events run before the picker runs
+        // modally: until then the editor of this cell takes no input, so that no other command
+        // empties the table under the cell and no "OK" closes the editor first.
+        QWidget *editorWindow = parent ? parent->window() : nullptr;
+        const bool disable = editorWindow && editorWindow->isEnabled();
+        if (disable)
+            editorWindow->setEnabled(false);
         AnimEditorDialog dialog(value, parent);
+        if (disable)
+            editorWindow->setEnabled(true);
         QComboBox *combo = new QComboBox(parent);
         if (Data::currentModelID >= 0)
             combo->addItems(Data::currentAnimNames->value(Data::currentModelID));

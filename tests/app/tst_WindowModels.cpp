@@ -323,6 +323,37 @@ private slots:
         QVERIFY(!w->isBusy());
     }
 
+    // A model group selected loads its model, which lets events run: the model editor opened and
+    // left meanwhile hands the window back as busy as it found it, so that the archive is still not
+    // closed under that load.
+    void modelEditorWhileAGroupModelLoads()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        auto w = window(true);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        selectGroup(w.get(), 1);
+        QCOMPARE(w->getPreviewStack()->currentIndex(), 0);
+
+        bool duringLoad = false;
+        int closed = -1;
+        ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->reject(); });
+        QTimer::singleShot(0, w.get(), [&] {
+            duringLoad = w->getModelPreview()->isLoading();
+            modelsAction(w.get())->trigger();
+            closed = w->fermer(false);
+        });
+        selectGroup(w.get(), 0);
+        QVERIFY(duringLoad);
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(closed, int(QMessageBox::Cancel));
+        QVERIFY(w->getFieldArchive());
+        QCOMPARE(w->getPreviewStack()->currentIndex(), 1);
+        QVERIFY(!w->isBusy());
+    }
+
     // A search match in a model group shows the group, whose model load lets events run: the search
     // keeps both windows disabled until its step has ended, so that "Chercher le suivant" pressed
     // meanwhile starts no second step, and the opcode list then takes the focus as the match asks.

@@ -2,8 +2,11 @@
 // case needs it; the others set "OpenGL" off.
 #include "data/Config.h"
 #include "data/Data.h"
+#include "model/Commande.h"
+#include "model/Script.h"
 #include "models/AnimEditorDialog.h"
 #include "models/FieldModel.h"
+#include "script_ui/ScriptEditor.h"
 #include "script_ui/SpinBoxDelegate.h"
 #include "support/CharLgpFixture.h"
 #include "support/LgpBuilder.h"
@@ -17,8 +20,11 @@
 #include <QListWidget>
 #include <QOpenGLContext>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -272,6 +278,72 @@ private slots:
             editor.reset();
             QCOMPARE(QApplication::allWidgets().size(), widgetsBefore);
         }
+    }
+
+    // The opcode editor's animation cell builds the picker, whose preview loads before it is shown
+    // and lets events run. What the user does to the editor meanwhile must not reach it: another
+    // command picked would empty the parameter table under the cell being edited, and "OK" would
+    // close the editor before the animation is chosen.
+    void editorWaitsForThePicker_data()
+    {
+        QTest::addColumn<bool>("pressOk");
+        QTest::newRow("another command") << false;
+        QTest::newRow("OK") << true;
+    }
+    void editorWaitsForThePicker()
+    {
+        QFETCH(bool, pressOk);
+        if (!withPreview())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        const QByteArray bytes = QByteArray::fromHex("A20102"); // plays animation 1 at speed 2
+        Script script(bytes);
+        ScriptEditor editor(&script, 0, true, false);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto *table = editor.findChild<QTableView *>(QStringLiteral("tableView"));
+        auto *opcodes = editor.findChild<QComboBox *>(QStringLiteral("opcodeList"));
+        auto *ok = editor.findChild<QPushButton *>(QStringLiteral("okButton"));
+        QVERIFY(table && opcodes && ok);
+        const int opcodeRow = opcodes->currentIndex();
+
+        bool duringLoad = false;
+        QTimer::singleShot(0, &editor, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *picker = qobject_cast<AnimEditorDialog *>(w))
+                    duringLoad = picker->preview() && picker->preview()->isLoading();
+            }
+            if (pressOk)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(opcodes, Qt::Key_Down);
+        });
+        int answered = 0;
+        bool pickerEnabled = false;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *picker = qobject_cast<AnimEditorDialog *>(w);
+            if (!picker)
+                return;
+            ++answered;
+            pickerEnabled = picker->isEnabled();
+            picker->animationList()->setCurrentRow(0);
+            picker->accept();
+        });
+        table->setCurrentIndex(table->model()->index(0, 1));
+        QVERIFY(duringLoad);
+        QCOMPARE(answered, 1);
+        // The picker takes input once it runs, and the editor again once the picker is answered.
+        QVERIFY(pickerEnabled);
+        QVERIFY(editor.isEnabled());
+
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(opcodes->currentIndex(), opcodeRow);
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(script.getCommande(0)->toByteArray(), bytes);
+        // The cell's editor holds the animation chosen in the picker.
+        auto *combo = table->viewport()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QCOMPARE(combo->currentIndex(), 0);
     }
 
     void noModelNoPicker()
