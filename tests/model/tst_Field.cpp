@@ -205,6 +205,19 @@ QByteArray sectionWithTexts(const QList<quint16> &offsets, const QByteArray &run
     return s + area + run;
 }
 
+// The sample section with two tutorial blocks whose table names the second stored block first:
+// the one stored first lies before it, where the texts are read up to.
+const QList<QByteArray> outOfOrderBlocks{QByteArray("\x11\x11", 2), "AKAO\x01\x02\x03"};
+QByteArray sectionWithBlocksOutOfOrder()
+{
+    QByteArray s = section1(sampleEntities(), sampleTexts(), outOfOrderBlocks);
+    const int table = 32 + 8 * 3;
+    const quint32 first = u32(s, table), second = u32(s, table + 4);
+    setU32(s, table, second);
+    setU32(s, table + 4, first);
+    return s;
+}
+
 // A script section of one entity whose text area is `area`, followed by `blocks`, which its table
 // names in order.
 QByteArray sectionWithTextArea(const QByteArray &area, const QList<QByteArray> &blocks = {})
@@ -760,12 +773,8 @@ private slots:
     {
         // The table names the second stored block first. Unedited, both blocks move with the texts
         // and keep their bytes: the one stored before the first named must not be left behind.
-        const QList<QByteArray> blocks{QByteArray("\x11\x11", 2), "AKAO\x01\x02\x03"};
-        QByteArray s = section1(sampleEntities(), sampleTexts(), blocks);
-        const int table = 32 + 8 * 3;
-        const quint32 first = u32(s, table), second = u32(s, table + 4);
-        setU32(s, table, second);
-        setU32(s, table + 4, first);
+        const QList<QByteArray> &blocks = outOfOrderBlocks;
+        const QByteArray s = sectionWithBlocksOutOfOrder();
         Field field("testfld");
         QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
         field.getText(0)->setText("Hello world");
@@ -784,12 +793,8 @@ private slots:
     {
         // Unedited texts, and the block stored first lies before the one the table names first, in
         // what reads as the text area: it is kept with the blocks only, so saves do not grow.
-        const QList<QByteArray> blocks{QByteArray("\x11\x11", 2), "AKAO\x01\x02\x03"};
-        QByteArray s = section1(sampleEntities(), sampleTexts(), blocks);
-        const int table = 32 + 8 * 3;
-        const quint32 first = u32(s, table), second = u32(s, table + 4);
-        setU32(s, table, second);
-        setU32(s, table + 4, first);
+        const QList<QByteArray> &blocks = outOfOrderBlocks;
+        const QByteArray s = sectionWithBlocksOutOfOrder();
         Field field("testfld");
         QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
         const QByteArray saved = field.saveSection1(s);
