@@ -69,6 +69,7 @@ private slots:
         QVERIFY(m_label->isHovered());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(m_label.get(), &leave);
+        QCOMPARE(m_label->grab().toImage(), disabledPlain);
         m_label->setEnabled(true);
         QVERIFY(!m_label->isHovered());
         QCOMPARE(m_label->grab().toImage(), plain);

@@ -144,12 +144,17 @@ private slots:
         box(1)->setChecked(true);
         box(0)->setIds({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
         m_dialog->show();
+        QSignalSpy finished(m_dialog.get(), &QDialog::finished);
         if (how == 0)
             m_dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         else if (how == 1)
             QTest::keyClick(m_dialog.get(), Qt::Key_Escape);
         else
             m_dialog->close();
+        // A dialog never closed also reads as rejected: what counts is that it ended, rejected.
+        QVERIFY(!m_dialog->isVisible());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().at(0).toInt(), int(QDialog::Rejected));
         QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
         QCOMPARE(m_data->save(), sampleSection());
         QVERIFY(!m_data->isModified());

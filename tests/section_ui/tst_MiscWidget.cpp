@@ -220,7 +220,10 @@ private slots:
             combo()->setCurrentIndex(0);
         }
         gates()->setCurrentRow(0);
+        // An unanswered dialog also reads as rejected: the button must end it.
+        QSignalSpy finished(m_dialog.get(), &QDialog::finished);
         press(QDialogButtonBox::Cancel);
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
         QCOMPARE(m_info->savePC(), before);
         QVERIFY(!m_info->isModified());

@@ -529,7 +529,10 @@ private slots:
             trigger("actionAddTut");
         }
         QVERIFY(calls(*m_field) != (QList<int>{1, 2, 3}));
+        // An unanswered dialog also reads as rejected: the button must end it.
+        QSignalSpy finished(m_dialog.get(), &QDialog::finished);
         press(QDialogButtonBox::Cancel);
+        QCOMPARE(finished.count(), 1);
         QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
         QCOMPARE(entriesOf(*m_fieldTuts).bytes, before.bytes);
         QVERIFY(!m_fieldTuts->isModified());
