@@ -628,6 +628,8 @@ private slots:
         QVERIFY(loading);
 
         if (input == PressCancel || input == CloseWindow) {
+            // The result of a dialog still open reads as rejected too.
+            QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(!section->isModified());
             QCOMPARE(section->hrcNames, before.hrcNames);
@@ -681,6 +683,7 @@ private slots:
         ModalAnswerer answer([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
         QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
         action(dialog, "animToolbar", 0)->trigger();
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(answer.count(), 0);
         QCOMPARE(rows(list(dialog, "animList")), QStringList{"ANIM"});
