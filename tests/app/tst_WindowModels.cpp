@@ -76,6 +76,16 @@ class tst_WindowModels : public QObject
     std::unique_ptr<Window> window(bool show) { return WindowFixture::window(m_dialogs, show); }
     static QAction *modelsAction(Window *w) { return WindowFixture::action(w, "actionModels"); }
 
+    // A window exposed on the display with the field of readable models open and shown; null when
+    // either fails.
+    std::unique_ptr<Window> shownOnReadableModels()
+    {
+        auto w = window(true);
+        if (!QTest::qWaitForWindowExposed(w.get()) || openField(w.get(), readableModels()).isEmpty())
+            return nullptr;
+        return w;
+    }
+
     // Opens an LGP archive of the field "mdl" with the model list `models` and shows it.
     QString openField(Window *w, const QByteArray &models)
     {
@@ -254,9 +264,8 @@ private slots:
         Config::setValue(Config::OpenGL, true);
         if (!FieldModel::isAvailable())
             QSKIP("No OpenGL context with the fixed-function pipeline here");
-        auto w = window(true);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        auto w = shownOnReadableModels();
+        QVERIFY(w);
         Field *field = w->getField();
 
         int closed = -1;
@@ -331,9 +340,8 @@ private slots:
         Config::setValue(Config::OpenGL, true);
         if (!FieldModel::isAvailable())
             QSKIP("No OpenGL context with the fixed-function pipeline here");
-        auto w = window(true);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        auto w = shownOnReadableModels();
+        QVERIFY(w);
         selectGroup(w.get(), 1);
         QCOMPARE(w->getPreviewStack()->currentIndex(), 0);
 
@@ -362,9 +370,8 @@ private slots:
         Config::setValue(Config::OpenGL, true);
         if (!FieldModel::isAvailable())
             QSKIP("No OpenGL context with the fixed-function pipeline here");
-        auto w = window(true);
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QVERIFY(!openField(w.get(), readableModels()).isEmpty());
+        auto w = shownOnReadableModels();
+        QVERIFY(w);
         selectGroup(w.get(), 1); // a group without a model: the match's group is shown anew
         const int fileID = WindowFixture::row(w.get(), FieldName)->data(0, Qt::UserRole).toInt();
         WindowFixture::action(w.get(), "actionSearch")->trigger();
