@@ -467,22 +467,21 @@ bool section1Layout(const QByteArray &data, int pos, qint64 &end, Section1Layout
 
 } // namespace
 
-qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts)
-{
-    Section1Layout layout;
-    if (!section1Layout(data, pos, end, layout))
-        return -1;
-    const qint64 textPos = layout.textPos;
-    const int entityCount = layout.entityCount;
-    const int blockCount = layout.blockCount;
+namespace {
 
-    // The texts run up to the sound and tutorial blocks, or to the end of the section.
-    qint64 textEnd = end;
-    if (blockCount != 0) {
-        textEnd = pos + qint64(readU32(data, pos + 32 + 8 * qint64(entityCount)));
-        if (textEnd < textPos || textEnd > end)
-            return -1;
-    }
+// How the texts of a section are cut: as the game reads them, each from its offset to its first 0xFF
+// (texts that share an offset read the same, one without an end mark runs on into the next), or
+// each up to the next text's offset as well.
+enum class TextCut { AtEndMark, AtNextOffset };
+
+// The texts of the text area [textPos, textEnd) of data, appended to `texts`; -1 when an offset lies
+// past the area or the texts would hold more than `budget` bytes. `runsToEnd`, when given, tells
+// whether a text reaches the end of the area without an end mark of its own.
+qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut cut, qint64 budget,
+                QList<QByteArray> &texts, bool *runsToEnd = nullptr)
+{
+    if (runsToEnd)
+        *runsToEnd = false;
     if (textEnd - textPos <= 4)
         return 0;
 
@@ -491,42 +490,78 @@ qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QBy
     // The offset table (at least its first entry) must lie inside the text area.
     if (textPos + 2 + 2 * qint64(qMax(count, 1)) > textEnd)
         return -1;
-    qint64 previous = firstOffset;
-    if (textPos + previous > textEnd)
-        return -1;
     // A text is kept up to its first 0xFF, and texts of the same bytes share one copy. Offsets that
     // overlap could still make thousands of texts copy long runs without 0xFF: together the
-    // different texts may hold no more bytes than the text area.
-    qint64 budget = textEnd - textPos;
+    // different texts may hold no more bytes than the budget. Each run is searched once.
+    QHash<QPair<qint64, qint64>, qint64> lengths;
     QHash<QPair<qint64, qint64>, QByteArray> read;
     auto addText = [&](qint64 from, qint64 to) {
-        const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
-        const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
-        auto text = read.constFind({from, length});
+        auto known = lengths.constFind({from, to});
+        if (known == lengths.constEnd()) {
+            const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
+            const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
+            known = lengths.insert({from, to}, length);
+            if (!ff && to == textEnd && runsToEnd)
+                *runsToEnd = true;
+        }
+        auto text = read.constFind({from, *known});
         if (text == read.constEnd()) {
-            budget -= length;
+            budget -= *known;
             if (budget < 0)
                 return false;
-            text = read.insert({from, length}, data.mid(from, length));
+            text = read.insert({from, *known}, data.mid(from, *known));
         }
         texts.append(*text);
         return true;
     };
+    qint64 previous = firstOffset;
+    if (textPos + previous > textEnd)
+        return -1;
     for (int j = 1; j < count; ++j) {
         const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
         if (textPos + offset > textEnd)
             return -1;
-        // A text whose successor starts before it runs to the end of the text area (and so to its
-        // first 0xFF).
-        const qint64 stop = offset >= previous ? textPos + offset : textEnd;
+        // Cut at the next offset, a text whose successor starts before it still runs to the end of the
+        // text area (and so to its first 0xFF).
+        const qint64 stop = cut == TextCut::AtNextOffset && offset >= previous ? textPos + offset : textEnd;
         if (!addText(textPos + previous, stop))
             return -1;
         previous = offset;
     }
     if (!addText(textPos + previous, textEnd))
         return -1;
-
     return 0;
+}
+
+} // namespace
+
+qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts, bool *runsToEnd)
+{
+    Section1Layout layout;
+    if (!section1Layout(data, pos, end, layout))
+        return -1;
+    const qint64 textPos = layout.textPos;
+
+    // The texts run up to the sound and tutorial blocks, or to the end of the section.
+    qint64 textEnd = end;
+    if (layout.blockCount != 0) {
+        textEnd = pos + qint64(readU32(data, pos + 32 + 8 * qint64(layout.entityCount)));
+        if (textEnd < textPos || textEnd > end)
+            return -1;
+    }
+
+    // Read as the game reads them, the texts may overlap: where they would hold much more than their
+    // area (thousands of offsets into runs without 0xFF), each is cut at the next offset as well,
+    // which keeps them within the area.
+    const qint64 area = textEnd - textPos;
+    QList<QByteArray> asTheGameReads;
+    if (readTexts(data, textPos, textEnd, TextCut::AtEndMark, 16 * area, asTheGameReads, runsToEnd) == 0) {
+        texts.append(asTheGameReads);
+        return 0;
+    }
+    if (runsToEnd)
+        *runsToEnd = false;
+    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, texts);
 }
 
 qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
@@ -784,7 +819,8 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
     Section1Layout oldLayout;
     qint64 oldEnd = -1;
     QList<QByteArray> stored;
-    if (section1Layout(oldSection, 0, oldEnd, oldLayout) && sectionTexts(oldSection, 0, -1, stored) == 0 &&
+    bool runsToEnd = false;
+    if (section1Layout(oldSection, 0, oldEnd, oldLayout) && sectionTexts(oldSection, 0, -1, stored, &runsToEnd) == 0 &&
         stored == current) {
         const qint64 blockTable = 32 + 8 * qint64(oldLayout.entityCount);
         const qint64 oldTextEnd = oldLayout.blockCount != 0 ? qint64(readU32(oldSection, blockTable)) : oldEnd;
@@ -794,8 +830,20 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         for (int k = 1; k < oldLayout.blockCount && !blockInside; ++k)
             blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < oldTextEnd;
         if (!blockInside) {
-            const QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
-            const QByteArray section = assemble(storedArea);
+            QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
+            QByteArray section = assemble(storedArea);
+            // A text without an end mark of its own is read by the game on into the bytes after the
+            // area, up to their first 0xFF. Where those are no longer the same (new or moved blocks),
+            // it gets its end mark, so that the game reads it as it was shown.
+            const auto runOn = [](const QByteArray &bytes, qint64 from) {
+                const qsizetype ff = bytes.indexOf(char(0xFF), from);
+                return bytes.mid(from, ff < 0 ? -1 : ff - from);
+            };
+            if (runsToEnd && !section.isEmpty() &&
+                runOn(section, textPos + storedArea.size()) != runOn(oldSection, oldTextEnd)) {
+                storedArea.append(char(0xFF));
+                section = assemble(storedArea);
+            }
             QList<QByteArray> reread;
             if (!section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current)
                 return section;

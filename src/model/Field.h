@@ -128,14 +128,20 @@ public:
     // Script and text section. openSection1 reads the section that starts at pos in data and
     // ends at end (the end of data when end is negative or past it); 0 on success, -1 when the
     // section is damaged (scripts whose pointers overlap so that together they would hold more bytes
-    // than the section, or texts whose offsets overlap so that, each kept up to its first 0xFF, the
-    // different ones would hold more bytes together than their area, are damage too). saveSection1 builds the section
-    // anew from the field, taking what it does not model from the old section; an empty result means that the field
-    // cannot be written in this format (see errorString()).
+    // than the section, or texts whose offsets overlap so that, each cut at the next offset as well
+    // as at its first 0xFF, the different ones would hold more bytes together than their area, are
+    // damage too). A text is read as the game reads it, from its offset to its first 0xFF within the
+    // text area, unless the texts so read would hold sixteen times their area: then each is also cut
+    // at the next text's offset. saveSection1 builds the section anew from the field, taking what it
+    // does not model from the old section; an empty result means that the field cannot be written in
+    // this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
     // The texts of the script section at pos in data, as openSection1 reads them, appended to
-    // `texts`; -1 when a check fails (the texts read so far stay).
-    static qint8 sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts);
+    // `texts`; -1 when a check fails (the texts read so far stay). `runsToEnd`, when given, tells
+    // whether a text reaches the end of the text area without an end mark of its own (the game reads
+    // it on into what follows).
+    static qint8 sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts,
+                              bool *runsToEnd = nullptr);
     // The texts of a stored PC field file (a DAT file with `dat`) as open() reads them, without its
     // groups: what a text search reads of a field it may pass over. False when the file does not open.
     static bool storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts);

@@ -229,6 +229,30 @@ QByteArray sectionWithTextArea(const QByteArray &area, const QList<QByteArray> &
     return s.left(textPos) + area + s.mid(textPos + 2);
 }
 
+// The texts of a script section as the game reads them: each from its offset up to the first 0xFF
+// that follows, wherever that lies in the section.
+QList<QByteArray> gameReading(const QByteArray &section)
+{
+    const int textPos = u16(section, 4);
+    const int count = qMax(u16(section, textPos + 2) / 2 - 1, 1);
+    QList<QByteArray> texts;
+    for (int j = 0; j < count; ++j) {
+        const int from = textPos + u16(section, textPos + 2 + 2 * j);
+        const int ff = int(section.indexOf(char(0xFF), from));
+        texts.append(section.mid(from, ff < 0 ? -1 : ff - from));
+    }
+    return texts;
+}
+
+// A text area of these offsets (the count taken from them) followed by `bytes`.
+QByteArray textArea(const QList<quint16> &offsets, const QByteArray &bytes)
+{
+    QByteArray area = le16(quint16(offsets.size()));
+    for (quint16 offset : offsets)
+        area += le16(offset);
+    return area + bytes;
+}
+
 } // namespace
 
 class tst_Field : public QObject
@@ -423,6 +447,97 @@ private slots:
         }
     }
 
+    void textsReadAsTheGameReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<QString>("edit");
+        const QList<std::pair<const char *, QByteArray>> layouts{
+            {"plain", textArea({8, 10, 13}, QByteArray("\x21\xFF\x22\x23\xFF\x24\xFF"))},
+            {"two at one offset", textArea({8, 8, 11}, QByteArray("\x21\x22\xFF\x23\xFF"))},
+            {"first into the second", textArea({8, 10, 13}, QByteArray("\x21\x22\x23\x24\xFF\x25\xFF"))},
+            {"one into the last", textArea({8, 10, 12}, QByteArray("\x21\xFF\x22\x23\x24\x25\xFF"))},
+            {"all into the last", textArea({8, 9, 10}, QByteArray("\x21\x22\x23\x24\xFF"))},
+        };
+        // "edit N": text N is edited; "add N": a text is inserted at N.
+        for (const auto &[name, area] : layouts) {
+            for (bool dat : {false, true}) {
+                for (const char *edit : {"edit 0", "edit 1", "edit 2", "add 0", "add 3"})
+                    QTest::addRow("%s, %s, %s", name, dat ? "dat" : "pc", edit) << area << dat << QString(edit);
+            }
+        }
+    }
+    void textsReadAsTheGameReadsThem()
+    {
+        // The editor shows each text as the game reads it, and a section rebuilt after another text
+        // was edited or a text added gives every untouched text the same reading.
+        QFETCH(QByteArray, area);
+        QFETCH(bool, dat);
+        QFETCH(QString, edit);
+        const QByteArray section = sectionWithTextArea(area);
+        const QList<QByteArray> game = gameReading(section);
+        const QByteArray container = dat ? datContainer(section) : pcContainer(section);
+        const QByteArray stored = storedOf(container);
+        Field field(100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QList<QByteArray> shown;
+        for (int i = 0; i < field.getNbTexts(); ++i)
+            shown.append(field.getText(i)->getData());
+        QCOMPARE(shown, game);
+        // A search that passes over the field without opening it reads the same.
+        QList<QByteArray> searched;
+        QVERIFY(Field::storedTexts(stored, dat, searched));
+        QCOMPARE(searched, game);
+
+        const int row = edit.section(' ', 1).toInt();
+        QList<QByteArray> expected = game;
+        if (edit.startsWith("edit")) {
+            field.getText(row)->setText("Zed");
+            expected[row] = field.getText(row)->getData();
+        } else {
+            QVERIFY(field.insertText(row));
+            expected.insert(row, QByteArray());
+        }
+        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+        QCOMPARE(gameReading(dat ? datSection(saved, 1) : pcContent(saved, 1)), expected);
+    }
+
+    void runOnTextEndsWhereTheBlocksChange_data()
+    {
+        QTest::addColumn<bool>("editTutorials");
+        QTest::newRow("tutorials kept") << false;
+        QTest::newRow("tutorials edited") << true;
+    }
+    void runOnTextEndsWhereTheBlocksChange()
+    {
+        // The last text has no 0xFF of its own: the game reads it on into the first block. While the
+        // blocks stay as they were, so does the stored area; once they change, the text gets its end
+        // mark, so that the game reads what the editor shows rather than the new blocks.
+        QFETCH(bool, editTutorials);
+        const QList<QByteArray> blocks{QByteArray("\x02\x03\xFF", 3), "AKAO\x01\x02"};
+        const QByteArray area = textArea({6, 8}, QByteArray("\x21\xFF\x22\x23"));
+        const QByteArray s = sectionWithTextArea(area, blocks);
+        Field field("testfld");
+        QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
+        QCOMPARE(field.getText(1)->getData(), QByteArray("\x22\x23"));
+        QVERIFY(field.getTut()->open(pcContainer(s), false));
+        if (editTutorials)
+            QVERIFY(field.getTut()->insertTut(0));
+        const QByteArray saved = field.saveSection1(s);
+        QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+        const int textPos = u16(saved, 4);
+        if (editTutorials) {
+            QCOMPARE(saved.mid(textPos, area.size() + 1), area + '\xFF');
+            QCOMPARE(gameReading(saved), (QList<QByteArray>{"\x21", "\x22\x23"}));
+        } else {
+            QCOMPARE(saved, s);
+        }
+        Field reread("testfld");
+        QCOMPARE(reread.openSection1(saved, 0), qint8(0));
+        QCOMPARE(reread.getText(1)->getData(), QByteArray("\x22\x23"));
+    }
+
     void section1EndLimitsTheTexts()
     {
         // Without blocks the last text runs to the end of the section, not into what follows it.
@@ -487,6 +602,24 @@ private slots:
         Field field;
         QCOMPARE(field.openSection1(sectionWithTexts(offsets, QByteArray(1100, '\x21')), 0), qint8(-1));
         QVERIFY(!field.isOpen());
+    }
+
+    void section1ManyRunOnsAreCutAtTheirOffsets()
+    {
+        // 200 texts a byte apart in a run without 0xFF: read as the game reads them, each would run
+        // on to the end, some hundred times the area. They open as before, each cut at the next
+        // offset.
+        const quint16 first = 2 + 2 * 200;
+        QList<quint16> offsets;
+        for (int j = 0; j < 200; ++j)
+            offsets.append(quint16(first + j));
+        QByteArray run(1100, '\x21');
+        run[1099] = '\xFF';
+        Field field;
+        QCOMPARE(field.openSection1(sectionWithTexts(offsets, run), 0), qint8(0));
+        QCOMPARE(field.getNbTexts(), 200);
+        QCOMPARE(field.getText(0)->getData(), QByteArray(1, '\x21'));
+        QCOMPARE(field.getText(199)->getData(), QByteArray(1099 - 199, '\x21'));
     }
 
     void textsPastPosition65535()
