@@ -1,6 +1,7 @@
 // The test runner of the sanitizer builds (scripts/run-test), on small programs that print what a
 // QtTest program and the sanitizers print and exit as they would. Only a finished run whose cases
-// all passed, and whose one fault is the leak check's own crash at the exit, is run again.
+// all passed, and whose one fault is the leak check's own crash at the exit, is run again; a success
+// counts only when the program's report agrees.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -95,22 +96,21 @@ private slots:
         QTest::newRow("a failed case") << QList<Run>{{Failed, {}, 1}} << 1 << 1;
         QTest::newRow("a pass whose exit crashed the leak check once")
             << QList<Run>{{Passed, LeakCheckCrash, 134}, {Passed, {}, 0}} << 0 << 2;
-        QTest::newRow("the leak check crashed on every run")
-            << QList<Run>{{Passed, LeakCheckCrash, 1}} << 1 << 3;
+        QTest::newRow("the leak check crashed on every run") << QList<Run>{{Passed, LeakCheckCrash, 1}} << 1 << 3;
         QTest::newRow("the leak check crashed, then a case failed")
             << QList<Run>{{Passed, LeakCheckCrash, 134}, {Failed, {}, 1}} << 1 << 2;
         // The faults below stand whatever a second run would say: it would pass.
         QTest::newRow("a failed case, then the leak check crashed")
             << QList<Run>{{Failed, LeakCheckCrash, 134}, {Passed, {}, 0}} << 134 << 1;
-        QTest::newRow("a crash midway")
-            << QList<Run>{{Start, QtTestCrash + LeakCheckCrash, 139}, {Passed, {}, 0}} << 139 << 1;
+        QTest::newRow("a crash midway") << QList<Run>{{Start, QtTestCrash + LeakCheckCrash, 139}, {Passed, {}, 0}}
+                                        << 139 << 1;
         QTest::newRow("a crash midway caught by the sanitizer")
             << QList<Run>{{Start, DeadlySignal + LeakCheckCrash, 1}, {Passed, {}, 0}} << 1 << 1;
         QTest::newRow("a second test object crashed midway")
             << QList<Run>{{Passed + SecondObjectStart, LeakCheckCrash, 134}, {Passed, {}, 0}} << 134 << 1;
         QTest::newRow("the totals without the end")
-            << QList<Run>{{Passed.left(Passed.indexOf("*********", 10)), LeakCheckCrash, 134}, {Passed, {}, 0}}
-            << 134 << 1;
+            << QList<Run>{{Passed.left(Passed.indexOf("*********", 10)), LeakCheckCrash, 134}, {Passed, {}, 0}} << 134
+            << 1;
         QTest::newRow("no test report") << QList<Run>{{{}, LeakCheckCrash, 134}, {Passed, {}, 0}} << 134 << 1;
         QTest::newRow("a leak report") << QList<Run>{{Passed, LeakReport, 23}, {Passed, {}, 0}} << 23 << 1;
         QTest::newRow("a leak report and the leak check crashed")
@@ -121,6 +121,12 @@ private slots:
             << QList<Run>{{Passed, UndefinedBehaviour + LeakCheckCrash, 1}, {Passed, {}, 0}} << 1 << 1;
         QTest::newRow("a crash at the exit without the leak check's")
             << QList<Run>{{Passed, {}, 139}, {Passed, {}, 0}} << 139 << 1;
+        // An exit status of 0 that the report contradicts.
+        QTest::newRow("ended early with 0") << QList<Run>{{Start, {}, 0}} << 1 << 1;
+        QTest::newRow("no report, with 0") << QList<Run>{{{}, {}, 0}} << 1 << 1;
+        QTest::newRow("a failed case, with 0") << QList<Run>{{Failed, {}, 0}} << 1 << 1;
+        QTest::newRow("a second test object failed, with 0") << QList<Run>{{Passed + Failed, {}, 0}} << 1 << 1;
+        QTest::newRow("a sanitizer report, with 0") << QList<Run>{{Passed, MemoryError, 0}} << 1 << 1;
     }
     void verdict()
     {
