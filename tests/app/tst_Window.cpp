@@ -396,8 +396,8 @@ private slots:
 
         auto w = window();
         w->ouvrir(image, false);
-        if (!w->getFieldArchive() || !w->getFieldArchive()->isIso())
-            QSKIP("the field archive does not read disc images yet");
+        QVERIFY2(w->getFieldArchive(), "the disc image did not open");
+        QVERIFY2(w->getFieldArchive()->isIso(), "the disc image opened as another kind of archive");
         QVERIFY(m_dialogs->warnings.isEmpty());
         QCOMPARE(columnTexts(w->getFieldList(), 0), QStringList({"md1stin"}));
         QCOMPARE(w->windowTitle(), QStringLiteral("md1stin ([*]disc.bin) - Corvane 1.4.1"));

@@ -18,6 +18,7 @@
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
+#include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WindowFixture.h"
@@ -217,8 +218,10 @@ private slots:
     {
         QFETCH(bool, openGL);
         Config::setValue(Config::OpenGL, openGL);
-        if (openGL && !FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        if (openGL) {
+            CORVANE_NEED_OPENGL();
+            QVERIFY(FieldModel::isAvailable());
+        }
         auto w = window(true);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QStackedWidget *stack = w->getPreviewStack();
@@ -262,8 +265,8 @@ private slots:
     void archiveKeptWhileTheEditorIsBuilt()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         auto w = shownOnReadableModels();
         QVERIFY(w);
         Field *field = w->getField();
@@ -295,8 +298,8 @@ private slots:
         QFETCH(int, action);
         QFETCH(bool, sameField);
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         auto w = window(true);
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         LgpBuilder lgp;
@@ -338,8 +341,8 @@ private slots:
     void modelEditorWhileAGroupModelLoads()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         auto w = shownOnReadableModels();
         QVERIFY(w);
         selectGroup(w.get(), 1);
@@ -368,8 +371,8 @@ private slots:
     void searchStepWhileAMatchLoads()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         auto w = shownOnReadableModels();
         QVERIFY(w);
         selectGroup(w.get(), 1); // a group without a model: the match's group is shown anew

@@ -12,6 +12,7 @@
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
+#include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 #include "support/ReleaseCheck.h"
 
@@ -66,8 +67,8 @@ private:
                                {QStringLiteral("ZZZZ")}};
 
     // char.lgp with model "one": a red triangle facing the eye on its single bone, played by "still"
-    // (one frame) or "spin" (three frames); the picker's names are those of "one". False when no
-    // preview can be drawn here.
+    // (one frame) or "spin" (three frames); the picker's names are those of "one", with "OpenGL" on.
+    // False when char.lgp could not be written or the preview would not be made.
     bool withPreview()
     {
         LgpBuilder lgp;
@@ -174,8 +175,8 @@ private slots:
     // it is shown, drawn on the display, and loading each animation made current.
     void livePreview()
     {
-        if (!withPreview())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
         AnimEditorDialog dialog(1);
         FieldModel *preview = dialog.preview();
         QVERIFY(preview);
@@ -223,8 +224,8 @@ private slots:
     void pickerTeardown()
     {
         QFETCH(bool, accept);
-        if (!withPreview())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
         QStandardItemModel model(1, 2);
         animationCell(model, 1);
         const QModelIndex index = model.index(0, 1);
@@ -293,8 +294,8 @@ private slots:
     void editorWaitsForThePicker()
     {
         QFETCH(bool, pressOk);
-        if (!withPreview())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
         const QByteArray bytes = QByteArray::fromHex("A20102"); // plays animation 1 at speed 2
         Script script(bytes);
         ScriptEditor editor(&script, 0, true, false);

@@ -4,6 +4,7 @@
 #include "support/CharLgpFixture.h"
 #include "support/LgpBuilder.h"
 #include "support/ModelBuilder.h"
+#include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 
 #include <QMouseEvent>
@@ -201,6 +202,7 @@ private slots:
 
     void partAtItsPlace()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         QCOMPARE(view->load(QStringLiteral("one"), QStringLiteral("still"), true), qint8(1));
@@ -215,6 +217,7 @@ private slots:
 
     void textureTexels()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         QCOMPARE(view->load(QStringLiteral("tex"), QStringLiteral("still"), false), qint8(1));
@@ -229,6 +232,7 @@ private slots:
 
     void animationFrames()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         QCOMPARE(view->load(QStringLiteral("two"), QStringLiteral("turn"), true), qint8(1));
@@ -259,6 +263,7 @@ private slots:
 
     void rotationAndZoom()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         QCOMPARE(view->load(QStringLiteral("one"), QStringLiteral("still"), false), qint8(1));
@@ -282,6 +287,7 @@ private slots:
 
     void deepSkeletonDrawn()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         view->setXRotation(0);
@@ -420,6 +426,7 @@ private slots:
     // Emptied, the view repaints: a model that fails to load never leaves the one before on screen.
     void emptiedViewRepaints()
     {
+        CORVANE_NEED_OPENGL();
         auto view = shownView();
         QVERIFY(view);
         QCOMPARE(view->load(QStringLiteral("one"), QStringLiteral("still"), true), qint8(1));
@@ -437,6 +444,7 @@ private slots:
     // Views made and destroyed many times, some while they play, leave nothing behind them.
     void manyViews()
     {
+        CORVANE_NEED_OPENGL();
         for (int i = 0; i < 20; ++i) {
             auto view = shownView();
             QVERIFY(view);

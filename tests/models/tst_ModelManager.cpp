@@ -13,6 +13,7 @@
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
+#include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 
 #include <QAction>
@@ -436,8 +437,8 @@ private slots:
     void animationPickerFiltersByBones()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         LgpBuilder lgp;
         ModelBuilder::addSmallModel(lgp); // aaaa: 3 bones; anim 3, broken 3, fewer 2 (3 frames), wrong 5
         lgp.addEntry("walk.a", ModelBuilder::stillAnimation(3, 2));
@@ -519,8 +520,8 @@ private slots:
         QFETCH(bool, rename);
         QFETCH(QStringList, left);
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         LgpBuilder lgp;
         ModelBuilder::addSmallModel(lgp);
         m_lgp->write(lgp);
@@ -584,8 +585,8 @@ private slots:
         QFETCH(bool, models);
         QFETCH(int, input);
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         ModelLoaderData *section = loadableModels();
         QVERIFY(section);
         const ModelLoaderData before = *section;
@@ -673,8 +674,8 @@ private slots:
     void windowClosedWhileAnimationsAreGathered()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         QVERIFY(loadableModels());
         ModelManager dialog(m_field.get());
         dialog.show();

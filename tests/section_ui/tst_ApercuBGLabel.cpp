@@ -197,8 +197,7 @@ private slots:
         FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
         MessageBoxAnswer message(QMessageBox::Ok);
         press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
-        if (answer.count() == 0)
-            QSKIP("the file dialog refused the path");
+        QCOMPARE(answer.count(), 1);
         QVERIFY(!QFile::exists(path));
         QCOMPARE(QFile(target.filePath("file")).size(), 1);
         QCOMPARE(message.count(), 1);

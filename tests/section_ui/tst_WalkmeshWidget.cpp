@@ -1,8 +1,8 @@
 // Runs on a real display (xcb, under xvfb-run with Mesa): the view is drawn and read back.
 #include "data/Config.h"
-#include "section_ui/OpenGLSupport.h"
 #include "section_ui/WalkmeshManager.h"
 #include "section_ui/WalkmeshWidget.h"
+#include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 #include "support/TempAppDir.h"
 #include "support/WalkmeshFixture.h"
@@ -89,7 +89,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY2(OpenGLSupport::canDraw(), "no OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
         // Half-way down and to the right: (2048, -2048) to (3072, -2048) to (2048, -1024).
         QVERIFY(WalkmeshFixture::open(m_walkmesh,
                                       {WalkmeshFixture::triangle(2048, -2048, 0, 3072, -2048, 0, 2048, -1024, 0)}));
