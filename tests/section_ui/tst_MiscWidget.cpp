@@ -198,6 +198,38 @@ private slots:
         QCOMPARE(m_field->getScale(), quint16(512));
     }
 
+    // Names of every kind the file can hold, shown and accepted untouched, keep their bytes: eight
+    // characters, Latin-1 letters and control codes, bytes left after the terminating zero.
+    void untouchedNameAndAuthorKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("author");
+        QTest::newRow("eight letters") << QByteArray("ABCDEFGH\0", 9) << QStringLiteral("AUTHOR12");
+        QTest::newRow("latin-1") << QByteArray("\xe9t\xe9\xff\xa0\x80\xd7\0\0", 9)
+                                 << QString::fromLatin1("\xc9tait\xa0\xff\x81");
+        QTest::newRow("control codes") << QByteArray("\x01\t\n\r\x1b\x7f\x9f\x02\0", 9)
+                                       << QString::fromLatin1("\x01\t\n\r\x7f\x9f");
+        QTest::newRow("bytes after the end") << QByteArray("ab\0xyz\x01\x02\0", 9) << QStringLiteral("x");
+        QTest::newRow("empty") << QByteArray(9, '\0') << QString();
+    }
+    void untouchedNameAndAuthorKeepTheirBytes()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, author);
+        QByteArray section = sampleSection();
+        section.replace(0, 9, name);
+        m_info = sectionOf(section);
+        QVERIFY(m_info->isOpen());
+        m_field = std::make_unique<Field>(QStringLiteral("anfrst_1"));
+        m_field->setAuthor(author);
+        m_dialog = std::make_unique<MiscWidget>(m_info.get(), m_field.get());
+        const QByteArray before = m_info->save();
+        QCOMPARE(before.left(9), name);
+        press(QDialogButtonBox::Ok);
+        QCOMPARE(m_info->save(), before);
+        QCOMPARE(m_field->getAuthor(), author);
+    }
+
     void cancelKeepsSectionAndField_data()
     {
         QTest::addColumn<int>("size");

@@ -261,6 +261,43 @@ private slots:
         QCOMPARE(m_fieldTuts->data(0).toHex(), entry.toHex());
     }
 
+    // In the program the dialog runs its own event loop, in which the highlighter colours each text
+    // shown after the fact: that pass edits no text, so entries only looked at are not compiled.
+    void shownWhileEventsRunStaysUntouched_data()
+    {
+        QTest::addColumn<bool>("withTutFile");
+        QTest::newRow("field list") << false;
+        QTest::newRow("tutorial file") << true;
+    }
+    void shownWhileEventsRunStaysUntouched()
+    {
+        QFETCH(bool, withTutFile);
+        const QList<QByteArray> pcEntries{tutorial("PC"), QByteArray::fromHex("0910") + "abc"};
+        const QList<QByteArray> blocks{tutorial(), QByteArray::fromHex("090001"), sound(), tutorial("[OK]")};
+        build(blocks, {}, withTutFile ? &pcEntries : nullptr);
+        const Entries before = entriesOf(*m_fieldTuts);
+        m_dialog->show();
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list()->count(); ++row) {
+            list()->setCurrentRow(row);
+            QCoreApplication::processEvents();
+        }
+        if (withTutFile) {
+            child<QRadioButton>("versionPC")->setChecked(true);
+            QCoreApplication::processEvents();
+            list()->setCurrentRow(1);
+            QCoreApplication::processEvents();
+        }
+        press(QDialogButtonBox::Ok);
+        QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(entriesOf(*m_fieldTuts).bytes, before.bytes);
+        QVERIFY(!m_fieldTuts->isModified());
+        if (withTutFile) {
+            QCOMPARE(entriesOf(*m_tutFile).bytes, pcEntries);
+            QVERIFY(!m_tutFile->isModified());
+        }
+    }
+
     void emptiedTutorialStaysATutorial()
     {
         build({tutorial(), sound()});
