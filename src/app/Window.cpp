@@ -753,7 +753,7 @@ bool Window::enregistrerSous(bool currentPath)
             return false;
     }
     const int code = saveTo(target);
-    const QString message = saveMessage(code);
+    const QString message = saveError.isEmpty() ? saveMessage(code) : saveError;
     if (!message.isEmpty())
         showError(message);
     return code == 0;
@@ -772,6 +772,7 @@ int Window::saveTo(const QString &target)
 {
     if (!fieldArchive || busy)
         return 6;
+    saveError.clear();
     const bool directoryAs = fieldArchive->isDirectory() && !target.isNull();
     if (directoryAs && !field)
         return 6;
@@ -793,6 +794,12 @@ int Window::saveTo(const QString &target)
     const int code = directoryAs ? saveDirectoryAs(target, ontoSource) : fieldArchive->save(target);
     fieldArchive->close();
     setBusy(false);
+    if (!directoryAs && code != 0) {
+        // A refusal says all by itself; any other failure adds where it stopped to its message.
+        const QString detail = fieldArchive->errorString();
+        if (!detail.isEmpty())
+            saveError = code == 5 ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
+    }
 
     // A field is saved only by a write of its own file: a copy of it elsewhere leaves the folder
     // without its edits, so its marks (those of its sections too) stay for the next save.
@@ -801,29 +808,42 @@ int Window::saveTo(const QString &target)
         // A save under another name goes on with the new file: the title names it.
         if (!directoryAs && !target.isNull() && !fieldList->selectedItems().isEmpty())
             showTitle(fieldList->selectedItems().first());
+    } else if (code != 0 && !directoryAs) {
+        // A folder save that failed once some files were replaced: the fields written there are
+        // saved (the archive cleared their marks), the others stay as they were.
+        QList<Field *> done;
+        for (Field *f : std::as_const(written)) {
+            if (!f->isModified())
+                done.append(f);
+        }
+        if (!done.isEmpty())
+            markSaved(done);
     }
     return code;
 }
 
 int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 {
-    ontoSource = false;
-    const QByteArray stored = fieldArchive->getFieldData(field, false);
-    if (stored.isEmpty())
-        return 1;
-    const QByteArray fresh = field->saveDat(stored.mid(4), true);
-    if (!isStoredForm(fresh))
-        return 5;
-
     // The very file the field was read from: a search by name may find the file of another field
     // whose name differs only in case.
-    const QString source = fieldArchive->datPath(field);
+    ontoSource = isOwnDatFile(target);
     const QFileInfo targetInfo(target);
-    ontoSource = target == source ||
-                 (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
     // Another file already there is never replaced by one field.
     if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
         return 4;
+
+    const QByteArray stored = fieldArchive->getFieldData(field, false);
+    if (stored.isEmpty()) {
+        saveError = saveMessage(1) + QLatin1String("\n\n") +
+                    tr("Écran concerné : %1 (%2)")
+                        .arg(field->getName(), QDir::toNativeSeparators(fieldArchive->datPath(field)));
+        return 1;
+    }
+    const QByteArray fresh = field->saveDat(stored.mid(4), true);
+    if (!isStoredForm(fresh)) {
+        saveError = FieldArchive::fieldRefusal(field);
+        return 5;
+    }
 
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
@@ -835,6 +855,14 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     if (!out.commit())
         return 4;
     return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+}
+
+bool Window::isOwnDatFile(const QString &target) const
+{
+    const QString source = fieldArchive->datPath(field);
+    const QFileInfo targetInfo(target);
+    return target == source ||
+           (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
 }
 
 QString Window::withExtension(const QString &typed, const QString &extension)
