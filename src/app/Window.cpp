@@ -749,7 +749,12 @@ bool Window::enregistrerSous(bool currentPath)
                          "Choisissez un autre fichier."));
             return false;
         }
-        if (!mayWriteCompleted(typed, target, caption))
+        // A folder save-as refuses every existing file but the field's own, and tells why: no
+        // question about replacing it comes first.
+        const QFileInfo targetInfo(target);
+        const bool refused =
+            fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target);
+        if (!refused && !mayWriteCompleted(typed, target, caption))
             return false;
     }
     const int code = saveTo(target);
@@ -829,8 +834,12 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     ontoSource = isOwnDatFile(target);
     const QFileInfo targetInfo(target);
     // Another file already there is never replaced by one field.
-    if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
+    if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink())) {
+        saveError = tr("Le fichier %1 existe déjà : l'enregistrement d'un écran sous un autre nom ne remplace "
+                       "jamais un fichier existant.\nChoisissez un nouveau nom.")
+                        .arg(targetInfo.fileName());
         return 4;
+    }
 
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     if (stored.isEmpty()) {

@@ -807,7 +807,8 @@ private slots:
         QCOMPARE(m_dialogs->dirs.last(), folder);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.last().text,
-                 QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture."));
+                 QStringLiteral("Le fichier ZZFIELD.DAT existe déjà : l'enregistrement d'un écran sous un autre nom "
+                                "ne remplace jamais un fichier existant.\nChoisissez un nouveau nom."));
         QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
 
@@ -1063,6 +1064,35 @@ private slots:
             QCOMPARE(colourOf(w->getFieldList(), name), red);
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
         QVERIFY(w->isWindowModified());
+    }
+
+    // A folder save-as never replaces a file that exists (but the field's own): it says so, and asks
+    // nothing about replacing it first.
+    void folderSaveAsOntoAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed in full") << "OTHER.DAT";
+        QTest::newRow("completed with the extension") << "OTHER";
+    }
+    void folderSaveAsOntoAnExistingFile()
+    {
+        QFETCH(QString, typed);
+        const QString folder = writeFolder({"MD1STIN.DAT"});
+        QVERIFY(writeFile(path(QStringLiteral("OTHER.DAT")), "older"));
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        m_dialogs->nextPath = path(typed);
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier OTHER.DAT existe déjà : l'enregistrement d'un écran sous un autre nom ne "
+                                "remplace jamais un fichier existant.\nChoisissez un nouveau nom."));
+        QCOMPARE(readFile(path(QStringLiteral("OTHER.DAT"))), QByteArray("older"));
+        QCOMPARE(entries(m_env.dir()), QStringList({"OTHER.DAT", "field"}));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 
     // A folder save whose second file can no longer be replaced once the first was: the first field
