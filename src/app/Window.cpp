@@ -911,11 +911,17 @@ int Window::fermer(bool quit)
                 break;
             }
         }
-        const QMessageBox::StandardButton answer =
-            dialogs->warning(this, tr("Sauvegarder"),
-                             tr("Voulez-vous enregistrer les changements de %1 ?\n\nFichiers modifiés :%2")
-                                 .arg(fieldArchive->name(), list),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // A folder has no file name of its own: it goes by its directory's name.
+        QString name = fieldArchive->name();
+        if (fieldArchive->isDirectory()) {
+            name = QDir(fieldArchive->path()).dirName();
+            if (name.isEmpty())
+                name = QDir::toNativeSeparators(fieldArchive->path());
+        }
+        const QMessageBox::StandardButton answer = dialogs->warning(
+            this, tr("Sauvegarder"),
+            tr("Voulez-vous enregistrer les changements de %1 ?\n\nFichiers modifiés :%2").arg(name, list),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return QMessageBox::Cancel;
         // The edits are dropped only once they are safe: a failed save keeps everything open.

@@ -1295,15 +1295,46 @@ private slots:
         QVERIFY(list.startsWith(QStringLiteral("\n - f00")));
     }
 
-    void folderQuestionHasNoName()
+    // The question names what is open: the archive or DAT file by its file name, a folder by its
+    // directory's name.
+    void closeQuestionNamesTheSource_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "folder"
+                                << "Voulez-vous enregistrer les changements de field ?\n\nFichiers modifiés :\n - "
+                                   "MD1STIN";
+        QTest::newRow("folder opened with a final slash")
+            << "folder/"
+            << "Voulez-vous enregistrer les changements de field ?\n\nFichiers modifiés :\n - MD1STIN";
+        QTest::newRow("dat file") << "dat"
+                                  << "Voulez-vous enregistrer les changements de MD1STIN.DAT ?\n\nFichiers "
+                                     "modifiés :\n - MD1STIN";
+        QTest::newRow("lgp") << "lgp"
+                             << "Voulez-vous enregistrer les changements de test.lgp ?\n\nFichiers modifiés :\n - "
+                                "md1stin";
+    }
+    void closeQuestionNamesTheSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
         auto w = window();
-        w->ouvrir(writeFolder({"MD1STIN.DAT"}), true);
-        w->activerSave();
+        if (kind.startsWith(QLatin1String("folder"))) {
+            const QString folder = writeFolder({"MD1STIN.DAT"});
+            w->ouvrir(kind.endsWith(QLatin1Char('/')) ? folder + QLatin1Char('/') : folder, true);
+        } else if (kind == QLatin1String("dat")) {
+            const QString file = path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(file, datField(1)));
+            w->ouvrir(file, false);
+        } else {
+            w->ouvrir(writeLgp(), false);
+        }
+        edit(w.get(), QStringLiteral("md1stin"));
         m_dialogs->answers << QMessageBox::Cancel;
-        w->fermer();
-        QCOMPARE(m_dialogs->warnings.first().text,
-                 QStringLiteral("Voulez-vous enregistrer les changements de  ?\n\nFichiers modifiés :\n - MD1STIN"));
+        QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Sauvegarder"));
+        QCOMPARE(m_dialogs->warnings.first().text, expected);
     }
 
     void cancelKeepsTheOpenArchive()
