@@ -749,11 +749,16 @@ bool Window::enregistrerSous(bool currentPath)
                          "Choisissez un autre fichier."));
             return false;
         }
-        if (!mayWriteCompleted(typed, target, caption))
+        // A folder save-as refuses every existing file but the field's own, and tells why: no
+        // question about replacing it comes first.
+        const QFileInfo targetInfo(target);
+        const bool refused =
+            fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target);
+        if (!refused && !mayWriteCompleted(typed, target, caption))
             return false;
     }
     const int code = saveTo(target);
-    const QString message = saveMessage(code);
+    const QString message = saveError.isEmpty() ? saveMessage(code) : saveError;
     if (!message.isEmpty())
         showError(message);
     return code == 0;
@@ -772,6 +777,7 @@ int Window::saveTo(const QString &target)
 {
     if (!fieldArchive || busy)
         return 6;
+    saveError.clear();
     const bool directoryAs = fieldArchive->isDirectory() && !target.isNull();
     if (directoryAs && !field)
         return 6;
@@ -793,6 +799,12 @@ int Window::saveTo(const QString &target)
     const int code = directoryAs ? saveDirectoryAs(target, ontoSource) : fieldArchive->save(target);
     fieldArchive->close();
     setBusy(false);
+    if (!directoryAs && code != 0) {
+        // A refusal says all by itself; any other failure adds where it stopped to its message.
+        const QString detail = fieldArchive->errorString();
+        if (!detail.isEmpty())
+            saveError = code == 5 ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
+    }
 
     // A field is saved only by a write of its own file: a copy of it elsewhere leaves the folder
     // without its edits, so its marks (those of its sections too) stay for the next save.
@@ -801,29 +813,46 @@ int Window::saveTo(const QString &target)
         // A save under another name goes on with the new file: the title names it.
         if (!directoryAs && !target.isNull() && !fieldList->selectedItems().isEmpty())
             showTitle(fieldList->selectedItems().first());
+    } else if (code != 0 && !directoryAs) {
+        // A folder save that failed once some files were replaced: the fields written there are
+        // saved (the archive cleared their marks), the others stay as they were.
+        QList<Field *> done;
+        for (Field *f : std::as_const(written)) {
+            if (!f->isModified())
+                done.append(f);
+        }
+        if (!done.isEmpty())
+            markSaved(done);
     }
     return code;
 }
 
 int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 {
-    ontoSource = false;
-    const QByteArray stored = fieldArchive->getFieldData(field, false);
-    if (stored.isEmpty())
-        return 1;
-    const QByteArray fresh = field->saveDat(stored.mid(4), true);
-    if (!isStoredForm(fresh))
-        return 5;
-
     // The very file the field was read from: a search by name may find the file of another field
     // whose name differs only in case.
-    const QString source = fieldArchive->datPath(field);
+    ontoSource = isOwnDatFile(target);
     const QFileInfo targetInfo(target);
-    ontoSource = target == source ||
-                 (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
     // Another file already there is never replaced by one field.
-    if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink()))
+    if (!ontoSource && (targetInfo.exists() || targetInfo.isSymLink())) {
+        saveError = tr("Le fichier %1 existe déjà : l'enregistrement d'un écran sous un autre nom ne remplace "
+                       "jamais un fichier existant.\nChoisissez un nouveau nom.")
+                        .arg(targetInfo.fileName());
         return 4;
+    }
+
+    const QByteArray stored = fieldArchive->getFieldData(field, false);
+    if (stored.isEmpty()) {
+        saveError = saveMessage(1) + QLatin1String("\n\n") +
+                    tr("Écran concerné : %1 (%2)")
+                        .arg(field->getName(), QDir::toNativeSeparators(fieldArchive->datPath(field)));
+        return 1;
+    }
+    const QByteArray fresh = field->saveDat(stored.mid(4), true);
+    if (!isStoredForm(fresh)) {
+        saveError = FieldArchive::fieldRefusal(field);
+        return 5;
+    }
 
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
@@ -835,6 +864,14 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     if (!out.commit())
         return 4;
     return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+}
+
+bool Window::isOwnDatFile(const QString &target) const
+{
+    const QString source = fieldArchive->datPath(field);
+    const QFileInfo targetInfo(target);
+    return target == source ||
+           (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
 }
 
 QString Window::withExtension(const QString &typed, const QString &extension)
@@ -874,11 +911,17 @@ int Window::fermer(bool quit)
                 break;
             }
         }
-        const QMessageBox::StandardButton answer =
-            dialogs->warning(this, tr("Sauvegarder"),
-                             tr("Voulez-vous enregistrer les changements de %1 ?\n\nFichiers modifiés :%2")
-                                 .arg(fieldArchive->name(), list),
-                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        // A folder has no file name of its own: it goes by its directory's name.
+        QString name = fieldArchive->name();
+        if (fieldArchive->isDirectory()) {
+            name = QDir(fieldArchive->path()).dirName();
+            if (name.isEmpty())
+                name = QDir::toNativeSeparators(fieldArchive->path());
+        }
+        const QMessageBox::StandardButton answer = dialogs->warning(
+            this, tr("Sauvegarder"),
+            tr("Voulez-vous enregistrer les changements de %1 ?\n\nFichiers modifiés :%2").arg(name, list),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return QMessageBox::Cancel;
         // The edits are dropped only once they are safe: a failed save keeps everything open.

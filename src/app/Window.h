@@ -163,6 +163,8 @@ private:
     static QString saveMessage(int code);
     // `ontoSource` tells whether the target was the field's own file in the folder.
     int saveDirectoryAs(const QString &target, bool &ontoSource);
+    // Whether `target` is the current field's own DAT file in the open folder.
+    bool isOwnDatFile(const QString &target) const;
     // The name typed in a save dialog, given `extension` (that of the kind of file the command
     // writes) when it has none, so that the file is found and read again by its name.
     static QString withExtension(const QString &typed, const QString &extension);
@@ -243,4 +245,7 @@ private:
     QLabel *authorLabel = nullptr;
 
     std::unique_ptr<WindowDialogs> dialogs;
+    // What the last failed save tells the user, when its code's message alone would not say it:
+    // the field or file it stopped at and why.
+    QString saveError;
 };

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #ifdef Q_OS_UNIX
@@ -39,6 +40,14 @@ int progressValue(qint64 value)
 bool isStoredForm(const QByteArray &bytes)
 {
     return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
+}
+
+// The name of the tutorial file `tutorial` as the archive holds it: its entry's name when that is
+// the tutorial's (an entry shared with a field bears the field's name).
+QString tutorialFileName(const QString &tutorial, const QString &entryName)
+{
+    const QString own = tutorial + QLatin1String(".tut");
+    return entryName.compare(own, Qt::CaseInsensitive) == 0 ? entryName : own;
 }
 
 // The text after the last '/' and before the last '.' of a path (all of it when there is no '.').
@@ -700,10 +709,27 @@ void FieldArchive::setSaved()
 
 // ---- Saving ----
 
+QString FieldArchive::fieldRefusal(const Field *field)
+{
+    const QString reason = field->errorString().isEmpty() ? tr("Le fichier est invalide.") : field->errorString();
+    return tr("L'écran %1 ne peut pas être enregistré :\n%2\n\nAucun écran n'a été enregistré. Corrigez celui-ci "
+              "(ou annulez ses changements), puis enregistrez de nouveau.")
+        .arg(field->getName(), reason);
+}
+
+quint8 FieldArchive::failedAt(quint8 code, const Field *field, const QString &file)
+{
+    const QString where =
+        file.isEmpty() ? field->getName() : tr("%1 (%2)").arg(field->getName(), QDir::toNativeSeparators(file));
+    saveError = tr("Écran concerné : %1\nAucun écran n'a été enregistré.").arg(where);
+    return code;
+}
+
 quint8 FieldArchive::save(QString path)
 {
     if (busy)
         return 1;
+    saveError.clear();
     if (discImage)
         return 6;
     if (fieldDir || (archiveFile && isDat)) {
@@ -732,8 +758,15 @@ quint8 FieldArchive::saveLgp(const QString &path)
     } closer{archiveFile};
 
     LgpRewriter rewriter(archiveFile);
-    if (const quint8 code = rewriter.readLayout())
+    if (const quint8 code = rewriter.readLayout()) {
+        if (code == LgpRewriter::Refused)
+            saveError = tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou une "
+                           "table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun écran "
+                           "n'a été enregistré. Les écrans modifiés peuvent encore être exportés un par un "
+                           "(« Exporter... »).")
+                            .arg(LgpRewriter::MaxRecords);
         return code;
+    }
     const quint32 n = rewriter.recordCount();
     emit nbFilesChanged(int(n) + 2);
 
@@ -749,11 +782,14 @@ quint8 FieldArchive::saveLgp(const QString &path)
     // An edit whose entry is gone (the file changed on disk since it was listed) is never dropped.
     for (Field *field : std::as_const(fileList)) {
         if (field->isOpen() && field->isModified() && rewriter.indexOf(field->getPosition()) < 0)
-            return 3;
+            return failedAt(3, field);
     }
     for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
-        if (it.value()->isModified() && rewriter.indexOf(tutorialOffsets.value(it.key())) < 0)
+        if (it.value()->isModified() && rewriter.indexOf(tutorialOffsets.value(it.key())) < 0) {
+            saveError = tr("Fichier de tutoriels concerné : %1\nAucun écran n'a été enregistré.")
+                            .arg(it.key() + QLatin1String(".tut"));
             return 3;
+        }
     }
 
     for (int i = 0; i < rewriter.entries().size(); ++i) {
@@ -764,12 +800,13 @@ quint8 FieldArchive::saveLgp(const QString &path)
         Field *modifiedField = nullptr;
         TutData *modifiedTut = nullptr;
         QString modifiedTutName;
-        int modifiedCount = 0;
+        // What the user knows the edits of this entry by: field names and tutorial file names.
+        QStringList modifiedNames;
         for (int k : fields) {
             Field *field = fileList.at(k);
             if (field->isOpen() && field->isModified()) {
                 modifiedField = field;
-                ++modifiedCount;
+                modifiedNames.append(field->getName());
             }
         }
         for (const QString &name : tutorials) {
@@ -777,20 +814,40 @@ quint8 FieldArchive::saveLgp(const QString &path)
             if (tut && tut->isModified()) {
                 modifiedTut = tut;
                 modifiedTutName = name;
-                ++modifiedCount;
+                modifiedNames.append(tutorialFileName(name, entry.name));
             }
         }
         // Two edits of one entry (records sharing it) can't both be kept: refuse rather than lose one.
-        if (modifiedCount > 1)
+        if (modifiedNames.size() > 1) {
+            saveError = tr("Les changements de %1 portent sur une même entrée de l'archive : ils ne peuvent pas "
+                           "être enregistrés ensemble.\n\nAucun écran n'a été enregistré. Annulez les changements "
+                           "de l'un d'eux, puis enregistrez de nouveau.")
+                            .arg(modifiedNames.join(QLatin1String(", ")));
             return 5;
+        }
         // A tutorial written over an entry that fields are listed from would take them out of the
         // archive: refused as well.
-        if (modifiedTut && !fields.isEmpty())
+        if (modifiedTut && !fields.isEmpty()) {
+            QStringList fieldNames;
+            for (int k : fields)
+                fieldNames.append(fileList.at(k)->getName());
+            saveError = tr("Le fichier de tutoriels %1 occupe la même entrée de l'archive que l'écran %2 : "
+                           "l'enregistrer retirerait cet écran de l'archive.\n\nAucun écran n'a été enregistré. "
+                           "Annulez les changements de ces tutoriels, puis enregistrez de nouveau.")
+                            .arg(modifiedNames.first(), fieldNames.join(QLatin1String(", ")));
             return 5;
+        }
         // A tutorial file whose entries no longer fit its table of u16 offsets would be written
         // without those past the limit: refused rather than lose them.
-        if (modifiedTut && !modifiedTut->fitsTable())
+        if (modifiedTut && !modifiedTut->fitsTable()) {
+            saveError = tr("Le fichier de tutoriels %1 ne peut pas être enregistré :\nses tutoriels sont trop "
+                           "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
+                           "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
+                           "(« Tutoriels/Sons... » d'un écran dont le nom commence par %2), puis enregistrez de "
+                           "nouveau.")
+                            .arg(modifiedNames.first(), modifiedTutName);
             return 5;
+        }
 
         if (!fields.isEmpty() && !modifiedTut) {
             const int k = modifiedField ? int(fileList.indexOf(modifiedField)) : fields.first();
@@ -803,11 +860,13 @@ quint8 FieldArchive::saveLgp(const QString &path)
             QCoreApplication::processEvents();
             const QByteArray old = rewriter.readData(i);
             if (!isStoredForm(old))
-                return 3;
+                return failedAt(3, modifiedField);
             const QByteArray fresh = modifiedField->save(old.mid(4), true);
             // A field that does not fit its format is refused; anything written must list again.
-            if (!isStoredForm(fresh))
+            if (!isStoredForm(fresh)) {
+                saveError = fieldRefusal(modifiedField);
                 return 5;
+            }
             rewriter.replaceData(i, fresh);
         } else if (!tutorials.isEmpty() && (modifiedTut || loadedTutorials.contains(tutorials.first()))) {
             const QString name = modifiedTut ? modifiedTutName : tutorials.first();
@@ -825,8 +884,11 @@ quint8 FieldArchive::saveLgp(const QString &path)
         }
     }
 
-    if (const quint8 code = rewriter.layOut())
+    if (const quint8 code = rewriter.layOut()) {
+        saveError = tr("L'archive enregistrée dépasserait 4 Go : ses positions sur 32 bits ne pourraient plus "
+                       "désigner ses fichiers.\n\nAucun écran n'a été enregistré.");
         return code;
+    }
     if (!ReplacingFile::isReplaceable(target))
         return 4;
     ReplacingFile out(target);
@@ -871,22 +933,74 @@ quint8 FieldArchive::savePs(const QString &path)
 
     const int n = int(fileList.size());
     emit nbFilesChanged(n);
+
+    // Every edited field is rebuilt before any file is written: one that is refused, or whose file
+    // cannot be read, leaves every file as it was.
+    struct Pending
+    {
+        int index;
+        Field *field;
+        QString target;
+        QByteArray bytes;
+    };
+    QList<Pending> pending;
     for (int j = 0; j < n; ++j) {
         Field *field = fileList.at(j);
-        if (field->isOpen() && field->isModified()) {
-            const QString target = ReplacingFile::resolve(archiveFile ? archiveFile->fileName() : datPath(field));
-            QFile dat(target);
-            if (!dat.open(QIODevice::ReadOnly))
-                return 1;
-            const QByteArray old = readStoredFrom(&dat);
-            dat.close();
-            if (old.isEmpty())
-                return 3;
-            const QByteArray fresh = field->saveDat(old.mid(4), true);
-            if (!isStoredForm(fresh))
-                return 5;
-            if (const quint8 code = replaceWith(target, fresh))
-                return code;
+        if (!field->isOpen() || !field->isModified())
+            continue;
+        const QString target = ReplacingFile::resolve(archiveFile ? archiveFile->fileName() : datPath(field));
+        QFile dat(target);
+        if (!dat.open(QIODevice::ReadOnly))
+            return failedAt(1, field, target);
+        const QByteArray old = readStoredFrom(&dat);
+        dat.close();
+        if (old.isEmpty())
+            return failedAt(3, field, target);
+        const QByteArray fresh = field->saveDat(old.mid(4), true);
+        if (!isStoredForm(fresh)) {
+            saveError = fieldRefusal(field);
+            return 5;
+        }
+        if (!ReplacingFile::isReplaceable(target))
+            return failedAt(4, field, target);
+        pending.append({j, field, target, fresh});
+    }
+
+    // Then every new file is written whole beside its old one; only once all of them are complete
+    // do they take their old ones' places.
+    std::vector<std::unique_ptr<ReplacingFile>> files;
+    for (const Pending &p : std::as_const(pending)) {
+        auto out = std::make_unique<ReplacingFile>(p.target);
+        if (!out->open() || !out->write(p.bytes) || !out->finish(p.bytes.size()))
+            return failedAt(2, p.field, p.target);
+        files.push_back(std::move(out));
+    }
+
+    // A rename can still fail (the file was replaced by a folder meanwhile): the fields renamed before
+    // it are saved, and told so; the others keep their marks.
+    QList<Field *> written;
+    qsizetype next = 0;
+    for (int j = 0; j < n; ++j) {
+        if (next < pending.size() && pending.at(next).index == j) {
+            const Pending &p = pending.at(next);
+            if (files.at(size_t(next))->commit(p.bytes.size()) != ReplacingFile::Committed) {
+                QStringList names;
+                for (Field *field : std::as_const(written)) {
+                    field->setSaved();
+                    field->setModified(false);
+                    names.append(field->getName());
+                }
+                saveError = tr("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.")
+                                .arg(QDir::toNativeSeparators(p.target), p.field->getName()) +
+                            QLatin1Char('\n') +
+                            (names.isEmpty() ? tr("Aucun écran n'a été enregistré.")
+                                             : tr("Écrans enregistrés : %1. Les autres écrans modifiés ne l'ont pas "
+                                                  "été.")
+                                                   .arg(names.join(QLatin1String(", "))));
+                return 4;
+            }
+            written.append(p.field);
+            ++next;
         }
         emit progress(j);
     }
@@ -908,8 +1022,10 @@ quint8 FieldArchive::saveDatAs(const QString &path)
     Field *field = fileList.value(0);
     if (field && field->isOpen() && field->isModified()) {
         fresh = field->saveDat(old.mid(4), true);
-        if (!isStoredForm(fresh))
+        if (!isStoredForm(fresh)) {
+            saveError = fieldRefusal(field);
             return 5;
+        }
     }
     const QString target = ReplacingFile::resolve(path);
     if (const quint8 code = replaceWith(target, fresh))

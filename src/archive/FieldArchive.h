@@ -65,9 +65,17 @@ public:
 
     // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
-    // written whole, 3 source damaged, 4 the target could not be replaced, 5 table refused, 6 read-only
-    // source or none.
+    // written whole, 3 source damaged, 4 the target could not be replaced, 5 refused (the archive's
+    // table, or a field or tutorial file that its format cannot hold), 6 read-only source or none.
+    // A folder's edited fields are all rebuilt and written aside before any file is replaced.
     quint8 save(QString path = QString());
+    // What the user is told of the last save that failed, beyond what its code says: the field,
+    // tutorial file or file it stopped at, and for a refusal (5) the reason and what can be done.
+    // Empty after a success.
+    const QString &errorString() const { return saveError; }
+    // The refusal of a field that its format cannot hold: its name, the reason it gives and what the
+    // user can do. Nothing of the save was written.
+    static QString fieldRefusal(const Field *field);
     // Closes the archive file (LGP archive or single DAT file); refused while busy.
     void close();
     bool isBusy() const { return busy; }
@@ -162,6 +170,9 @@ private:
     quint8 saveLgp(const QString &path);
     quint8 savePs(const QString &path);
     quint8 saveDatAs(const QString &target);
+    // Sets what the user is told of a save that failed at `field` (read from `file`, when given) and
+    // returns `code`.
+    quint8 failedAt(quint8 code, const Field *field, const QString &file = QString());
 
     QString companionPath(Field *field, const QString &extension) const;
     QByteArray companion(Field *field, const QString &extension, bool unlzs);
@@ -181,4 +192,5 @@ private:
     // The real name on disk of each field's DAT file in a folder, as listed.
     QHash<const Field *, QString> datFileNames;
     bool busy = false;
+    QString saveError;
 };

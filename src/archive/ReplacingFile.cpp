@@ -96,16 +96,33 @@ bool ReplacingFile::copyFrom(QIODevice *source, qint64 from, qint64 size)
     return true;
 }
 
-ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
+bool ReplacingFile::finish(qint64 expectedSize)
 {
-    if (m_done || !m_file.isOpen())
-        return WriteFailed;
+    if (m_done)
+        return false;
+    if (m_finished)
+        return expectedSize == m_finishedSize;
+    if (!m_file.isOpen())
+        return false;
     // A write cut short (full disk, size limit) may only show when the buffer is flushed, and not
     // always even then: the size on disk is what counts.
     const bool complete = !m_writeFailed && m_written == expectedSize && m_file.flush() &&
                           m_file.size() == expectedSize && syncToDisk(m_file.handle());
     m_file.close();
     if (!complete || m_file.error() != QFileDevice::NoError || QFileInfo(m_file.fileName()).size() != expectedSize) {
+        cancel();
+        return false;
+    }
+    m_finished = true;
+    m_finishedSize = expectedSize;
+    return true;
+}
+
+ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
+{
+    if (m_done || (!m_finished && !m_file.isOpen()))
+        return WriteFailed;
+    if (!finish(expectedSize)) {
         cancel();
         return WriteFailed;
     }

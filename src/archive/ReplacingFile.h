@@ -33,8 +33,12 @@ public:
     bool readFailed() const { return m_readFailed; }
     qint64 written() const { return m_written; }
 
-    // Flushes the data to disk, checks that the file holds exactly `expectedSize` bytes, and renames
-    // it over the target. On any failure the target is untouched and the temporary file is removed.
+    // Flushes the data to disk and checks that the file holds exactly `expectedSize` bytes, without
+    // replacing the target yet: several files can be made complete before any of them takes its
+    // target's place. False on any failure, the temporary file then removed; no more writes after it.
+    bool finish(qint64 expectedSize);
+    // finish() if not done yet, then renames the file over the target. On any failure the target is
+    // untouched and the temporary file is removed.
     // Once committed, the temporary files that earlier saves of the same target left behind (a save
     // killed while writing) are removed: only names of this class's pattern for this target, last
     // written more than ten minutes ago, so that a save still running elsewhere keeps its file.
@@ -61,4 +65,6 @@ private:
     bool m_writeFailed = false;
     bool m_readFailed = false;
     bool m_done = false;
+    bool m_finished = false;
+    qint64 m_finishedSize = -1;
 };

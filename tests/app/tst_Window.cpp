@@ -807,7 +807,8 @@ private slots:
         QCOMPARE(m_dialogs->dirs.last(), folder);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.last().text,
-                 QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture."));
+                 QStringLiteral("Le fichier ZZFIELD.DAT existe déjà : l'enregistrement d'un écran sous un autre nom "
+                                "ne remplace jamais un fichier existant.\nChoisissez un nouveau nom."));
         QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
 
@@ -936,7 +937,8 @@ private slots:
         QTest::newRow("lgp target in a file") << "lgp as"
                                               << "Impossible de créer un fichier temporaire";
         QTest::newRow("folder field gone") << "folder gone"
-                                           << "Le fichier est inaccessible";
+                                           << "Le fichier est inaccessible\n\nÉcran concerné : MD1STIN (%1)\nAucun "
+                                              "écran n'a été enregistré.";
         QTest::newRow("folder target in a file") << "folder as"
                                                  << "Impossible de créer un fichier temporaire";
     }
@@ -966,13 +968,173 @@ private slots:
         }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QCOMPARE(m_dialogs->warnings.first().text, message.contains(QLatin1String("%1"))
+                                                       ? message.arg(source + QStringLiteral("/MD1STIN.DAT"))
+                                                       : message);
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
         QVERIFY(w->isWindowModified());
         QVERIFY(w->getField()->isModified());
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), red);
         QVERIFY(w->isEnabled());
         QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+    }
+
+    // A refused save names the field or the tutorial file, says why and what can be done; nothing
+    // is written and every mark stays.
+    void refusedSaveSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        const QString refused =
+            QStringLiteral("L'écran %1 ne peut pas être enregistré :\nLe premier tutoriel est vide : dans un écran "
+                           "sans texte, il ne peut pas être enregistré ainsi.\n\nAucun écran n'a été enregistré. "
+                           "Corrigez celui-ci (ou annulez ses changements), puis enregistrez de nouveau.");
+        QTest::newRow("lgp, first tutorial emptied") << "lgp" << refused.arg(QStringLiteral("notexts"));
+        QTest::newRow("lgp, tutorial file too long")
+            << "lgp tutorials"
+            << QStringLiteral("Le fichier de tutoriels md1.tut ne peut pas être enregistré :\nses tutoriels sont trop "
+                              "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
+                              "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
+                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par md1), puis enregistrez de "
+                              "nouveau.");
+        QTest::newRow("folder, first tutorial emptied") << "folder" << refused.arg(QStringLiteral("NOTEXTS"));
+        QTest::newRow("folder save-as, first tutorial emptied")
+            << "folder as" << refused.arg(QStringLiteral("NOTEXTS"));
+        QTest::newRow("dat file, first tutorial emptied") << "dat" << refused.arg(QStringLiteral("NOTEXTS"));
+    }
+    void refusedSaveSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        auto w = window();
+        QString source;
+        QStringList files;
+        if (kind.startsWith(QLatin1String("lgp"))) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1_1", pcField(2));
+            lgp.addEntry("notexts", pcFieldWithTutorials());
+            lgp.addEntry("md1.tut", tutFile({"one", "two"}));
+            source = path(QStringLiteral("test.lgp"));
+            QVERIFY(lgp.writeTo(source));
+            files << source;
+            w->ouvrir(source, false);
+        } else if (kind.startsWith(QLatin1String("folder"))) {
+            source = writeFolder({"MD1_1.DAT"});
+            files << source + QStringLiteral("/MD1_1.DAT") << source + QStringLiteral("/NOTEXTS.DAT");
+            QVERIFY(writeFile(files.last(), datFieldWithTutorials()));
+            w->ouvrir(source, true);
+        } else {
+            source = path(QStringLiteral("NOTEXTS.DAT"));
+            QVERIFY(writeFile(source, datFieldWithTutorials()));
+            files << source;
+            w->ouvrir(source, false);
+        }
+        QList<QByteArray> before;
+        for (const QString &file : std::as_const(files))
+            before << readFile(file);
+
+        QStringList edited;
+        if (kind == QLatin1String("lgp") || kind == QLatin1String("folder") || kind == QLatin1String("lgp tutorials"))
+            edited << QStringLiteral("md1_1");
+        if (kind != QLatin1String("lgp tutorials"))
+            edited << QStringLiteral("notexts");
+        for (const QString &name : std::as_const(edited))
+            edit(w.get(), name);
+        if (kind == QLatin1String("lgp tutorials")) {
+            TutData *tut = w->getFieldArchive()->getTut(QStringLiteral("md1_1"));
+            QVERIFY(tut);
+            tut->setData(0, "AKAO" + QByteArray(0xFFFF, '\x01'));
+        } else {
+            QVERIFY(emptyFirstTutorial(*w->getFieldArchive(), w->getField()));
+        }
+
+        if (kind == QLatin1String("folder as")) {
+            m_dialogs->nextPath = path(QStringLiteral("OUT.DAT"));
+            action(w.get(), "actionSaveAs")->trigger();
+        } else {
+            action(w.get(), "actionSave")->trigger();
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, expected);
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(readFile(files.at(i)), before.at(i));
+        QVERIFY(!QFile::exists(path(QStringLiteral("OUT.DAT"))));
+        for (const QString &name : std::as_const(edited))
+            QCOMPARE(colourOf(w->getFieldList(), name), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+    }
+
+    // A folder save-as never replaces a file that exists (but the field's own): it says so, and asks
+    // nothing about replacing it first.
+    void folderSaveAsOntoAnExistingFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("typed in full") << "OTHER.DAT";
+        QTest::newRow("completed with the extension") << "OTHER";
+    }
+    void folderSaveAsOntoAnExistingFile()
+    {
+        QFETCH(QString, typed);
+        const QString folder = writeFolder({"MD1STIN.DAT"});
+        QVERIFY(writeFile(path(QStringLiteral("OTHER.DAT")), "older"));
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        m_dialogs->nextPath = path(typed);
+        action(w.get(), "actionSaveAs")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier OTHER.DAT existe déjà : l'enregistrement d'un écran sous un autre nom ne "
+                                "remplace jamais un fichier existant.\nChoisissez un nouveau nom."));
+        QCOMPARE(readFile(path(QStringLiteral("OTHER.DAT"))), QByteArray("older"));
+        QCOMPARE(entries(m_env.dir()), QStringList({"OTHER.DAT", "field"}));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+    }
+
+    // A folder save whose second file can no longer be replaced once the first was: the first field
+    // is shown saved, the others keep their marks, and the message says which is which.
+    void folderSaveFailingMidwayMarksWhatWasWritten()
+    {
+        const QString folder = writeFolder({"FIRST.DAT", "SECOND.DAT", "THIRD.DAT"});
+        const QString second = folder + QStringLiteral("/SECOND.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        for (const char *name : {"first", "second", "third"})
+            edit(w.get(), QLatin1String(name));
+        const QMetaObject::Connection turn =
+            connect(w->getFieldArchive(), &FieldArchive::progress, this, [&](int value) {
+                if (value == 0 && QFile::remove(second))
+                    QDir(folder).mkdir(QStringLiteral("SECOND.DAT"));
+            });
+        action(w.get(), "actionSave")->trigger();
+        disconnect(turn);
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture.\n\nLe fichier "
+                                "%1 de l'écran SECOND n'a pas pu être remplacé.\nÉcrans enregistrés : FIRST. Les "
+                                "autres écrans modifiés ne l'ont pas été.")
+                     .arg(second));
+        QTreeWidget *list = w->getFieldList();
+        QCOMPARE(colourOf(list, QStringLiteral("first")), green);
+        QCOMPARE(colourOf(list, QStringLiteral("second")), red);
+        QCOMPARE(colourOf(list, QStringLiteral("third")), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QCOMPARE(readFile(folder + QStringLiteral("/THIRD.DAT")), datField(1));
+
+        // Once the file is back, the next save writes the other two.
+        QVERIFY(QDir(folder).rmdir(QStringLiteral("SECOND.DAT")));
+        QVERIFY(writeFile(second, datField(1)));
+        action(w.get(), "actionSave")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        for (const char *name : {"first", "second", "third"})
+            QCOMPARE(colourOf(list, QLatin1String(name)), green);
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(readFile(folder + QStringLiteral("/THIRD.DAT")) != datField(1));
     }
 
     void closeQuestion_data()
@@ -1133,15 +1295,46 @@ private slots:
         QVERIFY(list.startsWith(QStringLiteral("\n - f00")));
     }
 
-    void folderQuestionHasNoName()
+    // The question names what is open: the archive or DAT file by its file name, a folder by its
+    // directory's name.
+    void closeQuestionNamesTheSource_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "folder"
+                                << "Voulez-vous enregistrer les changements de field ?\n\nFichiers modifiés :\n - "
+                                   "MD1STIN";
+        QTest::newRow("folder opened with a final slash")
+            << "folder/"
+            << "Voulez-vous enregistrer les changements de field ?\n\nFichiers modifiés :\n - MD1STIN";
+        QTest::newRow("dat file") << "dat"
+                                  << "Voulez-vous enregistrer les changements de MD1STIN.DAT ?\n\nFichiers "
+                                     "modifiés :\n - MD1STIN";
+        QTest::newRow("lgp") << "lgp"
+                             << "Voulez-vous enregistrer les changements de test.lgp ?\n\nFichiers modifiés :\n - "
+                                "md1stin";
+    }
+    void closeQuestionNamesTheSource()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
         auto w = window();
-        w->ouvrir(writeFolder({"MD1STIN.DAT"}), true);
-        w->activerSave();
+        if (kind.startsWith(QLatin1String("folder"))) {
+            const QString folder = writeFolder({"MD1STIN.DAT"});
+            w->ouvrir(kind.endsWith(QLatin1Char('/')) ? folder + QLatin1Char('/') : folder, true);
+        } else if (kind == QLatin1String("dat")) {
+            const QString file = path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(file, datField(1)));
+            w->ouvrir(file, false);
+        } else {
+            w->ouvrir(writeLgp(), false);
+        }
+        edit(w.get(), QStringLiteral("md1stin"));
         m_dialogs->answers << QMessageBox::Cancel;
-        w->fermer();
-        QCOMPARE(m_dialogs->warnings.first().text,
-                 QStringLiteral("Voulez-vous enregistrer les changements de  ?\n\nFichiers modifiés :\n - MD1STIN"));
+        QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Sauvegarder"));
+        QCOMPARE(m_dialogs->warnings.first().text, expected);
     }
 
     void cancelKeepsTheOpenArchive()

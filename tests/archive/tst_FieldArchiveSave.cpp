@@ -48,6 +48,17 @@ LgpBuilder sampleLgp(const QByteArray &edited)
     lgp.setTrailer("FINAL FANTASY7");
     return lgp;
 }
+
+const QString emptiedFirstTutorial =
+    QStringLiteral("Le premier tutoriel est vide : dans un écran sans texte, il ne peut pas être enregistré ainsi.");
+
+// What a field refused by its format tells the user.
+QString fieldRefused(const QString &name, const QString &reason)
+{
+    return QStringLiteral("L'écran %1 ne peut pas être enregistré :\n%2\n\nAucun écran n'a été enregistré. "
+                          "Corrigez celui-ci (ou annulez ses changements), puis enregistrez de nouveau.")
+        .arg(name, reason);
+}
 } // namespace
 
 class tst_FieldArchiveSave : public QObject
@@ -426,6 +437,122 @@ private slots:
         QVERIFY(source != result);
     }
 
+    // Every refusal of an LGP save names what it stopped at and why: one field or tutorial file
+    // blocks the save of all the others, so the user must be able to find it. Nothing is written and
+    // every mark stays.
+    void refusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("field without texts, first tutorial emptied")
+            << "emptied" << fieldRefused(QStringLiteral("notexts"), emptiedFirstTutorial);
+        QTest::newRow("tutorial file too long")
+            << "tutorials"
+            << QStringLiteral("Le fichier de tutoriels lat.tut ne peut pas être enregistré :\nses tutoriels sont trop "
+                              "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
+                              "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
+                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par lat), puis enregistrez de "
+                              "nouveau.");
+        QTest::newRow("two fields of one entry")
+            << "shared"
+            << QStringLiteral("Les changements de a, a portent sur une même entrée de l'archive : ils ne peuvent pas "
+                              "être enregistrés ensemble.\n\nAucun écran n'a été enregistré. Annulez les changements "
+                              "de l'un d'eux, puis enregistrez de nouveau.");
+        QTest::newRow("tutorial file over a field")
+            << "tutorial over field"
+            << QStringLiteral("Le fichier de tutoriels md1.tut occupe la même entrée de l'archive que l'écran md1_1 : "
+                              "l'enregistrer retirerait cet écran de l'archive.\n\nAucun écran n'a été enregistré. "
+                              "Annulez les changements de ces tutoriels, puis enregistrez de nouveau.");
+        QTest::newRow("table refused")
+            << "table"
+            << QStringLiteral("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de 1000, ou "
+                              "une table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun "
+                              "écran n'a été enregistré. Les écrans modifiés peuvent encore être exportés un par un "
+                              "(« Exporter... »).");
+    }
+    void refusalSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        LgpBuilder lgp;
+        if (kind == "shared") {
+            lgp.addEntry("a", packedPcField(1));
+            lgp.addEntry("b", pcField(2));
+            lgp.addAlias("a", 0);
+        } else if (kind == "tutorial over field") {
+            lgp.addEntry("md1stin", pcField(1));
+            lgp.addEntry("md1_1", pcField(2));
+            lgp.addAlias("md1.tut", 1);
+        } else if (kind == "table") {
+            for (int i = 0; i < 1001; ++i)
+                lgp.addEntry("f" + QByteArray::number(i), i < 3 ? pcField(1) : QByteArray());
+        } else {
+            lgp = sampleLgp(pcField(1));
+            lgp.addEntry("notexts", pcFieldWithTutorials());
+        }
+        const QByteArray source = lgp.build();
+        QVERIFY(writeFile(path("field.lgp"), source));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+
+        QList<Field *> edited;
+        TutData *tut = nullptr;
+        if (kind == "shared") {
+            edited << archive->field(0) << archive->field(1);
+            QVERIFY(!edited.contains(nullptr));
+            for (Field *field : std::as_const(edited))
+                field->setModified(true);
+        } else if (kind == "tutorial over field") {
+            tut = archive->getTut("md1stin");
+            QVERIFY(tut);
+            tut->setModified(true);
+        } else if (kind == "table") {
+            edited << edit(*archive, "f1");
+        } else {
+            // Another field edited as well: it is not saved either.
+            edited << edit(*archive, "edited", 1);
+            if (kind == "emptied") {
+                edited << archive->field(archive->indexOfField("notexts"));
+                QVERIFY(emptyFirstTutorial(*archive, edited.last()));
+            } else {
+                tut = archive->getTut("later");
+                QVERIFY(tut);
+                tut->setData(0, "AKAO" + QByteArray(0xFFFF, '\x01'));
+            }
+        }
+        QVERIFY(!edited.contains(nullptr));
+
+        for (const QString &target : {QString(), path("saved.lgp")}) {
+            QCOMPARE(int(save(*archive, target)), 5);
+            QCOMPARE(archive->errorString(), expected);
+            QCOMPARE(readFile(path("field.lgp")), source);
+            QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+            for (Field *field : std::as_const(edited))
+                QVERIFY(field->isModified());
+            if (tut)
+                QVERIFY(tut->isModified());
+        }
+    }
+
+    // A failure at one field (its entry gone since the archive was read) names that field.
+    void failureNamesTheField()
+    {
+        LgpBuilder lgp = sampleLgp(pcField(1));
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "edited", 1));
+        LgpBuilder moved = sampleLgp(pcField(1));
+        moved.setBetweenTables(QByteArray(41, '\x07'));
+        QVERIFY(moved.writeTo(path("field.lgp")));
+        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(archive->errorString(), QStringLiteral("Écran concerné : edited\nAucun écran n'a été enregistré."));
+        // A later save that succeeds has nothing to tell.
+        QVERIFY(lgp.writeTo(path("field.lgp")));
+        QCOMPARE(save(*archive), quint8(0));
+        QCOMPARE(archive->errorString(), QString());
+    }
+
     void refusedAndUntouched_data()
     {
         QTest::addColumn<QByteArray>("source");
@@ -728,6 +855,119 @@ private slots:
         QCOMPARE(save(*archive), quint8(1));
         QVERIFY(tut->isModified());
         QCOMPARE(entries(m_dir->path()), QStringList({"A.DAT", "B.DAT"}));
+    }
+
+    // Every edited field of a folder is checked before any file is written: one that is refused,
+    // gone or damaged, even the last, leaves every file and every mark as they were, and is named.
+    void folderFailureWritesNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused") << "refused" << 5 << fieldRefused(QStringLiteral("THIRD"), emptiedFirstTutorial);
+        QTest::newRow("gone") << "gone" << 1
+                              << QStringLiteral("Écran concerné : THIRD (%1)\nAucun écran n'a été enregistré.");
+        QTest::newRow("damaged") << "damaged" << 3
+                                 << QStringLiteral("Écran concerné : THIRD (%1)\nAucun écran n'a été enregistré.");
+    }
+    void folderFailureWritesNothing()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+        QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
+        QVERIFY(writeFile(path("THIRD.DAT"), datFieldWithTutorials()));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QList<Field *> fields;
+        for (const char *name : {"FIRST", "SECOND"})
+            fields << edit(*archive, name, 1);
+        fields << archive->field(archive->indexOfField("THIRD"));
+        QVERIFY(!fields.contains(nullptr));
+        TutData *firstTut = fields.first()->getTut();
+        firstTut->setModified(true);
+        QCOMPARE(fields.last()->getName(), QStringLiteral("THIRD"));
+        if (kind == "refused") {
+            QVERIFY(emptyFirstTutorial(*archive, fields.last()));
+        } else {
+            fields.last()->setModified(true);
+            if (kind == "gone")
+                QVERIFY(QFile::remove(path("THIRD.DAT")));
+            else
+                QVERIFY(writeFile(path("THIRD.DAT"), datFieldWithTutorials() + "x"));
+        }
+        const QByteArray third = readFile(path("THIRD.DAT"));
+
+        QCOMPARE(int(save(*archive)), code);
+        QCOMPARE(archive->errorString(), expected.contains("%1") ? expected.arg(path("THIRD.DAT")) : expected);
+        QCOMPARE(readFile(path("FIRST.DAT")), datField(1));
+        QCOMPARE(readFile(path("SECOND.DAT")), datField(2));
+        QCOMPARE(readFile(path("THIRD.DAT")), third);
+        QCOMPARE(entries(m_dir->path()).size(), kind == "gone" ? 2 : 3);
+        for (Field *field : std::as_const(fields))
+            QVERIFY(field->isModified());
+        QVERIFY(firstTut->isModified());
+    }
+
+    // A file that can no longer be replaced once the others were (here turned into a folder as the
+    // first file takes its place): the fields written are saved, the others keep their marks, and
+    // the user is told which are which.
+    void folderFailingMidwaySavesWhatWasWritten()
+    {
+        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+        QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
+        QVERIFY(writeFile(path("THIRD.DAT"), datField(3)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QList<Field *> fields;
+        for (const char *name : {"FIRST", "SECOND", "THIRD"})
+            fields << edit(*archive, name, 1);
+        QVERIFY(!fields.contains(nullptr));
+        TutData *firstTut = fields.first()->getTut();
+        firstTut->setModified(true);
+        connect(archive.get(), &FieldArchive::progress, this, [this](int value) {
+            if (value == 0 && QFile::remove(path("SECOND.DAT")))
+                QDir(m_dir->path()).mkdir("SECOND.DAT");
+        });
+
+        QCOMPARE(save(*archive), quint8(4));
+        QCOMPARE(archive->errorString(),
+                 QStringLiteral("Le fichier %1 de l'écran SECOND n'a pas pu être remplacé.\nÉcrans enregistrés : "
+                                "FIRST. Les autres écrans modifiés ne l'ont pas été.")
+                     .arg(path("SECOND.DAT")));
+        QVERIFY(readFile(path("FIRST.DAT")) != datField(1));
+        QVERIFY(!fields.at(0)->isModified());
+        QVERIFY(!firstTut->isModified());
+        QVERIFY(fields.at(1)->isModified());
+        QVERIFY(fields.at(2)->isModified());
+        QCOMPARE(readFile(path("THIRD.DAT")), datField(3));
+        QCOMPARE(entries(m_dir->path()), QStringList({"FIRST.DAT", "SECOND.DAT", "THIRD.DAT"}));
+        auto reread = listed(m_dir->path(), true);
+        QVERIFY(reread);
+        QCOMPARE(reread->field(reread->indexOfField("FIRST"))->getNbTexts(), 1);
+    }
+
+    // A single DAT file refused by its format says why, and is left as it was.
+    void singleDatRefusalSaysWhy_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("in place") << QString();
+        QTest::newRow("other name") << "other.dat";
+    }
+    void singleDatRefusalSaysWhy()
+    {
+        QFETCH(QString, target);
+        QVERIFY(writeFile(path("notexts.dat"), datFieldWithTutorials()));
+        auto archive = listed(path("notexts.dat"));
+        QVERIFY(archive);
+        Field *field = archive->field(0);
+        QVERIFY(emptyFirstTutorial(*archive, field));
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
+        QCOMPARE(archive->errorString(), fieldRefused(QStringLiteral("notexts"), emptiedFirstTutorial));
+        QCOMPARE(readFile(path("notexts.dat")), datFieldWithTutorials());
+        QCOMPARE(entries(m_dir->path()), QStringList{"notexts.dat"});
+        QVERIFY(field->isModified());
     }
 
 #ifdef Q_OS_LINUX

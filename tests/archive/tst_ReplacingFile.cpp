@@ -97,6 +97,47 @@ private slots:
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
     }
 
+    // A finished file is complete on disk beside the target, which it replaces only at the commit;
+    // dropped before that, it leaves nothing behind.
+    void finishedWaitsForCommit_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("committed") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void finishedWaitsForCommit()
+    {
+        QFETCH(bool, committed);
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+        {
+            ReplacingFile out(target);
+            QVERIFY(out.open());
+            QVERIFY(out.write("new contents"));
+            QVERIFY(out.finish(12));
+            QVERIFY(!out.write("more"));
+            QCOMPARE(readFile(target), QByteArray("old"));
+            QCOMPARE(entries(m_dir.path()).size(), 2);
+            if (committed)
+                QCOMPARE(out.commit(12), ReplacingFile::Committed);
+        }
+        QCOMPARE(readFile(target), committed ? QByteArray("new contents") : QByteArray("old"));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+    void finishChecksTheSize()
+    {
+        const QString target = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(target, "old"));
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write("abcdef"));
+        QVERIFY(!out.finish(7));
+        QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+        QCOMPARE(out.commit(6), ReplacingFile::WriteFailed);
+        QCOMPARE(readFile(target), QByteArray("old"));
+    }
+
     void failedReadIsTold()
     {
         ReplacingFile out(m_dir.filePath("x"));

@@ -2,6 +2,8 @@
 
 #include "archive/FieldArchive.h"
 #include "codec/LZS.h"
+#include "model/Field.h"
+#include "model/TutData.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
@@ -35,6 +37,34 @@ QByteArray datField(int entities, const QByteArray &walkmesh)
 {
     return FieldFileBuilder::stored(
         FieldFileBuilder::dat({FieldFileBuilder::scriptSection({}, entities), walkmesh, QByteArray(8, '\x04')}));
+}
+
+namespace {
+QByteArray sectionWithTutorials()
+{
+    return FieldFileBuilder::scriptSection({QByteArray("\x02\x03\x11", 3), QByteArray("AKAO\x01\x02\x03")}, 1);
+}
+} // namespace
+
+QByteArray pcFieldWithTutorials()
+{
+    return FieldFileBuilder::stored(FieldFileBuilder::pc({sectionWithTutorials(), QByteArray(38, '\x01'), QByteArray(),
+                                                          QByteArray(12, '\x02'), QByteArray(24, '\x03')}));
+}
+
+QByteArray datFieldWithTutorials()
+{
+    return FieldFileBuilder::stored(
+        FieldFileBuilder::dat({sectionWithTutorials(), QByteArray(), QByteArray(8, '\x04')}));
+}
+
+bool emptyFirstTutorial(FieldArchive &archive, Field *field)
+{
+    if (!field || !field->getTut()->open(archive.getFieldData(field, true), false) || field->getTut()->size() != 2)
+        return false;
+    field->getTut()->parseText(0, QString());
+    field->setModified(true);
+    return true;
 }
 
 QByteArray tutFile(const QList<QByteArray> &entries)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class Field;
 class FieldArchive;
 struct FieldListRow;
 
@@ -22,6 +23,13 @@ QByteArray pcField(int entities = 1, const QByteArray &background = QByteArray()
 QByteArray packedPcField(int entities = 1, const QByteArray &background = QByteArray());
 // A stored PlayStation DAT file with `entities` empty script groups.
 QByteArray datField(int entities = 1, const QByteArray &walkmesh = QByteArray());
+// A stored PC field file and a stored DAT file without texts whose script section holds a tutorial
+// and a sound.
+QByteArray pcFieldWithTutorials();
+QByteArray datFieldWithTutorials();
+// Reads the tutorials of `field` (of one of the files above) from `archive`, empties the first and
+// marks the field modified: a field without texts cannot be saved so. False when that fails.
+bool emptyFirstTutorial(FieldArchive &archive, Field *field);
 // A tutorial file: nine u16 offsets (0xFFFF for the slots past the entries) and the entries.
 QByteArray tutFile(const QList<QByteArray> &entries);
 
