@@ -720,7 +720,9 @@ quint8 FieldArchive::saveLgp(const QString &path)
 {
     const QString own = archiveFile->fileName();
     // Saving onto the archive's own file under any other spelling of its path is a save in place.
-    const bool inPlace = path.isNull() || ReplacingFile::sameFile(path, own);
+    // Another link to that file is another name: the new archive goes there, and the old file
+    // stays as it was instead of the chosen name keeping the old archive.
+    const bool inPlace = path.isNull() || ReplacingFile::sameEntry(path, own);
     const QString target = ReplacingFile::resolve(inPlace ? own : path);
 
     if (!archiveFile->open(QIODevice::ReadOnly))
@@ -866,7 +868,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
 
 quint8 FieldArchive::savePs(const QString &path)
 {
-    if (archiveFile && !path.isNull() && !ReplacingFile::sameFile(path, archiveFile->fileName()))
+    if (archiveFile && !path.isNull() && !ReplacingFile::sameEntry(path, archiveFile->fileName()))
         return saveDatAs(path);
 
     const int n = int(fileList.size());

@@ -790,6 +790,45 @@ private slots:
         QCOMPARE(w->getFieldArchive()->path(), answer == QMessageBox::Yes ? there : source);
     }
 
+#ifdef Q_OS_UNIX
+    // Saved as another name of the open archive (a hard link to it), the archive goes to that name
+    // as a file of its own: the open file keeps its bytes, the chosen name holds the edits, and the
+    // window goes on with it, its fields read from where they now lie.
+    void lgpSaveAsOntoAHardLink()
+    {
+        const QString source = writeLgp();
+        const QString hard = path(QStringLiteral("hard.lgp"));
+        QVERIFY(hardLink(source, hard));
+        const QByteArray original = readFile(source);
+        auto w = window();
+        w->ouvrir(source, false);
+        edit(w.get(), QStringLiteral("md1_1"));
+        for (int i = 0; i < 8; ++i)
+            w->getField()->insertText(0);
+        m_dialogs->nextPath = hard;
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(source), original);
+        QVERIFY(readFile(hard) != original);
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->getField()->isModified());
+        QCOMPARE(w->getFieldArchive()->path(), hard);
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]hard.lgp)")), qPrintable(w->windowTitle()));
+
+        // The fields not read yet come from the new file, and the next save goes there too.
+        edit(w.get(), QStringLiteral("startmap"));
+        QCOMPARE(int(w->getField()->grpScripts.size()), 2);
+        QVERIFY(w->enregistrer());
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(readFile(source), original);
+        auto reread = listed(hard);
+        QVERIFY(reread);
+        QCOMPARE(reread->size(), 4);
+        QCOMPARE(reread->field(reread->indexOfField(QStringLiteral("md1_1")))->getNbTexts(), 8);
+        QVERIFY(reread->field(reread->indexOfField(QStringLiteral("startmap"))));
+    }
+#endif
+
     void folderSaveAsWritesOneField()
     {
         auto w = window();

@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace ArchiveFixture {
 
@@ -94,6 +98,14 @@ QByteArray readFile(const QString &path)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool hardLink(const QString &existing, const QString &link)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(QFileInfo(existing).filesystemAbsoluteFilePath(),
+                                      QFileInfo(link).filesystemAbsoluteFilePath(), error);
+    return !error;
 }
 
 std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,

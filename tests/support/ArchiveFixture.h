@@ -35,6 +35,8 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 // Every entry of a folder (hidden ones included), by name.
 QStringList entries(const QString &dir);
+// A second name `link` for the file `existing` (a hard link); false when the file system has none.
+bool hardLink(const QString &existing, const QString &link);
 
 // The archive of `source` once its field list was read into `rows` and its file closed again; null,
 // with a warning, when opening gave another code than `expected`.
