@@ -108,6 +108,13 @@ bool hardLink(const QString &existing, const QString &link)
     return !error;
 }
 
+bool writeLowerCaseFolder(const QString &folder)
+{
+    return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/md1stin.dat"), datField(2)) &&
+           writeFile(folder + QStringLiteral("/md1_1.dat"), datField(3)) &&
+           writeFile(folder + QStringLiteral("/md1stin.mim"), FieldFileBuilder::stored(QByteArray(64, 'm')));
+}
+
 std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,
                                      quint8 expected)
 {
