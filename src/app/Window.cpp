@@ -741,10 +741,21 @@ bool Window::enregistrerSous(bool currentPath)
                                                        psFile ? tr("Fichier DAT (*.DAT)") : tr("Fichier Lgp (*.lgp)"));
         if (typed.isNull())
             return false;
-        target = withExtension(typed, QLatin1String(psFile ? ".DAT" : ".lgp"));
-        // A DAT file saved over its own background would lose it; the file itself is a save in place.
-        // (An archive saved onto itself is one too, and a folder refuses every other file there.)
-        if (fieldArchive->isDatFile() && fieldArchive->isSourceFile(target, fieldArchive->field(0, false))) {
+        // A DAT name typed without its extension gets the one of the field's own file, in its case:
+        // the field's own name leads to its file, not to a twin of it.
+        Field *own = fieldArchive->isDirectory() ? field : fieldArchive->field(0, false);
+        QString extension = QStringLiteral(".lgp");
+        if (psFile) {
+            const QString ownName = fieldArchive->datFileName(own);
+            const int dot = int(ownName.lastIndexOf(QLatin1Char('.')));
+            extension = dot > 0 ? ownName.mid(dot) : QStringLiteral(".DAT");
+        }
+        target = withExtension(typed, extension);
+        // A DAT file saved over its own background would lose it, and a folder's field saved over
+        // another field's file, a link to its own or a twin that the folder would list or read as one
+        // of its files would change or double what the folder holds. The field's own file under its
+        // own name is a save in place. (So is an archive saved onto itself.)
+        if ((fieldArchive->isDatFile() || fieldArchive->isDirectory()) && fieldArchive->isSourceFile(target, own)) {
             showError(tr("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
                          "Choisissez un autre fichier."));
             return false;

@@ -42,11 +42,18 @@ void Window::exporter()
     const QString dec = tr("Field décompressé (*.dec)"), lzs = tr("Field compressé (*.lzs)"),
                   dat = tr("Fichier DAT (*.DAT)");
     QString filter;
+    QString datExtension = QStringLiteral(".DAT");
     if (fieldArchive->isLgp()) {
         filter = dec + QLatin1String(";;") + lzs;
     } else {
         filter = dat;
-        name = name.toUpper();
+        // The field's own file as it is named on disk: taken as offered, the export lands on that
+        // file, never beside it as a twin in another case.
+        const QString own = fieldArchive->datFileName(field);
+        const int dot = int(own.lastIndexOf(QLatin1Char('.')));
+        name = dot > 0 ? own.left(dot) : name.toUpper();
+        if (dot > 0)
+            datExtension = own.mid(dot);
     }
 
     QString selectedFilter;
@@ -57,8 +64,9 @@ void Window::exporter()
         return;
     // The import and the opening read a file by its extension: the offered name, which has none,
     // gets the one of the kind picked.
-    const char *extension = selectedFilter == dat ? ".DAT" : (selectedFilter == lzs ? ".lzs" : ".dec");
-    const QString path = withExtension(typed, QLatin1String(extension));
+    const QString extension =
+        selectedFilter == dat ? datExtension : QLatin1String(selectedFilter == lzs ? ".lzs" : ".dec");
+    const QString path = withExtension(typed, extension);
     // The other files of the open source are never replaced by one field: the archive, the disc
     // image, another field's DAT file or a background. The field's own DAT file may be.
     if (fieldArchive->isSourceFile(path, field)) {

@@ -649,15 +649,68 @@ QByteArray FieldArchive::getFileBsx(Field *field, bool unlzs)
     return companion(field, QStringLiteral(".BSX"), unlzs);
 }
 
+QString FieldArchive::datFileName(Field *field) const
+{
+    if (!field || isLgp())
+        return QString();
+    if (fieldDir)
+        return QFileInfo(datPath(field)).fileName();
+    if (archiveFile)
+        return QFileInfo(archiveFile->fileName()).fileName();
+    return field->getName().toUpper() + QLatin1String(".DAT");
+}
+
+bool FieldArchive::readsAsItsFile(const QString &path) const
+{
+    const QFileInfo info(path);
+    const QString sourceFolder =
+        fieldDir ? fieldDir->absolutePath() : QFileInfo(archiveFile->fileName()).absolutePath();
+    const QString folder = QFileInfo(sourceFolder).canonicalFilePath();
+    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder)
+        return false;
+    const QString name = info.fileName();
+    const int dot = int(name.lastIndexOf(QLatin1Char('.')));
+    if (dot < 0)
+        return false;
+    const QString base = name.left(dot);
+    const QString suffix = name.mid(dot);
+    // The folder lists every "*.DAT" whatever its case; a field finds its companions in any case.
+    const bool dat = suffix.compare(QLatin1String(".DAT"), Qt::CaseInsensitive) == 0;
+    const bool companion = suffix.compare(QLatin1String(".MIM"), Qt::CaseInsensitive) == 0 ||
+                           suffix.compare(QLatin1String(".BSX"), Qt::CaseInsensitive) == 0;
+    if (!companion && !(dat && fieldDir))
+        return false;
+    for (const Field *field : fileList) {
+        if (field && base.compare(field->getName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (!fieldDir)
+        return false;
+    // Files of those kinds that no listed field reads, links among them, are not to be doubled either.
+    const QStringList names = fieldDir->entryList(
+        {QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")}, QDir::Files | QDir::Hidden);
+    return std::any_of(names.cbegin(), names.cend(),
+                       [&](const QString &entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
 bool FieldArchive::isSourceFile(const QString &path, Field *own) const
 {
-    // A name that leads to no file yet is no file of the source, whatever it reads like.
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
+        return false;
+    const bool psFiles = fieldDir || isDatFile();
+    if (own && fileList.contains(own) && psFiles &&
+        ReplacingFile::sameEntry(path, fieldDir ? datPath(own) : archiveFile->fileName()))
+        return false;
+    // A write goes where the path's links end, whether that file exists yet or not.
+    QFileInfo end(path);
+    for (int depth = 0; depth < 64 && end.isSymLink(); ++depth)
+        end.setFile(end.symLinkTarget());
+    if (psFiles && (readsAsItsFile(path) || readsAsItsFile(end.filePath())))
+        return true;
+    // Any other name that leads to no file yet is no file of the source.
+    if (!QFileInfo::exists(path))
         return false;
     auto same = [&path](const QString &file) { return ReplacingFile::sameFile(path, file); };
-    if (own && fileList.contains(own) && (fieldDir || isDatFile()) &&
-        same(fieldDir ? datPath(own) : archiveFile->fileName()))
-        return false;
     if ((archiveFile && same(archiveFile->fileName())) || (discImage && same(discImage->fileName())))
         return true;
     if (fieldDir) {
@@ -746,7 +799,9 @@ quint8 FieldArchive::saveLgp(const QString &path)
 {
     const QString own = archiveFile->fileName();
     // Saving onto the archive's own file under any other spelling of its path is a save in place.
-    const bool inPlace = path.isNull() || ReplacingFile::sameFile(path, own);
+    // Another link to that file is another name: the new archive goes there, and the old file
+    // stays as it was instead of the chosen name keeping the old archive.
+    const bool inPlace = path.isNull() || ReplacingFile::sameEntry(path, own);
     const QString target = ReplacingFile::resolve(inPlace ? own : path);
 
     if (!archiveFile->open(QIODevice::ReadOnly))
@@ -928,7 +983,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
 
 quint8 FieldArchive::savePs(const QString &path)
 {
-    if (archiveFile && !path.isNull() && !ReplacingFile::sameFile(path, archiveFile->fileName()))
+    if (archiveFile && !path.isNull() && !ReplacingFile::sameEntry(path, archiveFile->fileName()))
         return saveDatAs(path);
 
     const int n = int(fileList.size());

@@ -97,6 +97,9 @@ public:
     qint8 openField(Field *field);
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
+    // The name of the file a PlayStation field is read from, as it is on disk (in a folder or as the
+    // single DAT file), or on a disc its name in upper case with ".DAT"; empty for an LGP archive.
+    QString datFileName(Field *field) const;
     // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure.
     QByteArray getFieldData(Field *field, bool unlzs = true);
     // The data of the LGP entry whose header is at `position`; empty when it can't be read whole.
@@ -105,8 +108,11 @@ public:
     QByteArray getFileBsx(Field *field, bool unlzs = true);
     // True when `path` names, under whatever spelling or link, a file that the source is read from:
     // the LGP archive, the disc image, the DAT file and its companions, or a DAT, MIM or BSX file of
-    // the folder. Writing there would replace fields the archive still lists. `own`, when given, may
-    // be written over its own DAT file, which is then not counted.
+    // the folder. Writing there would replace fields the archive still lists. So is a name not taken
+    // yet that the source would list or read as one of those files, compared without case as its
+    // listing and lookups compare names: written, it would become a twin of a field or a field's new
+    // background. `own`, when given, may be written over its own DAT file under that file's own name
+    // (not through a link), which is then not counted.
     bool isSourceFile(const QString &path, Field *own = nullptr) const;
 
     // The tutorial entry serving the field named `fieldName`, loaded on first use; null when none.
@@ -175,6 +181,7 @@ private:
     quint8 failedAt(quint8 code, const Field *field, const QString &file = QString());
 
     QString companionPath(Field *field, const QString &extension) const;
+    bool readsAsItsFile(const QString &path) const;
     QByteArray companion(Field *field, const QString &extension, bool unlzs);
     static QByteArray readStored(const QString &path);
     static QByteArray checkedStored(const QByteArray &bytes, bool unlzs);

@@ -186,6 +186,23 @@ bool ReplacingFile::sameFile(const QString &a, const QString &b)
 #endif
 }
 
+bool ReplacingFile::sameEntry(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo ia(a);
+    const QFileInfo ib(b);
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    if (ia.fileName().isEmpty() || ia.fileName().compare(ib.fileName(), cs) != 0)
+        return false;
+    const QString folder = QFileInfo(ia.absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder.compare(QFileInfo(ib.absolutePath()).canonicalFilePath(), cs) == 0;
+}
+
 QString ReplacingFile::resolve(const QString &path)
 {
     const QFileInfo info(path);

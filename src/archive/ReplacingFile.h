@@ -48,6 +48,10 @@ public:
 
     // True when both paths name one existing file (the same file on disk, not the same text).
     static bool sameFile(const QString &a, const QString &b);
+    // True when both paths name one entry of one folder: the same name in the same folder, however
+    // the folder is spelled or reached. Another link to the file is another entry: replacing it
+    // leaves this one as it was.
+    static bool sameEntry(const QString &a, const QString &b);
     // The file that a save to `path` replaces: the end of its symbolic links when it is one, so that
     // a link keeps pointing at the saved file; otherwise `path` itself.
     static QString resolve(const QString &path);

@@ -718,23 +718,43 @@ private slots:
         QVERIFY(w->getField());
     }
 
-    // A DAT file is never saved over its own background; saved onto itself under another spelling,
-    // it is saved in place.
+    // A DAT file is never saved over its own background, nor beside it under a name it would read as
+    // its background, nor onto another name (a link) of itself; saved onto itself under another
+    // spelling, it is saved in place.
     void datSaveAsOntoItsFiles_data()
     {
         QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `target` is made a link to the DAT file
         QTest::addColumn<bool>("refused");
-        QTest::newRow("background") << "MD1STIN.MIM" << true;
-        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << false;
+        QTest::newRow("background") << "MD1STIN.MIM" << QString() << true;
+        QTest::newRow("background in another case") << "md1stin.mim" << QString() << true;
+        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << QString() << false;
+#ifdef Q_OS_UNIX
+        QTest::newRow("hard link to itself") << "hard.DAT"
+                                             << "hard" << true;
+        QTest::newRow("symbolic link to itself") << "link.DAT"
+                                                 << "symbolic" << true;
+#endif
     }
     void datSaveAsOntoItsFiles()
     {
         QFETCH(QString, target);
+        QFETCH(QString, link);
         QFETCH(bool, refused);
         const QString source = path(QStringLiteral("MD1STIN.DAT"));
         const QString background = path(QStringLiteral("MD1STIN.MIM"));
         writeFile(source, datField(2));
         writeFile(background, "background");
+        QStringList files{"MD1STIN.DAT", "MD1STIN.MIM"};
+        if (link == QLatin1String("hard"))
+            QVERIFY(hardLink(source, path(target)));
+        else if (link == QLatin1String("symbolic"))
+            QVERIFY(QFile::link(source, path(target)));
+        if (!link.isEmpty()) {
+            files << target;
+            files.sort();
+        }
+        const QByteArray original = readFile(source);
         auto w = window();
         w->ouvrir(source, false);
         QVERIFY(w->getField());
@@ -750,6 +770,7 @@ private slots:
                      QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
                                     "remplacerait.\nChoisissez un autre fichier."));
             QCOMPARE(readFile(path(target)), before);
+            QCOMPARE(readFile(source), original);
             QVERIFY(w->getField()->isModified());
             QCOMPARE(w->getFieldArchive()->path(), source);
         } else {
@@ -758,7 +779,7 @@ private slots:
             QVERIFY(!w->getField()->isModified());
         }
         QCOMPARE(readFile(background), QByteArray("background"));
-        QCOMPARE(entries(m_env.dir()), QStringList({"MD1STIN.DAT", "MD1STIN.MIM"}));
+        QCOMPARE(entries(m_env.dir()), files);
     }
 
     // A name completed with the filter's extension was never shown to the user: a file already under
@@ -790,6 +811,45 @@ private slots:
         QCOMPARE(w->getFieldArchive()->path(), answer == QMessageBox::Yes ? there : source);
     }
 
+#ifdef Q_OS_UNIX
+    // Saved as another name of the open archive (a hard link to it), the archive goes to that name
+    // as a file of its own: the open file keeps its bytes, the chosen name holds the edits, and the
+    // window goes on with it, its fields read from where they now lie.
+    void lgpSaveAsOntoAHardLink()
+    {
+        const QString source = writeLgp();
+        const QString hard = path(QStringLiteral("hard.lgp"));
+        QVERIFY(hardLink(source, hard));
+        const QByteArray original = readFile(source);
+        auto w = window();
+        w->ouvrir(source, false);
+        edit(w.get(), QStringLiteral("md1_1"));
+        for (int i = 0; i < 8; ++i)
+            w->getField()->insertText(0);
+        m_dialogs->nextPath = hard;
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(source), original);
+        QVERIFY(readFile(hard) != original);
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(!w->getField()->isModified());
+        QCOMPARE(w->getFieldArchive()->path(), hard);
+        QVERIFY2(w->windowTitle().contains(QStringLiteral("([*]hard.lgp)")), qPrintable(w->windowTitle()));
+
+        // The fields not read yet come from the new file, and the next save goes there too.
+        edit(w.get(), QStringLiteral("startmap"));
+        QCOMPARE(int(w->getField()->grpScripts.size()), 2);
+        QVERIFY(w->enregistrer());
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        QCOMPARE(readFile(source), original);
+        auto reread = listed(hard);
+        QVERIFY(reread);
+        QCOMPARE(reread->size(), 4);
+        QCOMPARE(reread->field(reread->indexOfField(QStringLiteral("md1_1")))->getNbTexts(), 8);
+        QVERIFY(reread->field(reread->indexOfField(QStringLiteral("startmap"))));
+    }
+#endif
+
     void folderSaveAsWritesOneField()
     {
         auto w = window();
@@ -800,15 +860,15 @@ private slots:
         edit(w.get(), QStringLiteral("md1stin"));
         const QByteArray before = readFile(folder + QStringLiteral("/MD1_1.DAT"));
 
-        // Onto another existing file: refused, nothing changes.
+        // Onto another field's file: refused, nothing changes.
         m_dialogs->nextPath = folder + QStringLiteral("/ZZFIELD.DAT");
         action(w.get(), "actionSaveAs")->trigger();
         QCOMPARE(m_dialogs->filters.last(), QStringLiteral("Fichier DAT (*.DAT)"));
         QCOMPARE(m_dialogs->dirs.last(), folder);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.last().text,
-                 QStringLiteral("Le fichier ZZFIELD.DAT existe déjà : l'enregistrement d'un écran sous un autre nom "
-                                "ne remplace jamais un fichier existant.\nChoisissez un nouveau nom."));
+                 QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
+                                "Choisissez un autre fichier."));
         QCOMPARE(readFile(folder + QStringLiteral("/ZZFIELD.DAT")), datField(1));
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
 
@@ -888,6 +948,120 @@ private slots:
         QVERIFY(!f->isModified());
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+    }
+
+    // A folder save-as never writes a file that the folder would list or read as one of its own: a
+    // twin in another case of a DAT file or a background, or another name (a link) of the field's own
+    // file. It is refused as a file of the open source, before anything is asked, and the folder
+    // lists the same fields afterwards. The field's own file under its own name is saved in place;
+    // typed without an extension, that name gets the extension in the folder's case.
+    void folderSaveAsKeepsTheFolderNames_data()
+    {
+        QTest::addColumn<bool>("lowerCase"); // md1stin.dat, md1_1.dat, md1stin.mim; else MD1_1.DAT, md1_2.dat
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("link");    // "hard" or "symbolic": `typed` is made a link to the field's file
+        QTest::addColumn<QString>("outcome"); // "refused", "in place" or "copy"
+        const QString none;
+        QTest::newRow("own DAT") << true << "md1stin"
+                                 << "field/md1stin.dat" << none << "in place";
+        QTest::newRow("own name, extension added") << true << "md1stin"
+                                                   << "field/md1stin" << none << "in place";
+        QTest::newRow("own DAT in upper case") << true << "md1stin"
+                                               << "field/MD1STIN.DAT" << none << "refused";
+        QTest::newRow("own name in upper case, extension added") << true << "md1stin"
+                                                                 << "field/MD1STIN" << none << "refused";
+        QTest::newRow("other field's DAT in upper case") << true << "md1stin"
+                                                         << "field/MD1_1.DAT" << none << "refused";
+        QTest::newRow("other field's name, extension added") << true << "md1stin"
+                                                             << "field/md1_1" << none << "refused";
+        QTest::newRow("background in upper case") << true << "md1stin"
+                                                  << "field/MD1STIN.MIM" << none << "refused";
+        QTest::newRow("other field's name in lower case, extension added") << false << "md1_2"
+                                                                           << "field/md1_1" << none << "refused";
+        QTest::newRow("other field's DAT in lower case") << false << "md1_2"
+                                                         << "field/md1_1.DAT" << none << "refused";
+        QTest::newRow("new field") << true << "md1stin"
+                                   << "field/NEW.DAT" << none << "copy";
+#ifdef Q_OS_UNIX
+        QTest::newRow("hard link to own DAT") << true << "md1stin"
+                                              << "out/hard.DAT"
+                                              << "hard"
+                                              << "refused";
+        QTest::newRow("symbolic link to own DAT") << true << "md1stin"
+                                                  << "out/link.DAT"
+                                                  << "symbolic"
+                                                  << "refused";
+#endif
+    }
+    void folderSaveAsKeepsTheFolderNames()
+    {
+        QFETCH(bool, lowerCase);
+        QFETCH(QString, shown);
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        QFETCH(QString, outcome);
+        const QString folder = path(QStringLiteral("field"));
+        if (lowerCase) {
+            QVERIFY(writeLowerCaseFolder(folder));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(writeFile(folder + QStringLiteral("/MD1_1.DAT"), datField(3)));
+            QVERIFY(writeFile(folder + QStringLiteral("/md1_2.dat"), datField(2)));
+        }
+        QDir().mkpath(path(QStringLiteral("out")));
+        const QString own = folder + QLatin1Char('/') + shown + QStringLiteral(".dat");
+        if (link == QLatin1String("hard"))
+            QVERIFY(hardLink(own, path(typed)));
+        else if (link == QLatin1String("symbolic"))
+            QVERIFY(QFile::link(own, path(typed)));
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), shown);
+        w->getField()->insertText(0);
+        const QStringList files = entries(folder);
+        const QByteArray before = readFile(own);
+
+        const bool asked = typed == QLatin1String("field/md1stin");
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = path(typed);
+        action(w.get(), "actionSaveAs")->trigger();
+        if (asked) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Enregistrer Sous"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Le fichier md1stin.dat existe déjà.\nVoulez-vous le remplacer ?"));
+            m_dialogs->warnings.clear();
+        }
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
+                                    "remplacerait.\nChoisissez un autre fichier."));
+            QCOMPARE(readFile(own), before);
+            QVERIFY(w->getField()->isModified());
+            QCOMPARE(colourOf(w->getFieldList(), shown), red);
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            Field reread(shown);
+            QCOMPARE(int(reread.openDat(readFile(outcome == QLatin1String("copy") ? path(typed) : own))), 0);
+            QCOMPARE(reread.getNbTexts(), 1);
+            QCOMPARE(w->getField()->isModified(), outcome == QLatin1String("copy"));
+        }
+        if (!link.isEmpty())
+            QCOMPARE(readFile(path(typed)), before);
+        QStringList expected = files;
+        if (outcome == QLatin1String("copy")) {
+            expected << QFileInfo(typed).fileName();
+            expected.sort();
+        }
+        QCOMPARE(entries(folder), expected);
+
+        // The folder lists each of its fields once.
+        QList<FieldListRow> rows;
+        QVERIFY(listed(folder, true, rows));
+        QCOMPARE(rows.size(), outcome == QLatin1String("copy") ? 3 : 2);
     }
 
 #ifdef Q_OS_LINUX

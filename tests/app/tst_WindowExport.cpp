@@ -445,6 +445,89 @@ private slots:
         QVERIFY(w->getFieldArchive()->getFieldData(w->getField(), false).size() > 4);
     }
 
+    // In a folder whose files are in lower case, the export offers the field's own file under its own
+    // name, and never writes a second file that the folder would list or read as one of its own
+    // (a twin in another case of a DAT file or a background, a link to one): it is refused before
+    // anything is asked, and the folder lists the same fields afterwards.
+    void exportKeepsTheFolderNames_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: the name offered, as offered
+        QTest::addColumn<QString>("link");  // "hard" or "symbolic": `typed` is made a link to the field's file
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("name offered") << QString() << QString() << false;
+        QTest::newRow("own DAT") << "field/md1stin.dat" << QString() << false;
+        QTest::newRow("own DAT in upper case") << "field/MD1STIN.DAT" << QString() << true;
+        QTest::newRow("own name in upper case, extension added") << "field/MD1STIN" << QString() << true;
+        QTest::newRow("other field's DAT in upper case") << "field/MD1_1.DAT" << QString() << true;
+        QTest::newRow("other field's DAT, extension added") << "field/md1_1" << QString() << true;
+        QTest::newRow("background in upper case") << "field/MD1STIN.MIM" << QString() << true;
+        QTest::newRow("background another field would read") << "field/MD1_1.MIM" << QString() << true;
+#ifdef Q_OS_UNIX
+        QTest::newRow("hard link to own DAT") << "out/hard.DAT"
+                                              << "hard" << true;
+        QTest::newRow("symbolic link to own DAT") << "out/link.DAT"
+                                                  << "symbolic" << true;
+#endif
+    }
+    void exportKeepsTheFolderNames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, link);
+        QFETCH(bool, refused);
+        const QString folder = path(QStringLiteral("field"));
+        QVERIFY(writeLowerCaseFolder(folder));
+        QDir().mkpath(path(QStringLiteral("out")));
+        const QString own = folder + QStringLiteral("/md1stin.dat");
+        if (link == QLatin1String("hard"))
+            QVERIFY(hardLink(own, path(typed)));
+        else if (link == QLatin1String("symbolic"))
+            QVERIFY(QFile::link(own, path(typed)));
+        auto w = window(m_dialogs);
+        w->ouvrir(folder, true);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QStringList files = entries(folder);
+        const QByteArray before = readFile(own);
+
+        // Taken as offered, the name completed is the field's own file, which is replaced once the
+        // user agrees.
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = typed.isEmpty() ? folder + QStringLiteral("/md1stin") : path(typed);
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(entries(folder), files);
+        if (typed.isEmpty()) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Le fichier md1stin.dat existe déjà.\nVoulez-vous le remplacer ?"));
+            m_dialogs->warnings.clear();
+        }
+        if (refused) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
+                                    "Choisissez un autre fichier."));
+            QCOMPARE(readFile(own), before);
+            QVERIFY(!Config::value(Config::exportPath).isValid());
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            Field reread(QStringLiteral("md1stin"));
+            QCOMPARE(int(reread.openDat(readFile(own))), 0);
+            QCOMPARE(reread.grpScripts.size(), 1);
+        }
+        if (!link.isEmpty())
+            QCOMPARE(readFile(path(typed)), before);
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(m_dialogs->dirs.last(), folder + QStringLiteral("/md1stin"));
+
+        // The folder still lists its two fields, once each.
+        QList<FieldListRow> rows;
+        QVERIFY(listed(folder, true, rows));
+        QCOMPARE(rows.size(), 2);
+    }
+
     // A field exported onto its own DAT file: the file holds the rebuilt field, which stays modified.
     void exportOntoOwnFile()
     {

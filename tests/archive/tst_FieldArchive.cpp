@@ -415,6 +415,88 @@ private slots:
         QCOMPARE(pc->getFileBsx(pc->field(0, false)), QByteArray());
     }
 
+    // The files of a folder, or of a single DAT file, that a write must not replace nor add a twin
+    // of: every name the source would list or read as one of its DAT, MIM or BSX files, compared
+    // without case as the listing and the lookups compare them, and every link to them. The field's
+    // own DAT file, under its own name, may take that field.
+    void sourceFiles_data()
+    {
+        QTest::addColumn<bool>("folder"); // the lower-case folder, or its md1stin.dat alone
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("own");     // md1stin is the field written
+        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `typed` is made a link to `to`
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("source");
+        const QString none;
+        QTest::newRow("own DAT") << true << "field/md1stin.dat" << true << none << none << false;
+        QTest::newRow("own DAT, other spelling of the folder")
+            << true << "out/../field/./md1stin.dat" << true << none << none << false;
+        QTest::newRow("own DAT, for another write") << true << "field/md1stin.dat" << false << none << none << true;
+        QTest::newRow("own DAT in upper case") << true << "field/MD1STIN.DAT" << true << none << none << true;
+        QTest::newRow("own DAT in mixed case") << true << "field/Md1stin.Dat" << true << none << none << true;
+        QTest::newRow("other field's DAT in upper case") << true << "field/MD1_1.DAT" << true << none << none << true;
+        QTest::newRow("other field's DAT in upper case, other spelling")
+            << true << "field/../field/MD1_1.DAT" << false << none << none << true;
+        QTest::newRow("background in upper case") << true << "field/MD1STIN.MIM" << true << none << none << true;
+        QTest::newRow("background a field does not have yet")
+            << true << "field/MD1_1.MIM" << false << none << none << true;
+        QTest::newRow("BSX file a field does not have yet")
+            << true << "field/md1stin.bsx" << true << none << none << true;
+        QTest::newRow("new field") << true << "field/NEW.DAT" << true << none << none << false;
+        QTest::newRow("other kind of file") << true << "field/md1stin.png" << true << none << none << false;
+        QTest::newRow("another folder") << true << "out/MD1STIN.DAT" << true << none << none << false;
+        QTest::newRow("DAT file") << false << "field/md1stin.dat" << true << none << none << false;
+        QTest::newRow("DAT file's background in upper case")
+            << false << "field/MD1STIN.MIM" << true << none << none << true;
+        QTest::newRow("DAT file's BSX file it does not have yet")
+            << false << "field/Md1Stin.Bsx" << false << none << none << true;
+        // A single DAT file reads no other DAT file of its folder.
+        QTest::newRow("DAT file in upper case") << false << "field/MD1STIN.DAT" << true << none << none << false;
+        QTest::newRow("other DAT file beside it") << false << "field/md1_1.dat" << true << none << none << false;
+#ifdef Q_OS_UNIX
+        QTest::newRow("hard link to own DAT") << true << "out/hard.DAT" << true << "hard"
+                                              << "field/md1stin.dat" << true;
+        QTest::newRow("symbolic link to own DAT") << true << "out/link.DAT" << true << "symbolic"
+                                                  << "field/md1stin.dat" << true;
+        QTest::newRow("symbolic link to a twin yet to be") << true << "out/link.DAT" << true << "symbolic"
+                                                           << "field/MD1_1.DAT" << true;
+        QTest::newRow("folder reached through a link") << true << "linked/MD1_1.DAT" << true << "symbolic folder"
+                                                       << "field" << true;
+        QTest::newRow("own DAT, folder reached through a link")
+            << true << "linked/md1stin.dat" << true << "symbolic folder"
+            << "field" << false;
+        QTest::newRow("hard link to the DAT file") << false << "out/hard.dat" << true << "hard"
+                                                   << "field/md1stin.dat" << true;
+        QTest::newRow("symbolic link to the DAT file") << false << "out/link.dat" << true << "symbolic"
+                                                       << "field/md1stin.dat" << true;
+#endif
+    }
+    void sourceFiles()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, typed);
+        QFETCH(bool, own);
+        QFETCH(QString, link);
+        QFETCH(QString, to);
+        QFETCH(bool, source);
+        QVERIFY(writeLowerCaseFolder(path("field")));
+        QVERIFY(QDir().mkpath(path("out")));
+        if (link == QLatin1String("hard"))
+            QVERIFY(hardLink(path(to), path(typed)));
+        else if (link == QLatin1String("symbolic"))
+            QVERIFY(QFile::link(path(to), path(typed)));
+        else if (link == QLatin1String("symbolic folder"))
+            QVERIFY(QFile::link(path(to), path(typed.section(QLatin1Char('/'), 0, 0))));
+        const QStringList before = entries(path("field"));
+        auto archive = folder ? listed(path("field"), true) : listed(path("field/md1stin.dat"));
+        QVERIFY(archive);
+        Field *field = archive->field(archive->indexOfField("md1stin"), false);
+        QVERIFY(field);
+        QCOMPARE(archive->isSourceFile(path(typed), own ? field : nullptr), source);
+        // Asking writes nothing.
+        QCOMPARE(entries(path("field")), before);
+    }
+
     void discImage()
     {
         const QByteArray mim = FieldFileBuilder::stored(QByteArray(3000, 'm'));

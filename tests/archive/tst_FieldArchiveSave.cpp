@@ -728,8 +728,8 @@ private slots:
         QCOMPARE(reread->field(1)->getNbTexts(), 1);
     }
 
-    // The archive's own file under another spelling (or through a link) is a save in place: the
-    // positions follow the new layout.
+    // The archive's own file under another spelling (or through a symbolic link) is a save in place:
+    // the positions follow the new layout.
     void inPlaceByIdentity_data()
     {
         QTest::addColumn<QString>("spelling");
@@ -762,6 +762,43 @@ private slots:
         QVERIFY(QFileInfo(path("link.lgp")).isSymLink());
 #endif
     }
+
+#ifdef Q_OS_UNIX
+    // Another name of the archive's file (a hard link) is another file: the save goes there, as new
+    // bytes under that name, and the file the archive was opened on keeps its old ones. The archive
+    // goes on with the file written, as after any save under another name; the fields read from it.
+    void hardLinkTakesTheSave_data()
+    {
+        QTest::addColumn<bool>("lgp");
+        QTest::newRow("lgp archive") << true;
+        QTest::newRow("single DAT file") << false;
+    }
+    void hardLinkTakesTheSave()
+    {
+        QFETCH(bool, lgp);
+        const QString own = path(lgp ? "field.lgp" : "md1stin.dat");
+        const QString other = path(lgp ? "hard.lgp" : "hard.dat");
+        const QByteArray source = lgp ? sampleLgp(packedPcField(1)).build() : datField(1);
+        QVERIFY(writeFile(own, source));
+        QVERIFY(hardLink(own, other));
+        auto archive = listed(own);
+        QVERIFY(archive);
+        Field *field = edit(*archive, lgp ? "edited" : "md1stin", 8);
+        QVERIFY(field);
+        QCOMPARE(save(*archive, other), quint8(0));
+        QCOMPARE(readFile(own), source);
+        QVERIFY(readFile(other) != source);
+        QCOMPARE(archive->path(), other);
+        auto reread = listed(other);
+        QVERIFY(reread);
+        QCOMPARE(reread->field(lgp ? 1 : 0)->getNbTexts(), 8);
+        if (lgp) {
+            // Fields not read yet come from where they lie in the new file.
+            QCOMPARE(archive->field(2, false)->getPosition(), tocOffset(readFile(other), Later));
+            QVERIFY(archive->field(2));
+        }
+    }
+#endif
 
     void busyRefusesReentry()
     {

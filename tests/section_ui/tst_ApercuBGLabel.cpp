@@ -217,6 +217,7 @@ private slots:
                                               << "ps/TEST.DAT" << true;
         QTest::newRow("link to the background") << "ps/link.bmp"
                                                 << "ps/TEST.MIM" << true;
+        QTest::newRow("background in another case") << "ps/test.mim" << QString() << true;
         QTest::newRow("new file beside them") << "ps/bg.png" << QString() << false;
     }
     void exportRefusesTheSourceFiles()
@@ -246,7 +247,10 @@ private slots:
             QCOMPARE(box.title(), QStringLiteral("Erreur"));
             QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
                                                 "remplacerait.\nChoisissez un autre fichier."));
-            QVERIFY(QFileInfo(path).isSymLink());
+            if (linkedTo.isEmpty())
+                QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+            else
+                QVERIFY(QFileInfo(path).isSymLink());
         } else {
             QCOMPARE(box.count(), 0);
             QCOMPARE(QImageReader(path).format(), QByteArray("png"));

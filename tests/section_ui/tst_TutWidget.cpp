@@ -635,6 +635,9 @@ private slots:
         QTest::newRow("DAT file") << "ps/TEST.DAT" << true;
         QTest::newRow("DAT file, other spelling") << "ps/../ps/TEST.DAT" << true;
         QTest::newRow("background") << "ps/TEST.MIM" << true;
+        // Names the folder would take for those files: a twin in another case would be read instead.
+        QTest::newRow("DAT file in another case") << "ps/test.dat" << true;
+        QTest::newRow("background in another case") << "ps/Test.Mim" << true;
         QTest::newRow("new file beside them") << "ps/son.akao" << false;
     }
     void exportRefusesTheArchiveFiles()

@@ -10,6 +10,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
 
 namespace ArchiveFixture {
 
@@ -124,6 +128,21 @@ QByteArray readFile(const QString &path)
 QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool hardLink(const QString &existing, const QString &link)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(QFileInfo(existing).filesystemAbsoluteFilePath(),
+                                      QFileInfo(link).filesystemAbsoluteFilePath(), error);
+    return !error;
+}
+
+bool writeLowerCaseFolder(const QString &folder)
+{
+    return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/md1stin.dat"), datField(2)) &&
+           writeFile(folder + QStringLiteral("/md1_1.dat"), datField(3)) &&
+           writeFile(folder + QStringLiteral("/md1stin.mim"), FieldFileBuilder::stored(QByteArray(64, 'm')));
 }
 
 std::unique_ptr<FieldArchive> listed(const QString &source, bool isDirectory, QList<FieldListRow> &rows,

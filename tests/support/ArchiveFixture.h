@@ -43,6 +43,12 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 // Every entry of a folder (hidden ones included), by name.
 QStringList entries(const QString &dir);
+// A second name `link` for the file `existing` (a hard link); false when the file system has none.
+bool hardLink(const QString &existing, const QString &link);
+
+// A folder of DAT files whose names are in lower case, as some copies of the game's files come:
+// md1stin.dat (2 groups), md1_1.dat (3 groups) and md1stin.mim, md1stin's background.
+bool writeLowerCaseFolder(const QString &folder);
 
 // The archive of `source` once its field list was read into `rows` and its file closed again; null,
 // with a warning, when opening gave another code than `expected`.
