@@ -765,7 +765,7 @@ bool Window::enregistrerSous(bool currentPath)
         const QFileInfo targetInfo(target);
         const bool refused =
             fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target);
-        if (!refused && !mayWriteCompleted(typed, target, caption))
+        if (!refused && !mayReplace(target, caption))
             return false;
     }
     const int code = saveTo(target);
@@ -890,10 +890,10 @@ QString Window::withExtension(const QString &typed, const QString &extension)
     return QFileInfo(typed).suffix().isEmpty() ? typed + extension : typed;
 }
 
-bool Window::mayWriteCompleted(const QString &typed, const QString &path, const QString &caption)
+bool Window::mayReplace(const QString &path, const QString &caption)
 {
     const QFileInfo info(path);
-    if (path == typed || (!info.exists() && !info.isSymLink()))
+    if (!info.exists() && !info.isSymLink())
         return true;
     return dialogs->warning(this, caption,
                             tr("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(info.fileName()),

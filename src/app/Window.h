@@ -168,9 +168,10 @@ private:
     // The name typed in a save dialog, given `extension` (that of the kind of file the command
     // writes) when it has none, so that the file is found and read again by its name.
     static QString withExtension(const QString &typed, const QString &extension);
-    // Whether `path`, the name `typed` once completed, may be written: it is the name typed (the
-    // dialog asked about that one), no file has it yet, or the user agrees to replace that file.
-    bool mayWriteCompleted(const QString &typed, const QString &path, const QString &caption);
+    // Whether `path` may be written: no file has it yet, or the user agrees to replace that file.
+    // The file dialogs ask nothing themselves, so that a file of the open source is refused before
+    // any question about replacing it.
+    bool mayReplace(const QString &path, const QString &caption);
     // After a save: every written field is no longer modified, its red item turns green, and the
     // save action and the window's mark stay only while another field is still modified.
     void markSaved(const QList<Field *> &written);

@@ -24,7 +24,7 @@ QString WindowDialogs::getExistingDirectory(QWidget *parent, const QString &capt
 QString WindowDialogs::getSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                        const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString WindowDialogs::getOpenFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
@@ -36,7 +36,8 @@ QString WindowDialogs::getOpenFileNameAndFilter(QWidget *parent, const QString &
 QString WindowDialogs::getSaveFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,
                                                 const QString &filter, QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 void WindowDialogs::information(QWidget *parent, const QString &title, const QString &text)

@@ -16,6 +16,8 @@ public:
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok);
     virtual QString getOpenFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     virtual QString getExistingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    // The save dialogs ask nothing about a file that exists: the window does, once it has checked
+    // that the file may be written at all.
     virtual QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     // As above, `selectedFilter` giving back the filter the user picked (the first one is offered).
     virtual QString getOpenFileNameAndFilter(QWidget *parent, const QString &caption, const QString &dir,

@@ -74,7 +74,7 @@ void Window::exporter()
                      "Choisissez un autre fichier."));
         return;
     }
-    if (!mayWriteCompleted(typed, path, caption))
+    if (!mayReplace(path, caption))
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.

@@ -2,9 +2,9 @@
 
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
+#include "section_ui/ExportTarget.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -58,18 +58,11 @@ void ApercuBGLabel::savePixmap()
     QString fileName = name != nullptr ? *name : QString();
     fileName.remove(QLatin1Char('/')).remove(QLatin1Char('\\')).remove(QStringLiteral(".."));
     const QString proposed = prefix + fileName + QStringLiteral(".png");
-    const QString path = QFileDialog::getSaveFileName(
+    const QString path = exportTarget(
         this, tr("Enregistrer le background"), proposed,
-        tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"));
+        tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"), fieldArchive);
     if (path.isEmpty())
         return;
-    // A link or another spelling may lead to the archive, a DAT file or a background of the source.
-    if (fieldArchive && fieldArchive->isSourceFile(path)) {
-        QMessageBox::warning(this, tr("Erreur"),
-                             tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
-                                "Choisissez un autre fichier."));
-        return;
-    }
     // The file is written whole beside the target and renamed over it, so a failed export leaves
     // any file of that name as it was. The format follows the name's suffix; none writes nothing.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();

@@ -5,6 +5,7 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/Script.h"
+#include "section_ui/ExportTarget.h"
 #include "text_ui/TextHighlighter.h"
 
 #include <QAction>
@@ -298,15 +299,9 @@ void TutWidget::exportation()
     const int index = currentSound();
     if (index < 0)
         return;
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Exporter"), tr("son_%1.akao").arg(index), soundFilter());
+    const QString path = exportTarget(this, tr("Exporter"), tr("son_%1.akao").arg(index), soundFilter(), fieldArchive);
     if (path.isNull())
         return;
-    if (fieldArchive && fieldArchive->isSourceFile(path)) {
-        warn(tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
-                "Choisissez un autre fichier."));
-        return;
-    }
 
     // The old file stays whole until the new one is written out.
     QSaveFile file(path);

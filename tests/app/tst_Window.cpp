@@ -20,6 +20,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FileDialogAnswer.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
@@ -265,6 +266,34 @@ private slots:
     }
     void init() { QVERIFY(m_env.start()); }
     void cleanup() { m_env.stop(); }
+
+    // The save dialogs give back an existing file without asking about it: the window asks, once it
+    // has checked that the file is not one of the open source's.
+    void saveDialogsAskNothingAboutExistingFiles_data()
+    {
+        QTest::addColumn<bool>("withFilter");
+        QTest::newRow("save-as") << false;
+        QTest::newRow("export") << true;
+    }
+    void saveDialogsAskNothingAboutExistingFiles()
+    {
+        QFETCH(bool, withFilter);
+        const QString there = path(QStringLiteral("there.DAT"));
+        writeFile(there, "there");
+        WindowDialogs dialogs;
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(there, dialog); });
+        MessageBoxAnswer box(QMessageBox::No);
+        QString filter;
+        const QString chosen =
+            withFilter ? dialogs.getSaveFileNameAndFilter(nullptr, QStringLiteral("Exporter"), path(QString()),
+                                                          QStringLiteral("Fichier DAT (*.DAT)"), &filter)
+                       : dialogs.getSaveFileName(nullptr, QStringLiteral("Enregistrer Sous"), path(QString()),
+                                                 QStringLiteral("Fichier DAT (*.DAT)"));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.count(), 0);
+        QCOMPARE(chosen, there);
+        QCOMPARE(readFile(there), QByteArray("there"));
+    }
 
     void startState()
     {
@@ -761,8 +790,12 @@ private slots:
         w->getField()->insertText(0);
         w->activerSave();
         const QByteArray before = readFile(path(target));
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = path(target);
         action(w.get(), "actionSaveAs")->trigger();
+        if (!refused)
+            QVERIFY2(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
             QCOMPARE(m_dialogs->warnings.size(), 1);
             QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
@@ -826,8 +859,10 @@ private slots:
         edit(w.get(), QStringLiteral("md1_1"));
         for (int i = 0; i < 8; ++i)
             w->getField()->insertText(0);
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = hard;
         action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("hard.lgp")));
         QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
         QCOMPARE(readFile(source), original);
         QVERIFY(readFile(hard) != original);
@@ -885,17 +920,20 @@ private slots:
         QVERIFY(w->isWindowModified());
         QCOMPARE(readFile(folder + QStringLiteral("/MD1_1.DAT")), before);
 
-        // Onto its own file: replaced in place.
+        // Onto its own file: replaced in place, once the user agrees.
         edit(w.get(), QStringLiteral("md1stin"));
+        m_dialogs->warnings.clear();
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = folder + QStringLiteral("/MD1STIN.DAT");
         action(w.get(), "actionSaveAs")->trigger();
-        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY(m_dialogs->warnings.isEmpty());
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), green);
         QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), readFile(path(QStringLiteral("OUT.DAT"))));
 
         // Saving in place writes the rest.
         action(w.get(), "actionSave")->trigger();
-        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QVERIFY(m_dialogs->warnings.isEmpty());
         QCOMPARE(colourOf(list, QStringLiteral("md1_1")), green);
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QVERIFY(!w->isWindowModified());
@@ -1022,16 +1060,13 @@ private slots:
         const QStringList files = entries(folder);
         const QByteArray before = readFile(own);
 
-        const bool asked = typed == QLatin1String("field/md1stin");
+        // The field's own file is replaced once the user agrees.
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = path(typed);
         action(w.get(), "actionSaveAs")->trigger();
-        if (asked) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Enregistrer Sous"));
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Le fichier md1stin.dat existe déjà.\nVoulez-vous le remplacer ?"));
-            m_dialogs->warnings.clear();
+        if (outcome == QLatin1String("in place")) {
+            QCOMPARE(m_dialogs->warnings.value(0).title, QStringLiteral("Enregistrer Sous"));
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("md1stin.dat")));
         }
         if (outcome == QLatin1String("refused")) {
             QCOMPARE(m_dialogs->warnings.size(), 1);
@@ -1093,9 +1128,12 @@ private slots:
         QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), datField(3));
         QVERIFY(w->getField()->isModified());
 
+        m_dialogs->warnings.clear();
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = folder + QStringLiteral("/md1stin.dat");
         action(w.get(), "actionSaveAs")->trigger();
-        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("md1stin.dat")));
+        QVERIFY(m_dialogs->warnings.isEmpty());
         QVERIFY(readFile(folder + QStringLiteral("/md1stin.dat")) != datField(1));
         QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), datField(3));
         QVERIFY(!w->getField()->isModified());

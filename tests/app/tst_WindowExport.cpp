@@ -424,9 +424,15 @@ private slots:
         const QString folder = QFileInfo(path(written)).absolutePath();
         const QByteArray before = readFile(path(written));
         const QStringList files = entries(folder);
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = path(typed);
         m_dialogs->nextFilter = filter;
         action(w.get(), "actionExport")->trigger();
+        // A file there that may be replaced is replaced once the user agrees; a file of the source is
+        // refused before anything is asked.
+        if (!refused)
+            QVERIFY2(m_dialogs->tookReplaceQuestion(QFileInfo(path(written)).fileName()),
+                     qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
             QCOMPARE(m_dialogs->warnings.size(), 1);
             QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
@@ -491,18 +497,15 @@ private slots:
         const QByteArray before = readFile(own);
 
         // Taken as offered, the name completed is the field's own file, which is replaced once the
-        // user agrees.
+        // user agrees; so is that file under its own name.
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = typed.isEmpty() ? folder + QStringLiteral("/md1stin") : path(typed);
         m_dialogs->nextFilter = dat;
         action(w.get(), "actionExport")->trigger();
         QCOMPARE(entries(folder), files);
-        if (typed.isEmpty()) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Le fichier md1stin.dat existe déjà.\nVoulez-vous le remplacer ?"));
-            m_dialogs->warnings.clear();
-        }
+        if (!refused)
+            QVERIFY2(m_dialogs->tookReplaceQuestion(QStringLiteral("md1stin.dat")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
             QCOMPARE(m_dialogs->warnings.size(), 1);
             QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
@@ -536,8 +539,10 @@ private slots:
         delete w->getField()->grpScripts.takeLast();
         w->activerSave(true);
         const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = own;
         action(w.get(), "actionExport")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         QVERIFY(m_dialogs->warnings.isEmpty());
         QVERIFY(w->getField()->isModified());
         QVERIFY(action(w.get(), "actionSave")->isEnabled());

@@ -244,6 +244,8 @@ private slots:
         QCOMPARE(ArchiveFixture::readFile(dir.filePath("ps/TEST.DAT")), dat);
         QCOMPARE(ArchiveFixture::readFile(dir.filePath("ps/TEST.MIM")), mim);
         if (refused) {
+            // The refusal alone: no question about replacing the file comes before it.
+            QCOMPARE(box.count(), 1);
             QCOMPARE(box.title(), QStringLiteral("Erreur"));
             QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
                                                 "remplacerait.\nChoisissez un autre fichier."));

@@ -657,6 +657,8 @@ private slots:
         child<QPushButton>("exportButton")->click();
         QCOMPARE(answer.count(), 1);
         if (refused) {
+            // The refusal alone: no question about replacing the file comes before it.
+            QCOMPARE(box.count(), 1);
             QCOMPARE(box.title(), QStringLiteral("Erreur"));
             QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
                                                 "remplacerait.\nChoisissez un autre fichier."));
@@ -666,6 +668,30 @@ private slots:
             QCOMPARE(box.count(), 0);
             QCOMPARE(ArchiveFixture::readFile(file), sound());
         }
+    }
+
+    // Another file already there is replaced only once the user agrees.
+    void exportAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("kept") << int(QMessageBox::No);
+        QTest::newRow("replaced") << int(QMessageBox::Yes);
+    }
+    void exportAsksBeforeReplacing()
+    {
+        QFETCH(int, answer);
+        build({sound()});
+        list()->setCurrentRow(0);
+        const QString file = path(QStringLiteral("son.akao"));
+        QVERIFY(ArchiveFixture::writeFile(file, "older"));
+        FileDialogAnswer dialog([&](QFileDialog *d) { FileDialogAnswer::choose(file, d); });
+        MessageBoxAnswer box{QMessageBox::StandardButton(answer)};
+        child<QPushButton>("exportButton")->click();
+        QCOMPARE(dialog.count(), 1);
+        QCOMPARE(box.count(), 1);
+        QCOMPARE(box.title(), QStringLiteral("Exporter"));
+        QCOMPARE(box.text(), QStringLiteral("Le fichier son.akao existe déjà.\nVoulez-vous le remplacer ?"));
+        QCOMPARE(ArchiveFixture::readFile(file), answer == QMessageBox::Yes ? sound() : QByteArray("older"));
     }
 
     void exportDoesNothingWithoutASound()

@@ -60,6 +60,17 @@ public:
         informations.append({title, text});
     }
 
+    // Takes the window's question whether to replace the file `fileName` from the front of the
+    // warnings; false when that is not what was asked first.
+    bool tookReplaceQuestion(const QString &fileName)
+    {
+        if (warnings.isEmpty() ||
+            warnings.first().text != QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(fileName))
+            return false;
+        warnings.removeFirst();
+        return true;
+    }
+
 private:
     QString asked(const QString &caption, const QString &dir, const QString &filter)
     {

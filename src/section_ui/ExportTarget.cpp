@@ -1,0 +1,34 @@
+#include "section_ui/ExportTarget.h"
+
+#include "archive/FieldArchive.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+QString exportTarget(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
+                     const FieldArchive *archive)
+{
+    const QString path =
+        QFileDialog::getSaveFileName(parent, caption, proposed, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return QString();
+    // A link or another spelling may lead to the archive, a DAT file or a background of the source.
+    if (archive && archive->isSourceFile(path)) {
+        QMessageBox::warning(parent, QCoreApplication::translate("ExportTarget", "Erreur"),
+                             QCoreApplication::translate("ExportTarget",
+                                                         "Ce fichier fait partie de l'archive ouverte : l'exporter "
+                                                         "ici le remplacerait.\nChoisissez un autre fichier."));
+        return QString();
+    }
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) &&
+        QMessageBox::warning(
+            parent, caption,
+            QCoreApplication::translate("ExportTarget", "Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?")
+                .arg(info.fileName()),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return QString();
+    return path;
+}
