@@ -65,7 +65,8 @@ public:
     bool tookReplaceQuestion(const QString &fileName)
     {
         if (warnings.isEmpty() ||
-            warnings.first().text != QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(fileName))
+            warnings.first().text !=
+                QStringLiteral("Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?").arg(fileName))
             return false;
         warnings.removeFirst();
         return true;
