@@ -157,6 +157,9 @@ ModelManager::ModelManager(Field *field, QWidget *parent)
     grid->addLayout(buttons, 2, 0, 1, 5);
     adjustSize();
 
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { nameEdited = true; });
+    connect(unknownEdit, &QSpinBox::valueChanged, this, [this] { unknownEdited = true; });
+    connect(scaleEdit, &QSpinBox::valueChanged, this, [this] { scaleEdited = true; });
     connect(modelList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_HRC_infos);
     connect(modelList, &QTreeWidget::itemChanged, this, &ModelManager::renameOK_HRC);
     connect(animList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_model);
@@ -231,6 +234,8 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
     unknownEdit->setValue(unknownValues.at(r));
     scaleEdit->setValue(modelScales.at(r));
     colorDisplay->setColors(lightColors.at(r));
+    // The boxes clamp what they cannot hold: the stored values stay until the user changes a box.
+    nameEdited = unknownEdited = scaleEdited = false;
     // The page is this model's from here on: another model selected, or "OK" pressed, while the
     // preview's load lets events run saves it at this model's row.
     pageFilled = true;
@@ -247,9 +252,13 @@ void ModelManager::save_page(QTreeWidgetItem *item)
     const int r = modelList->indexOfTopLevelItem(item);
     if (r < 0 || r >= modelNames.size())
         return;
-    modelNames[r] = nameEdit->text();
-    unknownValues[r] = quint16(unknownEdit->value());
-    modelScales[r] = quint16(scaleEdit->value());
+    if (nameEdited)
+        modelNames[r] = nameEdit->text();
+    if (unknownEdited)
+        unknownValues[r] = quint16(unknownEdit->value());
+    if (scaleEdited)
+        modelScales[r] = quint16(scaleEdit->value());
+    // The strip holds the colours whole.
     lightColors[r] = colorDisplay->colors();
 }
 
@@ -546,6 +555,21 @@ void ModelManager::del_anim()
     show_model(animList->currentItem());
 }
 
+void ModelManager::swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b)
+{
+    // A move edits no name: the rename handler, which cuts a name to its limit, is kept out of it.
+    const int model = currentModelRow();
+    const int ia = animList->indexOfTopLevelItem(a);
+    const int ib = animList->indexOfTopLevelItem(b);
+    {
+        const QSignalBlocker blocker(animList);
+        swapTexts(a, b);
+    }
+    if (model >= 0 && model < animNames.size() && ia >= 0 && ib >= 0 && ia < animNames.at(model).size() &&
+        ib < animNames.at(model).size())
+        animNames[model].swapItemsAt(ia, ib);
+}
+
 void ModelManager::up_anim()
 {
     QTreeWidgetItem *item = animList->currentItem();
@@ -553,7 +577,7 @@ void ModelManager::up_anim()
     if (!item || previewLoading() || r <= 0)
         return;
     QTreeWidgetItem *above = animList->topLevelItem(r - 1);
-    swapTexts(above, item);
+    swapAnimations(above, item);
     animList->setCurrentItem(above);
 }
 
@@ -564,7 +588,7 @@ void ModelManager::down_anim()
     if (!item || previewLoading() || r >= animList->topLevelItemCount() - 1)
         return;
     QTreeWidgetItem *below = animList->topLevelItem(r + 1);
-    swapTexts(below, item);
+    swapAnimations(below, item);
     animList->setCurrentItem(below);
 }
 

@@ -35,6 +35,9 @@ const QString FieldName = QStringLiteral("md1stin");
 // What arrives while a preview load lets events run.
 enum Input { SelectFirstModel, TypeThenSelectFirstModel, ClickRemovedPlace, PressOk, PressCancel, CloseWindow };
 
+// The page's value that is edited, if any.
+enum PageEdit { NoEdit, EditName, EditValue, EditScale, EditColour };
+
 QList<QRgb> lights(int seed)
 {
     QList<QRgb> colors;
@@ -151,6 +154,162 @@ private slots:
         QCOMPARE(pageName(dialog), QStringLiteral("wname"));
         QCOMPARE(rows(list(dialog, "animList")), QStringList{"wa"});
         QCOMPARE(dialog.findChild<QLineEdit *>("nameEdit")->maxLength(), 256 - 7);
+    }
+
+    // A stored value that its field on the page cannot hold (a scale above the box's 4096, a name
+    // longer than the name box) is shown clamped but stays as stored through every page shown and
+    // "OK", so that the saved section keeps its bytes; an edit of another value of the page changes
+    // that value alone. The largest 16-bit values fit their boxes and stay as they are too.
+    void untouchedValuesStay_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::addColumn<quint16>("value");
+        QTest::addColumn<quint16>("globalScale");
+        QTest::addColumn<int>("edit");
+        struct Case
+        {
+            const char *tag;
+            QByteArray name;
+            QByteArray scale;
+            quint16 value;
+            quint16 globalScale;
+        };
+        const QList<Case> cases = {
+            {"scale above the box", "x", "5000", 7, 512},
+            {"scale of four nines", "x", "9999", 7, 512},
+            {"negative scale", "x", "-1", 7, 512},
+            {"name longer than the box", QByteArray(300, 'n'), "100", 7, 512},
+            {"name one past the box", QByteArray(256 - int(FieldName.size()) + 1, 'p'), "100", 7, 512},
+            {"largest value and global scale", "x", "100", 65535, 65535},
+        };
+        const QList<QPair<int, const char *>> edits = {{NoEdit, "OK unedited"},
+                                                       {EditName, "name edited"},
+                                                       {EditValue, "value edited"},
+                                                       {EditScale, "scale edited"},
+                                                       {EditColour, "colour edited"}};
+        for (const Case &c : cases)
+            for (const auto &edit : edits)
+                QTest::addRow("%s, %s", c.tag, edit.second)
+                    << c.name << c.scale << c.value << c.globalScale << edit.first;
+    }
+    void untouchedValuesStay()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, scale);
+        QFETCH(quint16, value);
+        QFETCH(quint16, globalScale);
+        QFETCH(int, edit);
+        ModelBuilder::ModelRecord plain;
+        plain.name = "plain";
+        plain.hrc = "AAAA";
+        plain.anims = {"ANIM"};
+        ModelBuilder::ModelRecord stored = plain;
+        stored.name = name;
+        stored.value = value;
+        stored.scale = scale;
+        const QByteArray section = ModelBuilder::modelRecordSection(FieldName, {plain, stored, plain}, globalScale);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName));
+        QCOMPARE(models->modelNames.at(1), QString::fromLatin1(name));
+        ModelLoaderData expected = *models;
+
+        ModelManager dialog(m_field.get());
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
+        auto *valueEdit = dialog.findChild<QSpinBox *>("unknownEdit");
+        auto *scaleEdit = dialog.findChild<QSpinBox *>("scaleEdit");
+        auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        // Every page is shown, the stored one twice.
+        for (int row : {1, 2, 0, 1})
+            select(dialog, row);
+        QCOMPARE(nameEdit->text(), QString::fromLatin1(name.left(nameEdit->maxLength())));
+        QCOMPARE(scaleEdit->value(), qMin(int(expected.modelScales.at(1)), 4096));
+        QCOMPARE(valueEdit->value(), int(value));
+        QCOMPARE(dialog.findChild<QSpinBox *>("globalScaleEdit")->value(), int(globalScale));
+        switch (edit) {
+        case EditName:
+            nameEdit->setText(QStringLiteral("edited"));
+            expected.modelNames[1] = QStringLiteral("edited");
+            break;
+        case EditValue:
+            valueEdit->setValue(42);
+            expected.modelValues[1] = 42;
+            break;
+        case EditScale:
+            scaleEdit->setValue(99);
+            expected.modelScales[1] = 99;
+            break;
+        case EditColour: {
+            ModalAnswerer answer([](QWidget *w) {
+                auto *colour = qobject_cast<QColorDialog *>(w);
+                colour->setCurrentColor(QColor(1, 2, 3));
+                colour->accept();
+            });
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+        default:
+            break;
+        }
+        // Saved when another page is shown, then by "OK" with the page shown again.
+        select(dialog, 0);
+        select(dialog, 1);
+        dialog.accept();
+        compareLists(models, expected);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(models->globalScale, globalScale);
+        if (edit == NoEdit)
+            QCOMPARE(models->save(section, FieldName), section);
+    }
+
+    // A model added while the global scale is above the page's 4096 keeps that scale, as no one
+    // edited it on its page.
+    void addedModelKeepsTheGlobalScale()
+    {
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(
+            FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, {"W"}, {{"wa"}}, 5000)}),
+            FieldName));
+        ModelManager dialog(m_field.get());
+        action(dialog, "modelToolbar", 0)->trigger(); // no index of char.lgp: a row to type in
+        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), 4096);
+        select(dialog, 0);
+        select(dialog, 1);
+        dialog.accept();
+        QCOMPARE(models->modelScales, (QList<quint16>{512, 5000}));
+    }
+
+    // Moving an animation moves its name whole, however long it is stored: a move edits no name.
+    void movesKeepLongAnimationNames()
+    {
+        const QString longName(300, QLatin1Char('L'));
+        const QByteArray section = ModelBuilder::modelSection(FieldName, {"W"}, {{longName, "B", "C"}});
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName));
+        ModelManager dialog(m_field.get());
+        QTreeWidget *anims = list(dialog, "animList");
+        QCOMPARE(anims->currentItem(), anims->topLevelItem(0));
+        action(dialog, "animToolbar", 3)->trigger(); // down
+        action(dialog, "animToolbar", 3)->trigger(); // down
+        QCOMPARE(rows(anims), (QStringList{"B", "C", longName}));
+        QCOMPARE(anims->currentItem(), anims->topLevelItem(2));
+        dialog.accept();
+        QCOMPARE(models->animNames.at(0), (QStringList{"B", "C", longName}));
+
+        ModelManager again(m_field.get());
+        QTreeWidget *rowsAgain = list(again, "animList");
+        rowsAgain->setCurrentItem(rowsAgain->topLevelItem(2));
+        action(again, "animToolbar", 2)->trigger(); // up
+        action(again, "animToolbar", 2)->trigger(); // up
+        again.accept();
+        QCOMPARE(models->animNames.at(0), (QStringList{longName, "B", "C"}));
+        QCOMPARE(models->save(section, FieldName), section);
     }
 
     // Removing a model never writes one model's values into another.
