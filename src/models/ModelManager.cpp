@@ -5,6 +5,7 @@
 #include "model/ModelLoaderData.h"
 #include "models/ColorDisplay.h"
 #include "models/FieldModel.h"
+#include "models/InputHold.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -271,6 +274,7 @@ void ModelManager::show_model(QTreeWidgetItem *item)
         return;
     }
     const QTreeWidgetItem *model = modelList->currentItem();
+    const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);
 }
 
@@ -379,7 +383,11 @@ void ModelManager::add_HRC()
     QTreeWidgetItem *startModelRow = modelList->currentItem();
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
+    // The editor takes no input until the new row is in: the picker's previews let events run, and
+    // so do the events that follow its "OK" before it returns.
+    std::optional<InputHold> hold;
     if (picked) {
+        hold.emplace(this);
         QComboBox *hrcCombo;
         QScopedPointer<QDialog> hrcPicker(makePicker(hrcCombo));
         QStringList candidates;
@@ -392,9 +400,14 @@ void ModelManager::add_HRC()
         auto *layout = new QVBoxLayout(hrcPicker.data());
         layout->addWidget(hrcCombo);
         layout->addWidget(ok);
+        // Nor does the picker while it previews an entry.
         connect(hrcCombo, &QComboBox::currentIndexChanged, this,
-                [this, hrcCombo](int index) { modifyHRC(hrcCombo->itemText(index)); });
+                [this, picker = hrcPicker.data(), hrcCombo](int index) {
+                    const InputHold pickerHold(picker);
+                    modifyHRC(hrcCombo->itemText(index));
+                });
         connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
+        hrcPicker->setEnabled(true);
         const bool accepted = hrcPicker->exec() == QDialog::Accepted;
         // The picker's previews let events run: the rows are read again.
         startModelRow = rowAt(modelList, start);
@@ -438,6 +451,7 @@ void ModelManager::modifyHRC(const QString &hrc)
 {
     if (!modelPreview)
         return;
+    const InputHold hold(this);
     modelPreview->load(hrc, QStringLiteral("aafe"), false);
     const QString anim = defaultAnimation(modelPreview->nbBones());
     if (!anim.isEmpty())
@@ -457,10 +471,12 @@ void ModelManager::add_anim()
     QString pickedAnimName;
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
+    // Events run while the names are gathered, while the picker previews and after its "OK" before
+    // it returns: the editor takes no input until the new row is in.
+    std::optional<InputHold> hold;
     if (picked) {
-        // Events run while the names are gathered: nothing of the dialog may change meanwhile.
+        hold.emplace(this);
         const bool shown = isVisible();
-        setEnabled(false);
         QComboBox *animCombo;
         QScopedPointer<QDialog> animPicker(makePicker(animCombo));
         animCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -476,7 +492,6 @@ void ModelManager::add_anim()
                 continue;
             candidates.append(it.key().left(it.key().size() - 2).toUpper());
         }
-        setEnabled(true);
         // The window's close button still reaches a disabled dialog: closed meanwhile, it adds nothing.
         if (shown && !isVisible())
             return;
@@ -496,8 +511,12 @@ void ModelManager::add_anim()
         layout->addWidget(animCombo);
         layout->addWidget(ok);
         connect(animCombo, &QComboBox::currentIndexChanged, this,
-                [this, animCombo](int index) { modifyAnimation(animCombo->itemText(index)); });
+                [this, picker = animPicker.data(), animCombo](int index) {
+                    const InputHold pickerHold(picker);
+                    modifyAnimation(animCombo->itemText(index));
+                });
         connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
+        animPicker->setEnabled(true);
         if (animPicker->exec() != QDialog::Accepted) {
             if (modelPreview) {
                 QTreeWidgetItem *model = modelList->currentItem();
@@ -534,6 +553,7 @@ void ModelManager::modifyAnimation(const QString &a)
     if (!modelPreview)
         return;
     const QTreeWidgetItem *model = modelList->currentItem();
+    const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), a, true);
 }
 

@@ -19,7 +19,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -34,6 +36,19 @@ const QString FieldName = QStringLiteral("md1stin");
 
 // What arrives while a preview load lets events run.
 enum Input { SelectFirstModel, TypeThenSelectFirstModel, ClickRemovedPlace, PressOk, PressCancel, CloseWindow };
+
+// When a click reaches the editor while one of its steps lets events run.
+enum Moment {
+    DuringModelPickerLoad,     // the model picker previews an entry
+    ModelPickerClosed,         // its "OK" pressed, before the picker returns
+    DuringAnimationPickerLoad, // the animation picker previews an entry
+    AnimationPickerClosed,     // its "OK" pressed, before the picker returns
+    DuringModelLoad,           // a model selected in the list is previewed
+    WhileAnimationsGathered    // the animation picker gathers its names
+};
+
+// The editor's buttons.
+enum Button { ModelAdd, ModelRemove, ModelUp, ModelDown, AnimAdd, AnimRemove, AnimUp, AnimDown, Ok, Cancel };
 
 // The page's value that is edited, if any.
 enum PageEdit { NoEdit, EditName, EditValue, EditScale, EditColour };
@@ -79,6 +94,8 @@ private:
     {
         LgpBuilder lgp;
         ModelBuilder::addSmallModel(lgp);
+        // A second skeleton for the model picker, two bones of the first.
+        lgp.addEntry("bbbb.hrc", ModelBuilder::hrc({{"hip", "root", "1", {"AAAB"}}, {"chest", "hip", "2", {"AAAC"}}}));
         if (m_lgp->write(lgp).isEmpty())
             return nullptr;
         m_field = std::make_unique<Field>(FieldName);
@@ -96,6 +113,13 @@ private:
     }
 
     static QTreeWidget *list(ModelManager &d, const char *name) { return d.findChild<QTreeWidget *>(name); }
+    static QWidget *button(ModelManager &d, int b)
+    {
+        if (b == Ok || b == Cancel)
+            return d.findChild<QPushButton *>(b == Ok ? "ok" : "cancel");
+        auto *toolbar = d.findChild<QToolBar *>(b < AnimAdd ? "modelToolbar" : "animToolbar");
+        return toolbar->widgetForAction(toolbar->actions().at(b % AnimAdd));
+    }
     static QAction *action(ModelManager &d, const char *toolbar, int i)
     {
         return d.findChild<QToolBar *>(toolbar)->actions().at(i);
@@ -721,9 +745,9 @@ private slots:
     }
 
     // A removal changes the lists first and previews the row that takes the removed one's place
-    // last: what that load lets through (another model selected, the removed row's place clicked,
-    // "OK", "Annuler", the window closed) meets the lists as the removal leaves them, and nothing of
-    // the removal is left to do on rows that it may have changed.
+    // last. During that load the editor takes no input: another model clicked, a name typed, the
+    // removed row's place clicked, "OK" and "Annuler" are dropped, their widgets showing it, and the
+    // removal ends as it began. The window's close button still closes it, and nothing is written.
     void inputDuringARemovalsLoad_data()
     {
         QTest::addColumn<bool>("models");
@@ -753,31 +777,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTreeWidget *modelList = list(dialog, "modelList");
         QTreeWidget *animList = list(dialog, "animList");
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
         select(dialog, 1);
         animList->setCurrentItem(animList->topLevelItem(1));
         QTreeWidget *shown = models ? modelList : animList;
         const QPoint removedPlace = shown->visualItemRect(shown->currentItem()).center();
 
         bool loading = false;
+        bool reached = false; // the widget given the input took input
         QTimer::singleShot(0, &dialog, [&] {
             loading = dialog.preview()->isLoading();
             switch (input) {
             case TypeThenSelectFirstModel:
-                dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("typed"));
+                reached = nameEdit->isEnabled();
+                QTest::keyClick(nameEdit, Qt::Key_T);
                 Q_FALLTHROUGH();
             case SelectFirstModel:
+                reached = reached || modelList->viewport()->isEnabled();
                 QTest::mouseClick(modelList->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   modelList->visualItemRect(modelList->topLevelItem(0)).center());
                 break;
             case ClickRemovedPlace:
+                reached = shown->viewport()->isEnabled();
                 QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::NoModifier, removedPlace);
                 break;
             case PressOk:
-                dialog.findChild<QPushButton *>("ok")->click();
+            case PressCancel: {
+                auto *pressed = dialog.findChild<QPushButton *>(input == PressOk ? "ok" : "cancel");
+                reached = pressed->isEnabled();
+                QTest::mouseClick(pressed, Qt::LeftButton);
                 break;
-            case PressCancel:
-                dialog.findChild<QPushButton *>("cancel")->click();
-                break;
+            }
             default:
                 dialog.close();
                 break;
@@ -786,7 +816,7 @@ private slots:
         action(dialog, models ? "modelToolbar" : "animToolbar", 1)->trigger();
         QVERIFY(loading);
 
-        if (input == PressCancel || input == CloseWindow) {
+        if (input == CloseWindow) {
             // The result of a dialog still open reads as rejected too.
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -796,8 +826,11 @@ private slots:
             QCOMPARE(section->animNames, before.animNames);
             return;
         }
-        if (input != PressOk)
-            dialog.accept();
+        QVERIFY(!reached);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(!section->isModified());
+        dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(section->isModified());
 
@@ -812,19 +845,177 @@ private slots:
         } else {
             expected.animNames[1].removeAt(1);
         }
-        // The page shown while the load ran was the model now at row 1: what was typed on it is its own.
-        if (input == TypeThenSelectFirstModel)
-            expected.modelNames[1] = QStringLiteral("typed");
         compareLists(section, expected);
         if (QTest::currentTestFailed())
             return;
-        // The page and the animation rows are the current model's own.
-        const int current = modelList->indexOfTopLevelItem(modelList->currentItem());
-        QVERIFY(current >= 0);
+        // The row after the removed one is current, and the page and the animation rows are its own.
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 1);
         QCOMPARE(rows(modelList), expected.hrcNames);
-        QCOMPARE(pageName(dialog), expected.modelNames.at(current));
-        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), int(expected.modelScales.at(current)));
+        QCOMPARE(pageName(dialog), expected.modelNames.at(1));
+        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), int(expected.modelScales.at(1)));
+        QCOMPARE(rows(animList), expected.animNames.at(1));
+        if (!models)
+            QCOMPARE(animList->indexOfTopLevelItem(animList->currentItem()), 1);
+    }
+
+    // While a picker is built or runs, and while the preview loads, the editor takes no input and
+    // its buttons show it: a click on any of them is dropped, also in the moment between a picker's
+    // "OK" and its return, before the new row is in. The step then ends as it would have without the
+    // click: the new model comes with no animation, the new animation goes to the model it was
+    // picked for, and nothing is written before "OK" is pressed once the step is over.
+    void inputWhileAStepLetsEventsRun_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("clicked");
+        const char *moments[] = {
+            "model picker previewing",       "model picker's OK pressed", "animation picker previewing",
+            "animation picker's OK pressed", "model previewed",           "animations gathered"};
+        const char *buttons[] = {"model +",     "model -",      "model up",       "model down", "animation +",
+                                 "animation -", "animation up", "animation down", "OK",         "Annuler"};
+        for (int m = DuringModelPickerLoad; m <= WhileAnimationsGathered; ++m)
+            for (int b = ModelAdd; b <= Cancel; ++b)
+                QTest::addRow("%s, %s", moments[m], buttons[b]) << m << b;
+    }
+    void inputWhileAStepLetsEventsRun()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, clicked);
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        ModelLoaderData *section = loadableModels();
+        QVERIFY(section);
+        ModelLoaderData expected = *section;
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTreeWidget *animList = list(dialog, "animList");
+        select(dialog, 1);
+        animList->setCurrentItem(animList->topLevelItem(1)); // FEWER, not offered for the 3 bones
+        QVERIFY(!Data::charlgpPositions.isEmpty());
+
+        QWidget *target = button(dialog, clicked);
+        bool delivered = false;
+        bool loading = false;
+        bool targetEnabled = true;
+        int pickersShown = -1;
+        int modelPickers = 0;
+        int animationPickers = 0;
+        QPointer<QWidget> watchedPicker;
+        bool pickerUsable = false;    // when it runs
+        bool pickerTookInput = false; // while it previews
+        const auto deliver = [&] {
+            delivered = true;
+            loading = dialog.preview()->isLoading();
+            pickersShown = modelPickers + animationPickers;
+            pickerTookInput = watchedPicker && watchedPicker->isVisible() && watchedPicker->isEnabled();
+            targetEnabled = target->isEnabled();
+            QTest::mouseClick(target, Qt::LeftButton);
+        };
+        const bool modelPicker = moment == DuringModelPickerLoad || moment == ModelPickerClosed;
+        const bool animationPicker = !modelPicker && moment != DuringModelLoad;
+        // A picker that a click opens runs inside the answer to the first one, where the first
+        // answerer's timer does not fire again: a second answerer takes it.
+        QSet<QWidget *> answering;
+        const auto answerPicker = [&](QWidget *w) {
+            auto *picker = qobject_cast<QDialog *>(w);
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            if (!picker || !combo || answering.contains(w))
+                return;
+            answering.insert(w);
+            const bool ofModels = combo->findText(QStringLiteral("aaaa.hrc")) >= 0;
+            const bool first = (ofModels ? ++modelPickers : ++animationPickers) == 1;
+            const bool watched = first && (ofModels ? modelPicker : animationPicker);
+            if (watched) {
+                watchedPicker = w;
+                pickerUsable = w->isEnabled() && combo->isEnabled();
+            }
+            if (watched && (moment == DuringModelPickerLoad || moment == DuringAnimationPickerLoad))
+                QTimer::singleShot(0, &dialog, deliver);
+            combo->setCurrentIndex(combo->findText(ofModels ? QStringLiteral("bbbb.hrc") : QStringLiteral("BROKEN")));
+            if (watched && (moment == ModelPickerClosed || moment == AnimationPickerClosed)) {
+                QTest::mouseClick(picker->findChild<QPushButton *>(), Qt::LeftButton);
+                deliver();
+            }
+            if (picker->isVisible())
+                picker->accept();
+            answering.remove(w);
+        };
+        ModalAnswerer answer(answerPicker);
+        ModalAnswerer nestedAnswer(answerPicker);
+
+        if (moment == DuringModelLoad) {
+            QTimer::singleShot(0, &dialog, deliver);
+            select(dialog, 0);
+        } else {
+            if (moment == WhileAnimationsGathered)
+                QTimer::singleShot(0, &dialog, deliver);
+            QTest::mouseClick(button(dialog, modelPicker ? ModelAdd : AnimAdd), Qt::LeftButton);
+        }
+        QVERIFY(delivered);
+        if (moment == WhileAnimationsGathered)
+            QCOMPARE(pickersShown, 0);
+        else if (moment != ModelPickerClosed && moment != AnimationPickerClosed)
+            QVERIFY(loading);
+        QVERIFY(!targetEnabled);
+        if (modelPicker || animationPicker)
+            QVERIFY(pickerUsable);
+        QVERIFY(!pickerTookInput);
+        QCOMPARE(modelPickers, modelPicker ? 1 : 0);
+        QCOMPARE(animationPickers, animationPicker ? 1 : 0);
+        // Neither "OK" nor "Annuler" ended the editor; it takes input again.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!section->isModified());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(target->isEnabled());
+
+        int current = 1;
+        if (modelPicker) {
+            // After the model that was current, with the defaults of a new model.
+            current = 2;
+            expected.modelValues.insert(2, 0);
+            expected.modelNames.insert(2, QStringLiteral(".char"));
+            expected.hrcNames.insert(2, QStringLiteral("bbbb.hrc"));
+            expected.modelScales.insert(2, expected.globalScale);
+            expected.animNames.insert(2, QStringList());
+            expected.lightColors.insert(2, expected.lightColors.at(0));
+        } else if (animationPicker) {
+            expected.animNames[1].insert(2, QStringLiteral("BROKEN")); // after the row that was current
+        } else {
+            current = 0;
+        }
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), current);
+        QCOMPARE(rows(modelList), expected.hrcNames);
         QCOMPARE(rows(animList), expected.animNames.at(current));
+        dialog.accept();
+        compareLists(section, expected);
+    }
+
+    // The editor takes no input while a selected model loads, and gives the keyboard focus back
+    // afterwards: the arrow keys walk the model list from one model to the next.
+    void keyboardWalksTheModelsThroughTheirLoads()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        QVERIFY(loadableModels());
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QCOMPARE(QApplication::focusWidget(), modelList);
+        bool loading = false;
+        QTimer::singleShot(0, &dialog, [&] { loading = dialog.preview()->isLoading(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(loading);
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 1);
+        QCOMPARE(QApplication::focusWidget(), modelList);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+        QCOMPARE(pageName(dialog), QStringLiteral("y"));
     }
 
     // The add-animation picker gathers its names while events run: a window closed meanwhile shows
