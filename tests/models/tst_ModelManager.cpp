@@ -541,6 +541,38 @@ private slots:
         QCOMPARE(models->lightColors.at(1), lights(2));
     }
 
+    // The colour dialog of the strip runs modally inside the editor: a model selected between its
+    // "OK" and its return (the events that follow "OK") does not take the colour picked for the
+    // model whose page opened it; the editor takes no input until the colour is in.
+    void colourPickedForItsOwnModel()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 2);
+        ColorDisplay *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        QTreeWidget *modelList = list(dialog, "modelList");
+        bool listEnabled = true;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *colour = qobject_cast<QColorDialog *>(w);
+            colour->setCurrentColor(QColor(1, 2, 3));
+            colour->accept();
+            listEnabled = modelList->viewport()->isEnabled();
+            QTest::mouseClick(modelList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              modelList->visualItemRect(modelList->topLevelItem(0)).center());
+        });
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(!listEnabled);
+        QVERIFY(dialog.isEnabled());
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+        QCOMPARE(strip->colors().at(3), qRgb(1, 2, 3));
+        dialog.accept();
+        QCOMPARE(models->lightColors.at(0), lights(1));
+        QCOMPARE(models->lightColors.at(2).at(3), qRgb(1, 2, 3));
+    }
+
     // Without an index of char.lgp the new rows open for typing.
     void addWithoutIndex()
     {
