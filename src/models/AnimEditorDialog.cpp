@@ -2,6 +2,7 @@
 
 #include "data/Data.h"
 #include "models/FieldModel.h"
+#include "models/InputHold.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -64,5 +65,7 @@ void AnimEditorDialog::changeModelAnimation()
     const QString hrc = Data::currentModelID >= 0 && Data::currentHrcNames
                             ? Data::currentHrcNames->value(Data::currentModelID)
                             : QString();
+    // The load lets events run: a row chosen meanwhile would not be the one played.
+    const InputHold hold(this);
     fieldModel->load(hrc, anim, true);
 }

@@ -1,5 +1,7 @@
 #include "models/ColorDisplay.h"
 
+#include "models/InputHold.h"
+
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -35,11 +37,17 @@ void ColorDisplay::mouseReleaseEvent(QMouseEvent *event)
     const int swatch = swatchAt(event->position().toPoint().x(), colorList.size());
     if (swatch < 0)
         return;
-    const QColor colour = QColorDialog::getColor(
-        QColor(colorList.at(swatch)).toRgb(), this,
-        QCoreApplication::translate("QWidget", "Choisir une nouvelle couleur"));
-    if (colour.isValid())
-        colorList[swatch] = colour.rgb() | 0xFF000000;
+    // The events that follow the dialog's "OK" run before it returns: the window takes no input
+    // until the colour is in, so that no other page takes the strip meanwhile.
+    const InputHold hold(window());
+    QColorDialog dialog(QColor(colorList.at(swatch)).toRgb(), this);
+    dialog.setWindowTitle(QCoreApplication::translate("QWidget", "Choisir une nouvelle couleur"));
+    dialog.setEnabled(true); // a window of its own, made while its parent takes no input
+    if (dialog.exec() == QDialog::Accepted) {
+        const QColor colour = dialog.selectedColor();
+        if (colour.isValid())
+            colorList[swatch] = colour.rgb() | 0xFF000000;
+    }
     update();
 }
 

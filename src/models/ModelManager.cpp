@@ -5,6 +5,7 @@
 #include "model/ModelLoaderData.h"
 #include "models/ColorDisplay.h"
 #include "models/FieldModel.h"
+#include "models/InputHold.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -157,6 +160,9 @@ ModelManager::ModelManager(Field *field, QWidget *parent)
     grid->addLayout(buttons, 2, 0, 1, 5);
     adjustSize();
 
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { nameEdited = true; });
+    connect(unknownEdit, &QSpinBox::valueChanged, this, [this] { unknownEdited = true; });
+    connect(scaleEdit, &QSpinBox::valueChanged, this, [this] { scaleEdited = true; });
     connect(modelList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_HRC_infos);
     connect(modelList, &QTreeWidget::itemChanged, this, &ModelManager::renameOK_HRC);
     connect(animList, &QTreeWidget::currentItemChanged, this, &ModelManager::show_model);
@@ -231,6 +237,8 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
     unknownEdit->setValue(unknownValues.at(r));
     scaleEdit->setValue(modelScales.at(r));
     colorDisplay->setColors(lightColors.at(r));
+    // The boxes clamp what they cannot hold: the stored values stay until the user changes a box.
+    nameEdited = unknownEdited = scaleEdited = false;
     // The page is this model's from here on: another model selected, or "OK" pressed, while the
     // preview's load lets events run saves it at this model's row.
     pageFilled = true;
@@ -247,9 +255,13 @@ void ModelManager::save_page(QTreeWidgetItem *item)
     const int r = modelList->indexOfTopLevelItem(item);
     if (r < 0 || r >= modelNames.size())
         return;
-    modelNames[r] = nameEdit->text();
-    unknownValues[r] = quint16(unknownEdit->value());
-    modelScales[r] = quint16(scaleEdit->value());
+    if (nameEdited)
+        modelNames[r] = nameEdit->text();
+    if (unknownEdited)
+        unknownValues[r] = quint16(unknownEdit->value());
+    if (scaleEdited)
+        modelScales[r] = quint16(scaleEdit->value());
+    // The strip holds the colours whole.
     lightColors[r] = colorDisplay->colors();
 }
 
@@ -262,6 +274,7 @@ void ModelManager::show_model(QTreeWidgetItem *item)
         return;
     }
     const QTreeWidgetItem *model = modelList->currentItem();
+    const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);
 }
 
@@ -370,7 +383,11 @@ void ModelManager::add_HRC()
     QTreeWidgetItem *startModelRow = modelList->currentItem();
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
+    // The editor takes no input until the new row is in: the picker's previews let events run, and
+    // so do the events that follow its "OK" before it returns.
+    std::optional<InputHold> hold;
     if (picked) {
+        hold.emplace(this);
         QComboBox *hrcCombo;
         QScopedPointer<QDialog> hrcPicker(makePicker(hrcCombo));
         QStringList candidates;
@@ -383,9 +400,14 @@ void ModelManager::add_HRC()
         auto *layout = new QVBoxLayout(hrcPicker.data());
         layout->addWidget(hrcCombo);
         layout->addWidget(ok);
+        // Nor does the picker while it previews an entry.
         connect(hrcCombo, &QComboBox::currentIndexChanged, this,
-                [this, hrcCombo](int index) { modifyHRC(hrcCombo->itemText(index)); });
+                [this, picker = hrcPicker.data(), hrcCombo](int index) {
+                    const InputHold pickerHold(picker);
+                    modifyHRC(hrcCombo->itemText(index));
+                });
         connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
+        hrcPicker->setEnabled(true);
         const bool accepted = hrcPicker->exec() == QDialog::Accepted;
         // The picker's previews let events run: the rows are read again.
         startModelRow = rowAt(modelList, start);
@@ -429,6 +451,7 @@ void ModelManager::modifyHRC(const QString &hrc)
 {
     if (!modelPreview)
         return;
+    const InputHold hold(this);
     modelPreview->load(hrc, QStringLiteral("aafe"), false);
     const QString anim = defaultAnimation(modelPreview->nbBones());
     if (!anim.isEmpty())
@@ -448,10 +471,12 @@ void ModelManager::add_anim()
     QString pickedAnimName;
     Data::charlgp_usePath(Data::charlgp_path());
     const bool picked = !Data::charlgpPositions.isEmpty();
+    // Events run while the names are gathered, while the picker previews and after its "OK" before
+    // it returns: the editor takes no input until the new row is in.
+    std::optional<InputHold> hold;
     if (picked) {
-        // Events run while the names are gathered: nothing of the dialog may change meanwhile.
+        hold.emplace(this);
         const bool shown = isVisible();
-        setEnabled(false);
         QComboBox *animCombo;
         QScopedPointer<QDialog> animPicker(makePicker(animCombo));
         animCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -467,7 +492,6 @@ void ModelManager::add_anim()
                 continue;
             candidates.append(it.key().left(it.key().size() - 2).toUpper());
         }
-        setEnabled(true);
         // The window's close button still reaches a disabled dialog: closed meanwhile, it adds nothing.
         if (shown && !isVisible())
             return;
@@ -487,8 +511,12 @@ void ModelManager::add_anim()
         layout->addWidget(animCombo);
         layout->addWidget(ok);
         connect(animCombo, &QComboBox::currentIndexChanged, this,
-                [this, animCombo](int index) { modifyAnimation(animCombo->itemText(index)); });
+                [this, picker = animPicker.data(), animCombo](int index) {
+                    const InputHold pickerHold(picker);
+                    modifyAnimation(animCombo->itemText(index));
+                });
         connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
+        animPicker->setEnabled(true);
         if (animPicker->exec() != QDialog::Accepted) {
             if (modelPreview) {
                 QTreeWidgetItem *model = modelList->currentItem();
@@ -525,6 +553,7 @@ void ModelManager::modifyAnimation(const QString &a)
     if (!modelPreview)
         return;
     const QTreeWidgetItem *model = modelList->currentItem();
+    const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), a, true);
 }
 
@@ -546,6 +575,21 @@ void ModelManager::del_anim()
     show_model(animList->currentItem());
 }
 
+void ModelManager::swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b)
+{
+    // A move edits no name: the rename handler, which cuts a name to its limit, is kept out of it.
+    const int model = currentModelRow();
+    const int ia = animList->indexOfTopLevelItem(a);
+    const int ib = animList->indexOfTopLevelItem(b);
+    {
+        const QSignalBlocker blocker(animList);
+        swapTexts(a, b);
+    }
+    if (model >= 0 && model < animNames.size() && ia >= 0 && ib >= 0 && ia < animNames.at(model).size() &&
+        ib < animNames.at(model).size())
+        animNames[model].swapItemsAt(ia, ib);
+}
+
 void ModelManager::up_anim()
 {
     QTreeWidgetItem *item = animList->currentItem();
@@ -553,7 +597,7 @@ void ModelManager::up_anim()
     if (!item || previewLoading() || r <= 0)
         return;
     QTreeWidgetItem *above = animList->topLevelItem(r - 1);
-    swapTexts(above, item);
+    swapAnimations(above, item);
     animList->setCurrentItem(above);
 }
 
@@ -564,7 +608,7 @@ void ModelManager::down_anim()
     if (!item || previewLoading() || r >= animList->topLevelItemCount() - 1)
         return;
     QTreeWidgetItem *below = animList->topLevelItem(r + 1);
-    swapTexts(below, item);
+    swapAnimations(below, item);
     animList->setCurrentItem(below);
 }
 

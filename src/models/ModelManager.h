@@ -56,6 +56,8 @@ private slots:
 private:
     // The texts of two rows of `list` change places; the lists follow through the rename handlers.
     static void swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b);
+    // Animation rows `a` and `b` of the current model change places with their names, kept whole.
+    void swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b);
     // Deletes the current row of `list` with its signals held back; the row after it, else the one
     // before, becomes current.
     static void removeCurrentRow(QTreeWidget *list);
@@ -69,6 +71,12 @@ private:
 
     ModelLoaderData *modelLoader;
     bool pageFilled = false;
+    // Which of the page's boxes were changed since the page was filled: only those are written back,
+    // so that a stored value that a box cannot hold (a scale above 4096, a name longer than the box)
+    // stays as stored.
+    bool nameEdited = false;
+    bool unknownEdited = false;
+    bool scaleEdited = false;
     QSpinBox *globalScaleEdit;
     QTreeWidget *modelList;
     QFrame *modelFrame;

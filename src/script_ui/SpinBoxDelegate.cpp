@@ -3,12 +3,15 @@
 #include "codec/FF7Text.h"
 #include "data/Data.h"
 #include "models/AnimEditorDialog.h"
+#include "models/InputHold.h"
 #include "opcodes/ParamTypes.h"
 #include "script_ui/KeyEditorDialog.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QSpinBox>
+
+#include <optional>
 
 namespace {
 
@@ -139,15 +142,14 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     case AnimationDialog: {
         // Building the picker loads its preview, which lets events run before the picker runs
-        // modally: until then the editor of this cell takes no input, so that no other command
-        // empties the table under the cell and no "OK" closes the editor first.
-        QWidget *editorWindow = parent ? parent->window() : nullptr;
-        const bool disable = editorWindow && editorWindow->isEnabled();
-        if (disable)
-            editorWindow->setEnabled(false);
+        // modally, and the events that follow its "OK" run before it returns: until the cell holds
+        // the choice the editor of this cell takes no input, so that no other command empties the
+        // table under the cell and no "OK" closes the editor first.
+        std::optional<InputHold> hold;
+        if (parent)
+            hold.emplace(parent->window());
         AnimEditorDialog dialog(value, parent);
-        if (disable)
-            editorWindow->setEnabled(true);
+        dialog.setEnabled(true); // a window of its own, made while its parent takes no input
         QComboBox *combo = new QComboBox(parent);
         if (Data::currentModelID >= 0)
             combo->addItems(Data::currentAnimNames->value(Data::currentModelID));

@@ -212,6 +212,52 @@ private slots:
         QCOMPARE(dialog.chosenAnimation(), 2);
     }
 
+    // While the preview loads the animation of the row made current, the picker takes no input, its
+    // list showing it: a row clicked or a key pressed meanwhile would become the row chosen while the
+    // preview, which refuses a second load, plays the one before. Afterwards the list has the focus
+    // and takes input again.
+    void inputDuringALoad_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("another row clicked") << true;
+        QTest::newRow("Down pressed") << false;
+    }
+    void inputDuringALoad()
+    {
+        QFETCH(bool, click);
+        if (!withPreview())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        AnimEditorDialog dialog(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QListWidget *list = dialog.animationList();
+        list->setFocus();
+        FieldModel *preview = dialog.preview();
+        bool loading = false;
+        bool listEnabled = true;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = preview->isLoading();
+            listEnabled = list->isEnabled();
+            if (click)
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualItemRect(list->item(0)).center());
+            else
+                QTest::keyClick(list, Qt::Key_Down);
+        });
+        list->setCurrentRow(1); // SPIN, three frames
+        QVERIFY(loading);
+        QVERIFY(!listEnabled);
+        QCOMPARE(dialog.chosenAnimation(), 1);
+        QCOMPARE(preview->modelData().frames.size(), 3);
+        QVERIFY(dialog.isEnabled());
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(dialog.chosenAnimation(), 0);
+        QCOMPARE(preview->modelData().frames.size(), 1); // STILL
+    }
+
     // Opened by the delegate again and again, accepted or not: each picker plays its animation while it
     // runs, the choice is read before it goes, and its destruction at the end of the call takes the
     // preview, its OpenGL context and every child with it. Nothing is left from one opening to the next.
@@ -342,6 +388,58 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 2);
         QCOMPARE(script.getCommande(0)->toByteArray(), bytes);
         // The cell's editor holds the animation chosen in the picker.
+        auto *combo = table->viewport()->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+
+    // The events that follow the picker's "OK" run before the picker returns to the cell: the opcode
+    // editor takes no input until the cell holds the choice, so that no other command picked or
+    // "OK" pressed meanwhile meets the cell half made.
+    void editorWaitsForThePickersReturn_data()
+    {
+        QTest::addColumn<bool>("pressOk");
+        QTest::newRow("another command") << false;
+        QTest::newRow("OK") << true;
+    }
+    void editorWaitsForThePickersReturn()
+    {
+        QFETCH(bool, pressOk);
+        const QByteArray bytes = QByteArray::fromHex("A20102"); // plays animation 1 at speed 2
+        Script script(bytes);
+        ScriptEditor editor(&script, 0, true, false);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto *table = editor.findChild<QTableView *>(QStringLiteral("tableView"));
+        auto *opcodes = editor.findChild<QComboBox *>(QStringLiteral("opcodeList"));
+        auto *ok = editor.findChild<QPushButton *>(QStringLiteral("okButton"));
+        QVERIFY(table && opcodes && ok);
+        const int opcodeRow = opcodes->currentIndex();
+
+        int answered = 0;
+        bool editorEnabled = true;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *picker = qobject_cast<AnimEditorDialog *>(w);
+            if (!picker)
+                return;
+            ++answered;
+            picker->animationList()->setCurrentRow(0);
+            picker->accept();
+            editorEnabled = editor.isEnabled();
+            if (pressOk)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(opcodes, Qt::Key_Down);
+        });
+        table->setCurrentIndex(table->model()->index(0, 1));
+        QCOMPARE(answered, 1);
+        QVERIFY(!editorEnabled);
+        QVERIFY(editor.isEnabled());
+        QVERIFY(editor.isVisible());
+        QCOMPARE(editor.result(), int(QDialog::Rejected));
+        QCOMPARE(opcodes->currentIndex(), opcodeRow);
+        QCOMPARE(table->model()->rowCount(), 2);
+        QCOMPARE(script.getCommande(0)->toByteArray(), bytes);
         auto *combo = table->viewport()->findChild<QComboBox *>();
         QVERIFY(combo);
         QCOMPARE(combo->currentIndex(), 0);

@@ -20,7 +20,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +37,22 @@ const QString FieldName = QStringLiteral("md1stin");
 
 // What arrives while a preview load lets events run.
 enum Input { SelectFirstModel, TypeThenSelectFirstModel, ClickRemovedPlace, PressOk, PressCancel, CloseWindow };
+
+// When a click reaches the editor while one of its steps lets events run.
+enum Moment {
+    DuringModelPickerLoad,     // the model picker previews an entry
+    ModelPickerClosed,         // its "OK" pressed, before the picker returns
+    DuringAnimationPickerLoad, // the animation picker previews an entry
+    AnimationPickerClosed,     // its "OK" pressed, before the picker returns
+    DuringModelLoad,           // a model selected in the list is previewed
+    WhileAnimationsGathered    // the animation picker gathers its names
+};
+
+// The editor's buttons.
+enum Button { ModelAdd, ModelRemove, ModelUp, ModelDown, AnimAdd, AnimRemove, AnimUp, AnimDown, Ok, Cancel };
+
+// The page's value that is edited, if any.
+enum PageEdit { NoEdit, EditName, EditValue, EditScale, EditColour };
 
 QList<QRgb> lights(int seed)
 {
@@ -77,6 +95,8 @@ private:
     {
         LgpBuilder lgp;
         ModelBuilder::addSmallModel(lgp);
+        // A second skeleton for the model picker, two bones of the first.
+        lgp.addEntry("bbbb.hrc", ModelBuilder::hrc({{"hip", "root", "1", {"AAAB"}}, {"chest", "hip", "2", {"AAAC"}}}));
         if (m_lgp->write(lgp).isEmpty())
             return nullptr;
         m_field = std::make_unique<Field>(FieldName);
@@ -94,6 +114,13 @@ private:
     }
 
     static QTreeWidget *list(ModelManager &d, const char *name) { return d.findChild<QTreeWidget *>(name); }
+    static QWidget *button(ModelManager &d, int b)
+    {
+        if (b == Ok || b == Cancel)
+            return d.findChild<QPushButton *>(b == Ok ? "ok" : "cancel");
+        auto *toolbar = d.findChild<QToolBar *>(b < AnimAdd ? "modelToolbar" : "animToolbar");
+        return toolbar->widgetForAction(toolbar->actions().at(b % AnimAdd));
+    }
     static QAction *action(ModelManager &d, const char *toolbar, int i)
     {
         return d.findChild<QToolBar *>(toolbar)->actions().at(i);
@@ -152,6 +179,162 @@ private slots:
         QCOMPARE(pageName(dialog), QStringLiteral("wname"));
         QCOMPARE(rows(list(dialog, "animList")), QStringList{"wa"});
         QCOMPARE(dialog.findChild<QLineEdit *>("nameEdit")->maxLength(), 256 - 7);
+    }
+
+    // A stored value that its field on the page cannot hold (a scale above the box's 4096, a name
+    // longer than the name box) is shown clamped but stays as stored through every page shown and
+    // "OK", so that the saved section keeps its bytes; an edit of another value of the page changes
+    // that value alone. The largest 16-bit values fit their boxes and stay as they are too.
+    void untouchedValuesStay_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("scale");
+        QTest::addColumn<quint16>("value");
+        QTest::addColumn<quint16>("globalScale");
+        QTest::addColumn<int>("edit");
+        struct Case
+        {
+            const char *tag;
+            QByteArray name;
+            QByteArray scale;
+            quint16 value;
+            quint16 globalScale;
+        };
+        const QList<Case> cases = {
+            {"scale above the box", "x", "5000", 7, 512},
+            {"scale of four nines", "x", "9999", 7, 512},
+            {"negative scale", "x", "-1", 7, 512},
+            {"name longer than the box", QByteArray(300, 'n'), "100", 7, 512},
+            {"name one past the box", QByteArray(256 - int(FieldName.size()) + 1, 'p'), "100", 7, 512},
+            {"largest value and global scale", "x", "100", 65535, 65535},
+        };
+        const QList<QPair<int, const char *>> edits = {{NoEdit, "OK unedited"},
+                                                       {EditName, "name edited"},
+                                                       {EditValue, "value edited"},
+                                                       {EditScale, "scale edited"},
+                                                       {EditColour, "colour edited"}};
+        for (const Case &c : cases)
+            for (const auto &edit : edits)
+                QTest::addRow("%s, %s", c.tag, edit.second)
+                    << c.name << c.scale << c.value << c.globalScale << edit.first;
+    }
+    void untouchedValuesStay()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, scale);
+        QFETCH(quint16, value);
+        QFETCH(quint16, globalScale);
+        QFETCH(int, edit);
+        ModelBuilder::ModelRecord plain;
+        plain.name = "plain";
+        plain.hrc = "AAAA";
+        plain.anims = {"ANIM"};
+        ModelBuilder::ModelRecord stored = plain;
+        stored.name = name;
+        stored.value = value;
+        stored.scale = scale;
+        const QByteArray section = ModelBuilder::modelRecordSection(FieldName, {plain, stored, plain}, globalScale);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName));
+        QCOMPARE(models->modelNames.at(1), QString::fromLatin1(name));
+        ModelLoaderData expected = *models;
+
+        ModelManager dialog(m_field.get());
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
+        auto *valueEdit = dialog.findChild<QSpinBox *>("unknownEdit");
+        auto *scaleEdit = dialog.findChild<QSpinBox *>("scaleEdit");
+        auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        // Every page is shown, the stored one twice.
+        for (int row : {1, 2, 0, 1})
+            select(dialog, row);
+        QCOMPARE(nameEdit->text(), QString::fromLatin1(name.left(nameEdit->maxLength())));
+        QCOMPARE(scaleEdit->value(), qMin(int(expected.modelScales.at(1)), 4096));
+        QCOMPARE(valueEdit->value(), int(value));
+        QCOMPARE(dialog.findChild<QSpinBox *>("globalScaleEdit")->value(), int(globalScale));
+        switch (edit) {
+        case EditName:
+            nameEdit->setText(QStringLiteral("edited"));
+            expected.modelNames[1] = QStringLiteral("edited");
+            break;
+        case EditValue:
+            valueEdit->setValue(42);
+            expected.modelValues[1] = 42;
+            break;
+        case EditScale:
+            scaleEdit->setValue(99);
+            expected.modelScales[1] = 99;
+            break;
+        case EditColour: {
+            ModalAnswerer answer([](QWidget *w) {
+                auto *colour = qobject_cast<QColorDialog *>(w);
+                colour->setCurrentColor(QColor(1, 2, 3));
+                colour->accept();
+            });
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+        default:
+            break;
+        }
+        // Saved when another page is shown, then by "OK" with the page shown again.
+        select(dialog, 0);
+        select(dialog, 1);
+        dialog.accept();
+        compareLists(models, expected);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(models->globalScale, globalScale);
+        if (edit == NoEdit)
+            QCOMPARE(models->save(section, FieldName), section);
+    }
+
+    // A model added while the global scale is above the page's 4096 keeps that scale, as no one
+    // edited it on its page.
+    void addedModelKeepsTheGlobalScale()
+    {
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(
+            FieldFileBuilder::pc({"s1", "cam", ModelBuilder::modelSection(FieldName, {"W"}, {{"wa"}}, 5000)}),
+            FieldName));
+        ModelManager dialog(m_field.get());
+        action(dialog, "modelToolbar", 0)->trigger(); // no index of char.lgp: a row to type in
+        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), 4096);
+        select(dialog, 0);
+        select(dialog, 1);
+        dialog.accept();
+        QCOMPARE(models->modelScales, (QList<quint16>{512, 5000}));
+    }
+
+    // Moving an animation moves its name whole, however long it is stored: a move edits no name.
+    void movesKeepLongAnimationNames()
+    {
+        const QString longName(300, QLatin1Char('L'));
+        const QByteArray section = ModelBuilder::modelSection(FieldName, {"W"}, {{longName, "B", "C"}});
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", section}), FieldName));
+        ModelManager dialog(m_field.get());
+        QTreeWidget *anims = list(dialog, "animList");
+        QCOMPARE(anims->currentItem(), anims->topLevelItem(0));
+        action(dialog, "animToolbar", 3)->trigger(); // down
+        action(dialog, "animToolbar", 3)->trigger(); // down
+        QCOMPARE(rows(anims), (QStringList{"B", "C", longName}));
+        QCOMPARE(anims->currentItem(), anims->topLevelItem(2));
+        dialog.accept();
+        QCOMPARE(models->animNames.at(0), (QStringList{"B", "C", longName}));
+
+        ModelManager again(m_field.get());
+        QTreeWidget *rowsAgain = list(again, "animList");
+        rowsAgain->setCurrentItem(rowsAgain->topLevelItem(2));
+        action(again, "animToolbar", 2)->trigger(); // up
+        action(again, "animToolbar", 2)->trigger(); // up
+        again.accept();
+        QCOMPARE(models->animNames.at(0), (QStringList{longName, "B", "C"}));
+        QCOMPARE(models->save(section, FieldName), section);
     }
 
     // Removing a model never writes one model's values into another.
@@ -359,6 +542,38 @@ private slots:
         QCOMPARE(models->lightColors.at(1), lights(2));
     }
 
+    // The colour dialog of the strip runs modally inside the editor: a model selected between its
+    // "OK" and its return (the events that follow "OK") does not take the colour picked for the
+    // model whose page opened it; the editor takes no input until the colour is in.
+    void colourPickedForItsOwnModel()
+    {
+        ModelLoaderData *models = fourModels();
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 2);
+        ColorDisplay *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        QTreeWidget *modelList = list(dialog, "modelList");
+        bool listEnabled = true;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *colour = qobject_cast<QColorDialog *>(w);
+            colour->setCurrentColor(QColor(1, 2, 3));
+            colour->accept();
+            listEnabled = modelList->viewport()->isEnabled();
+            QTest::mouseClick(modelList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              modelList->visualItemRect(modelList->topLevelItem(0)).center());
+        });
+        QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(!listEnabled);
+        QVERIFY(dialog.isEnabled());
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+        QCOMPARE(strip->colors().at(3), qRgb(1, 2, 3));
+        dialog.accept();
+        QCOMPARE(models->lightColors.at(0), lights(1));
+        QCOMPARE(models->lightColors.at(2).at(3), qRgb(1, 2, 3));
+    }
+
     // Without an index of char.lgp the new rows open for typing.
     void addWithoutIndex()
     {
@@ -563,9 +778,9 @@ private slots:
     }
 
     // A removal changes the lists first and previews the row that takes the removed one's place
-    // last: what that load lets through (another model selected, the removed row's place clicked,
-    // "OK", "Annuler", the window closed) meets the lists as the removal leaves them, and nothing of
-    // the removal is left to do on rows that it may have changed.
+    // last. During that load the editor takes no input: another model clicked, a name typed, the
+    // removed row's place clicked, "OK" and "Annuler" are dropped, their widgets showing it, and the
+    // removal ends as it began. The window's close button still closes it, and nothing is written.
     void inputDuringARemovalsLoad_data()
     {
         QTest::addColumn<bool>("models");
@@ -595,31 +810,37 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTreeWidget *modelList = list(dialog, "modelList");
         QTreeWidget *animList = list(dialog, "animList");
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
         select(dialog, 1);
         animList->setCurrentItem(animList->topLevelItem(1));
         QTreeWidget *shown = models ? modelList : animList;
         const QPoint removedPlace = shown->visualItemRect(shown->currentItem()).center();
 
         bool loading = false;
+        bool reached = false; // the widget given the input took input
         QTimer::singleShot(0, &dialog, [&] {
             loading = dialog.preview()->isLoading();
             switch (input) {
             case TypeThenSelectFirstModel:
-                dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("typed"));
+                reached = nameEdit->isEnabled();
+                QTest::keyClick(nameEdit, Qt::Key_T);
                 Q_FALLTHROUGH();
             case SelectFirstModel:
+                reached = reached || modelList->viewport()->isEnabled();
                 QTest::mouseClick(modelList->viewport(), Qt::LeftButton, Qt::NoModifier,
                                   modelList->visualItemRect(modelList->topLevelItem(0)).center());
                 break;
             case ClickRemovedPlace:
+                reached = shown->viewport()->isEnabled();
                 QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::NoModifier, removedPlace);
                 break;
             case PressOk:
-                dialog.findChild<QPushButton *>("ok")->click();
+            case PressCancel: {
+                auto *pressed = dialog.findChild<QPushButton *>(input == PressOk ? "ok" : "cancel");
+                reached = pressed->isEnabled();
+                QTest::mouseClick(pressed, Qt::LeftButton);
                 break;
-            case PressCancel:
-                dialog.findChild<QPushButton *>("cancel")->click();
-                break;
+            }
             default:
                 dialog.close();
                 break;
@@ -628,7 +849,7 @@ private slots:
         action(dialog, models ? "modelToolbar" : "animToolbar", 1)->trigger();
         QVERIFY(loading);
 
-        if (input == PressCancel || input == CloseWindow) {
+        if (input == CloseWindow) {
             // The result of a dialog still open reads as rejected too.
             QVERIFY(!dialog.isVisible());
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
@@ -638,8 +859,11 @@ private slots:
             QCOMPARE(section->animNames, before.animNames);
             return;
         }
-        if (input != PressOk)
-            dialog.accept();
+        QVERIFY(!reached);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(!section->isModified());
+        dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(section->isModified());
 
@@ -654,19 +878,177 @@ private slots:
         } else {
             expected.animNames[1].removeAt(1);
         }
-        // The page shown while the load ran was the model now at row 1: what was typed on it is its own.
-        if (input == TypeThenSelectFirstModel)
-            expected.modelNames[1] = QStringLiteral("typed");
         compareLists(section, expected);
         if (QTest::currentTestFailed())
             return;
-        // The page and the animation rows are the current model's own.
-        const int current = modelList->indexOfTopLevelItem(modelList->currentItem());
-        QVERIFY(current >= 0);
+        // The row after the removed one is current, and the page and the animation rows are its own.
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 1);
         QCOMPARE(rows(modelList), expected.hrcNames);
-        QCOMPARE(pageName(dialog), expected.modelNames.at(current));
-        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), int(expected.modelScales.at(current)));
+        QCOMPARE(pageName(dialog), expected.modelNames.at(1));
+        QCOMPARE(dialog.findChild<QSpinBox *>("scaleEdit")->value(), int(expected.modelScales.at(1)));
+        QCOMPARE(rows(animList), expected.animNames.at(1));
+        if (!models)
+            QCOMPARE(animList->indexOfTopLevelItem(animList->currentItem()), 1);
+    }
+
+    // While a picker is built or runs, and while the preview loads, the editor takes no input and
+    // its buttons show it: a click on any of them is dropped, also in the moment between a picker's
+    // "OK" and its return, before the new row is in. The step then ends as it would have without the
+    // click: the new model comes with no animation, the new animation goes to the model it was
+    // picked for, and nothing is written before "OK" is pressed once the step is over.
+    void inputWhileAStepLetsEventsRun_data()
+    {
+        QTest::addColumn<int>("moment");
+        QTest::addColumn<int>("clicked");
+        const char *moments[] = {
+            "model picker previewing",       "model picker's OK pressed", "animation picker previewing",
+            "animation picker's OK pressed", "model previewed",           "animations gathered"};
+        const char *buttons[] = {"model +",     "model -",      "model up",       "model down", "animation +",
+                                 "animation -", "animation up", "animation down", "OK",         "Annuler"};
+        for (int m = DuringModelPickerLoad; m <= WhileAnimationsGathered; ++m)
+            for (int b = ModelAdd; b <= Cancel; ++b)
+                QTest::addRow("%s, %s", moments[m], buttons[b]) << m << b;
+    }
+    void inputWhileAStepLetsEventsRun()
+    {
+        QFETCH(int, moment);
+        QFETCH(int, clicked);
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        ModelLoaderData *section = loadableModels();
+        QVERIFY(section);
+        ModelLoaderData expected = *section;
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTreeWidget *animList = list(dialog, "animList");
+        select(dialog, 1);
+        animList->setCurrentItem(animList->topLevelItem(1)); // FEWER, not offered for the 3 bones
+        QVERIFY(!Data::charlgpPositions.isEmpty());
+
+        QWidget *target = button(dialog, clicked);
+        bool delivered = false;
+        bool loading = false;
+        bool targetEnabled = true;
+        int pickersShown = -1;
+        int modelPickers = 0;
+        int animationPickers = 0;
+        QPointer<QWidget> watchedPicker;
+        bool pickerUsable = false;    // when it runs
+        bool pickerTookInput = false; // while it previews
+        const auto deliver = [&] {
+            delivered = true;
+            loading = dialog.preview()->isLoading();
+            pickersShown = modelPickers + animationPickers;
+            pickerTookInput = watchedPicker && watchedPicker->isVisible() && watchedPicker->isEnabled();
+            targetEnabled = target->isEnabled();
+            QTest::mouseClick(target, Qt::LeftButton);
+        };
+        const bool modelPicker = moment == DuringModelPickerLoad || moment == ModelPickerClosed;
+        const bool animationPicker = !modelPicker && moment != DuringModelLoad;
+        // A picker that a click opens runs inside the answer to the first one, where the first
+        // answerer's timer does not fire again: a second answerer takes it.
+        QSet<QWidget *> answering;
+        const auto answerPicker = [&](QWidget *w) {
+            auto *picker = qobject_cast<QDialog *>(w);
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            if (!picker || !combo || answering.contains(w))
+                return;
+            answering.insert(w);
+            const bool ofModels = combo->findText(QStringLiteral("aaaa.hrc")) >= 0;
+            const bool first = (ofModels ? ++modelPickers : ++animationPickers) == 1;
+            const bool watched = first && (ofModels ? modelPicker : animationPicker);
+            if (watched) {
+                watchedPicker = w;
+                pickerUsable = w->isEnabled() && combo->isEnabled();
+            }
+            if (watched && (moment == DuringModelPickerLoad || moment == DuringAnimationPickerLoad))
+                QTimer::singleShot(0, &dialog, deliver);
+            combo->setCurrentIndex(combo->findText(ofModels ? QStringLiteral("bbbb.hrc") : QStringLiteral("BROKEN")));
+            if (watched && (moment == ModelPickerClosed || moment == AnimationPickerClosed)) {
+                QTest::mouseClick(picker->findChild<QPushButton *>(), Qt::LeftButton);
+                deliver();
+            }
+            if (picker->isVisible())
+                picker->accept();
+            answering.remove(w);
+        };
+        ModalAnswerer answer(answerPicker);
+        ModalAnswerer nestedAnswer(answerPicker);
+
+        if (moment == DuringModelLoad) {
+            QTimer::singleShot(0, &dialog, deliver);
+            select(dialog, 0);
+        } else {
+            if (moment == WhileAnimationsGathered)
+                QTimer::singleShot(0, &dialog, deliver);
+            QTest::mouseClick(button(dialog, modelPicker ? ModelAdd : AnimAdd), Qt::LeftButton);
+        }
+        QVERIFY(delivered);
+        if (moment == WhileAnimationsGathered)
+            QCOMPARE(pickersShown, 0);
+        else if (moment != ModelPickerClosed && moment != AnimationPickerClosed)
+            QVERIFY(loading);
+        QVERIFY(!targetEnabled);
+        if (modelPicker || animationPicker)
+            QVERIFY(pickerUsable);
+        QVERIFY(!pickerTookInput);
+        QCOMPARE(modelPickers, modelPicker ? 1 : 0);
+        QCOMPARE(animationPickers, animationPicker ? 1 : 0);
+        // Neither "OK" nor "Annuler" ended the editor; it takes input again.
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!section->isModified());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(target->isEnabled());
+
+        int current = 1;
+        if (modelPicker) {
+            // After the model that was current, with the defaults of a new model.
+            current = 2;
+            expected.modelValues.insert(2, 0);
+            expected.modelNames.insert(2, QStringLiteral(".char"));
+            expected.hrcNames.insert(2, QStringLiteral("bbbb.hrc"));
+            expected.modelScales.insert(2, expected.globalScale);
+            expected.animNames.insert(2, QStringList());
+            expected.lightColors.insert(2, expected.lightColors.at(0));
+        } else if (animationPicker) {
+            expected.animNames[1].insert(2, QStringLiteral("BROKEN")); // after the row that was current
+        } else {
+            current = 0;
+        }
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), current);
+        QCOMPARE(rows(modelList), expected.hrcNames);
         QCOMPARE(rows(animList), expected.animNames.at(current));
+        dialog.accept();
+        compareLists(section, expected);
+    }
+
+    // The editor takes no input while a selected model loads, and gives the keyboard focus back
+    // afterwards: the arrow keys walk the model list from one model to the next.
+    void keyboardWalksTheModelsThroughTheirLoads()
+    {
+        Config::setValue(Config::OpenGL, true);
+        if (!FieldModel::isAvailable())
+            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        QVERIFY(loadableModels());
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QCOMPARE(QApplication::focusWidget(), modelList);
+        bool loading = false;
+        QTimer::singleShot(0, &dialog, [&] { loading = dialog.preview()->isLoading(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(loading);
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 1);
+        QCOMPARE(QApplication::focusWidget(), modelList);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+        QCOMPARE(pageName(dialog), QStringLiteral("y"));
     }
 
     // The add-animation picker gathers its names while events run: a window closed meanwhile shows

@@ -156,22 +156,35 @@ QByteArray texDirect(int width, int height, const QList<quint16> &pixels)
     return out;
 }
 
+QByteArray modelRecordSection(const QString &fieldName, const QList<ModelRecord> &models, quint16 globalScale)
+{
+    QByteArray out = le16(0) + le16(quint16(models.size())) + le16(globalScale);
+    for (const ModelRecord &model : models) {
+        const QByteArray name = fieldName.toLatin1() + model.name;
+        out += le16(quint16(name.size())) + name + le16(model.value);
+        out += model.hrc.leftJustified(8, '\0', true) + model.scale.leftJustified(4, '\0', true);
+        out += le16(quint16(model.anims.size()));
+        for (int j = 0; j < 30; ++j)
+            out += char(8 * j);
+        for (const QByteArray &a : model.anims)
+            out += le16(quint16(a.size())) + a + le16(1);
+    }
+    return out;
+}
+
 QByteArray modelSection(const QString &fieldName, const QStringList &hrcNames, const QList<QStringList> &animNames,
                         quint16 globalScale)
 {
-    QByteArray out = le16(0) + le16(quint16(hrcNames.size())) + le16(globalScale);
+    QList<ModelRecord> models;
     for (int i = 0; i < hrcNames.size(); ++i) {
-        const QByteArray name = (fieldName + QStringLiteral("model%1").arg(i)).toLatin1();
-        out += le16(quint16(name.size())) + name + le16(0);
-        out += hrcNames.at(i).toLatin1().leftJustified(8, '\0', true) + QByteArray("512\0", 4);
-        const QStringList anims = animNames.value(i);
-        out += le16(quint16(anims.size()));
-        for (int j = 0; j < 30; ++j)
-            out += char(8 * j);
-        for (const QString &a : anims)
-            out += le16(quint16(a.size())) + a.toLatin1() + le16(1);
+        ModelRecord model;
+        model.name = QByteArray("model") + QByteArray::number(i);
+        model.hrc = hrcNames.at(i).toLatin1();
+        for (const QString &a : animNames.value(i))
+            model.anims.append(a.toLatin1());
+        models.append(model);
     }
-    return out;
+    return modelRecordSection(fieldName, models, globalScale);
 }
 
 QList<QRgb> smallPalettePixels()

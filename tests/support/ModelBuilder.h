@@ -67,7 +67,20 @@ QByteArray texPalette(int width, int height, const QList<QRgb> &palette, const Q
 // A direct-colour texture: one 15-bit colour (red in bits 0-4) per pixel.
 QByteArray texDirect(int width, int height, const QList<quint16> &pixels);
 
-// A PC field's model list section (fields named `fieldName`) for the given models, ten lights each.
+// One model of a model list section, its fields as stored.
+struct ModelRecord
+{
+    QByteArray name; // behind the field's name
+    quint16 value = 0;
+    QByteArray hrc;                          // NUL-filled to 8 bytes
+    QByteArray scale = QByteArray("512", 3); // NUL-filled to 4 bytes
+    QList<QByteArray> anims;
+};
+
+// A PC field's model list section (fields named `fieldName`) for the given models, ten lights each
+// (light j of every model is (8 * 3j, 8 * (3j + 1), 8 * (3j + 2))).
+QByteArray modelRecordSection(const QString &fieldName, const QList<ModelRecord> &models, quint16 globalScale = 512);
+// The same with models named "model0", "model1"..., of the given skeletons and animations.
 QByteArray modelSection(const QString &fieldName, const QStringList &hrcNames, const QList<QStringList> &animNames,
                         quint16 globalScale = 512);
 

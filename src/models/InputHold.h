@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// While a step lets events run (a preview load, a picker being built or run), a window takes no
+// input and its widgets show it; the widget that had its keyboard focus gets it back afterwards.
+// A window already kept from input is left to whoever did it.
+class InputHold
+{
+public:
+    explicit InputHold(QWidget *window);
+    ~InputHold();
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+private:
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+    bool held;
+};
