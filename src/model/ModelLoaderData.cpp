@@ -29,6 +29,57 @@ void appendU16(QByteArray &out, quint16 value)
     out.append(bytes, 2);
 }
 
+// Where one stored model record lies: from its name's length to the end of its last animation,
+// with the start of its fixed part (right after the name) and of each animation entry.
+struct StoredRecord
+{
+    qint64 start = 0;
+    qint64 fixed = 0;
+    QList<qint64> anims; // each entry's start; the last one ends where the record does
+    qint64 end = 0;
+};
+
+// The records of a section's content, as read() walks them; false when one runs past the end.
+bool storedRecords(const QByteArray &content, QList<StoredRecord> &records)
+{
+    const qint64 end = content.size();
+    if (end < 6)
+        return false;
+    const int count = SectionLocator::u16(content, 2);
+    qint64 p = 6;
+    for (int model = 0; model < count; ++model) {
+        if (p + 2 > end)
+            return false;
+        StoredRecord record;
+        record.start = p;
+        record.fixed = p + 2 + SectionLocator::u16(content, p);
+        if (record.fixed + RecordFixedSize - 2 > end)
+            return false;
+        const int animCount = SectionLocator::u16(content, record.fixed + 14);
+        qint64 r = record.fixed + RecordFixedSize - 2;
+        for (int a = 0; a < animCount; ++a) {
+            if (r + 2 > end)
+                return false;
+            record.anims.append(r);
+            r += 2 + SectionLocator::u16(content, r) + 2;
+            if (r > end)
+                return false;
+        }
+        record.end = r;
+        records.append(record);
+        p = r;
+    }
+    return true;
+}
+
+// Whether four stored scale digits read back as `scale` under the global scale `global`.
+bool scaleReadsAs(const QByteArray &digits, quint16 global, quint16 scale)
+{
+    bool ok = false;
+    const int value = fieldText(digits.constData(), ScaleSize).toInt(&ok);
+    return (ok ? quint16(value) : global) == scale;
+}
+
 } // namespace
 
 bool ModelLoaderData::open(const QByteArray &fieldData, const QString &fieldName)
@@ -115,19 +166,60 @@ QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fi
         stored.modelValues == modelValues && stored.modelScales == modelScales && stored.lightColors == lightColors)
         return oldContent;
 
+    // Otherwise the section is rebuilt, and what the user did not change keeps its stored bytes as
+    // long as they read back the same: a model record left as it was (moved or not), and in a
+    // changed record each of its parts that holds what it held at that place.
+    QList<StoredRecord> records;
+    const bool storedOpen = stored.opened && storedRecords(oldContent, records);
+    if (!storedOpen)
+        records.clear();
+    QList<bool> used(records.size(), false);
+    const auto bytesOf = [&](qint64 from, qint64 to) { return oldContent.mid(from, to - from); };
+    const auto sameModel = [&](int i, int j) {
+        return stored.modelNames.value(j) == modelNames.value(i) && stored.hrcNames.value(j) == hrcNames.value(i) &&
+               stored.modelValues.value(j) == modelValues.value(i) && stored.animNames.value(j) == animNames.value(i) &&
+               stored.lightColors.value(j) == lightColors.value(i) &&
+               scaleReadsAs(bytesOf(records.at(j).fixed + 10, records.at(j).fixed + 14), globalScale,
+                            modelScales.value(i));
+    };
+
     const int count = int(qMin<qsizetype>(hrcNames.size(), 0xFFFF));
     QByteArray out;
-    appendU16(out, 0);
+    if (storedOpen)
+        out += oldContent.left(2);
+    else
+        appendU16(out, 0);
     appendU16(out, quint16(count));
     appendU16(out, globalScale);
     for (int i = 0; i < count; ++i) {
-        const QByteArray name = lengthBoundLatin1(fieldName + modelNames.value(i));
-        appendU16(out, quint16(name.size()));
-        out += name;
+        int same = i < records.size() && !used.at(i) && sameModel(i, i) ? i : -1;
+        for (int j = 0; j < records.size() && same < 0; ++j) {
+            if (!used.at(j) && sameModel(i, j))
+                same = j;
+        }
+        if (same >= 0) {
+            used[same] = true;
+            out += bytesOf(records.at(same).start, records.at(same).end);
+            continue;
+        }
+        const StoredRecord *at = i < records.size() ? &records.at(i) : nullptr;
+        if (at && stored.modelNames.value(i) == modelNames.value(i)) {
+            out += bytesOf(at->start, at->fixed);
+        } else {
+            const QByteArray name = lengthBoundLatin1(fieldName + modelNames.value(i));
+            appendU16(out, quint16(name.size()));
+            out += name;
+        }
         appendU16(out, modelValues.value(i));
-        out += hrcNames.at(i).toLatin1().left(HrcSize).leftJustified(HrcSize, '\0');
-        // A scale that does not fit its four digits is clamped, never cut to its first digits.
-        out += QByteArray::number(qMin(modelScales.value(i), MaxScale)).leftJustified(ScaleSize, '\0');
+        if (at && stored.hrcNames.value(i) == hrcNames.value(i))
+            out += bytesOf(at->fixed + 2, at->fixed + 10);
+        else
+            out += hrcNames.at(i).toLatin1().left(HrcSize).leftJustified(HrcSize, '\0');
+        const QByteArray storedScale = at ? bytesOf(at->fixed + 10, at->fixed + 14) : QByteArray();
+        if (at && scaleReadsAs(storedScale, globalScale, modelScales.value(i)))
+            out += storedScale;
+        else // a scale that does not fit its four digits is clamped, never cut to its first digits
+            out += QByteArray::number(qMin(modelScales.value(i), MaxScale)).leftJustified(ScaleSize, '\0');
         const QStringList anims = animNames.value(i);
         const int animCount = int(qMin<qsizetype>(anims.size(), 0xFFFF));
         appendU16(out, quint16(animCount));
@@ -138,7 +230,12 @@ QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fi
             out += char(qGreen(c));
             out += char(qBlue(c));
         }
+        const QStringList storedAnims = at ? stored.animNames.value(i) : QStringList();
         for (int a = 0; a < animCount; ++a) {
+            if (a < storedAnims.size() && storedAnims.at(a) == anims.at(a)) {
+                out += bytesOf(at->anims.at(a), a + 1 < at->anims.size() ? at->anims.at(a + 1) : at->end);
+                continue;
+            }
             const QByteArray anim = lengthBoundLatin1(anims.at(a));
             appendU16(out, quint16(anim.size()));
             out += anim;

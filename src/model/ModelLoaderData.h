@@ -29,7 +29,8 @@ public:
 
     // The content of section 3 to store: `oldContent` unchanged unless the object is open and
     // modified and its lists differ from those `oldContent` holds, else the section rebuilt from
-    // the lists.
+    // the lists, in which a model record left as stored (moved or not), and each part of a changed
+    // one that still holds what it held there, keep the bytes of `oldContent`.
     QByteArray save(const QByteArray &oldContent, const QString &fieldName) const;
 
     quint16 globalScale = 0;

@@ -13,8 +13,8 @@ struct Model
 {
     QByteArray storedName; // the field's name and the model's, as stored
     quint16 value = 0;
-    QByteArray hrc;        // 8 bytes
-    QByteArray scale;      // 4 bytes
+    QByteArray hrc;   // 8 bytes
+    QByteArray scale; // 4 bytes
     QList<QByteArray> anims;
     quint16 afterAnim = 1;
 };
@@ -40,8 +40,8 @@ QByteArray section(const QList<Model> &models, quint16 globalScale = 512)
 
 Model cloud()
 {
-    return {"md1stincloud", 0x1234, QByteArray("AAAA.HRC"), QByteArray("512\0", 4),
-            {"ACFE.ACA", "ACGD.ACA", "BVJF.ACA"}};
+    return {
+        "md1stincloud", 0x1234, QByteArray("AAAA.HRC"), QByteArray("512\0", 4), {"ACFE.ACA", "ACGD.ACA", "BVJF.ACA"}};
 }
 
 Model box()
@@ -208,6 +208,70 @@ private slots:
         QCOMPARE(reread.modelValues[0], quint16(value + 1));
         m.modelValues[0] = value;
         QCOMPARE(m.save(content, FieldName), content);
+    }
+
+    void untouchedPartsKeepTheirBytes_data()
+    {
+        // A model whose stored bytes the rebuild would not give back: bytes after its HRC name's
+        // NUL, a scale of "-1", animation trailers other than 1; the section's first value is 7.
+        Model odd{"md1stinodd", 3, QByteArray("ODD\0junk", 8), QByteArray("-1\0\0", 4), {"A.ACA", "B.ACA"}, 0x5555};
+        const auto withFirstValue = [](QByteArray s) {
+            s[0] = '\x07';
+            return s;
+        };
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QByteArray>("expected");
+        Model cloudEdited = cloud();
+        cloudEdited.value = 0x1235;
+        QTest::newRow("another model edited")
+            << withFirstValue(section({odd, cloud()})) << "value 1" << withFirstValue(section({odd, cloudEdited}));
+        QTest::newRow("another model removed")
+            << withFirstValue(section({cloud(), odd})) << "remove 0" << withFirstValue(section({odd}));
+        QTest::newRow("models swapped") << withFirstValue(section({odd, box()})) << "swap"
+                                        << withFirstValue(section({box(), odd}));
+        Model oddEdited = odd;
+        oddEdited.value = 4;
+        QTest::newRow("its value edited")
+            << withFirstValue(section({odd})) << "value 0" << withFirstValue(section({oddEdited}));
+        Model oddAdded = odd;
+        oddAdded.anims.append("NEW.ACA");
+        QByteArray added = withFirstValue(section({oddAdded}));
+        added.chop(2);
+        added += le16(1);
+        QTest::newRow("an animation added to it") << withFirstValue(section({odd})) << "add animation" << added;
+    }
+    void untouchedPartsKeepTheirBytes()
+    {
+        // An edit rebuilds the section; what the user did not change keeps its stored bytes, so that
+        // the game reads it as before.
+        QFETCH(QByteArray, content);
+        QFETCH(QString, edit);
+        QFETCH(QByteArray, expected);
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(content), FieldName));
+        if (edit.startsWith("value")) {
+            const int i = edit.section(' ', 1).toInt();
+            m.modelValues[i] = quint16(m.modelValues[i] + 1);
+        } else if (edit == "remove 0") {
+            for (auto *list : {&m.modelNames, &m.hrcNames})
+                list->removeFirst();
+            m.animNames.removeFirst();
+            m.modelValues.removeFirst();
+            m.modelScales.removeFirst();
+            m.lightColors.removeFirst();
+        } else if (edit == "swap") {
+            m.modelNames.swapItemsAt(0, 1);
+            m.hrcNames.swapItemsAt(0, 1);
+            m.animNames.swapItemsAt(0, 1);
+            m.modelValues.swapItemsAt(0, 1);
+            m.modelScales.swapItemsAt(0, 1);
+            m.lightColors.swapItemsAt(0, 1);
+        } else {
+            m.animNames[0].append("NEW.ACA");
+        }
+        m.setModified(true);
+        QCOMPARE(m.save(content, FieldName), expected);
     }
 
     void unmodifiedKeepsOldContent()
