@@ -797,11 +797,8 @@ private slots:
             QVERIFY2(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")),
                      qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
-                                    "remplacerait.\nChoisissez un autre fichier."));
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
             QCOMPARE(readFile(path(target)), before);
             QCOMPARE(readFile(source), original);
             QVERIFY(w->getField()->isModified());
@@ -1069,11 +1066,8 @@ private slots:
             QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("md1stin.dat")));
         }
         if (outcome == QLatin1String("refused")) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le "
-                                    "remplacerait.\nChoisissez un autre fichier."));
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
             QCOMPARE(readFile(own), before);
             QVERIFY(w->getField()->isModified());
             QCOMPARE(colourOf(w->getFieldList(), shown), red);

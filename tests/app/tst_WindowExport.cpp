@@ -434,11 +434,8 @@ private slots:
             QVERIFY2(m_dialogs->tookReplaceQuestion(QFileInfo(path(written)).fileName()),
                      qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
-                                    "Choisissez un autre fichier."));
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
             QCOMPARE(readFile(path(written)), before);
             QCOMPARE(entries(folder), files);
             QVERIFY(!Config::value(Config::exportPath).isValid());
@@ -507,11 +504,8 @@ private slots:
             QVERIFY2(m_dialogs->tookReplaceQuestion(QStringLiteral("md1stin.dat")),
                      qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
-            QCOMPARE(m_dialogs->warnings.size(), 1);
-            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-            QCOMPARE(m_dialogs->warnings.first().text,
-                     QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
-                                    "Choisissez un autre fichier."));
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
             QCOMPARE(readFile(own), before);
             QVERIFY(!Config::value(Config::exportPath).isValid());
         } else {

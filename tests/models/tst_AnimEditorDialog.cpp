@@ -54,6 +54,42 @@ void animationCell(QStandardItemModel &model, int value)
     model.setItem(0, 1, cell);
 }
 
+// An opcode editor, shown, on a script that plays animation 1 at speed 2: its parameter table holds
+// the animation's cell.
+struct AnimationOpcodeEditor
+{
+    const QByteArray bytes = QByteArray::fromHex("A20102");
+    Script script{bytes};
+    ScriptEditor editor{&script, 0, true, false};
+    QTableView *table = nullptr;
+    QComboBox *opcodes = nullptr;
+    QPushButton *ok = nullptr;
+    int opcodeRow = -1;
+
+    bool show()
+    {
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            return false;
+        table = editor.findChild<QTableView *>(QStringLiteral("tableView"));
+        opcodes = editor.findChild<QComboBox *>(QStringLiteral("opcodeList"));
+        ok = editor.findChild<QPushButton *>(QStringLiteral("okButton"));
+        if (!table || !opcodes || !ok)
+            return false;
+        opcodeRow = opcodes->currentIndex();
+        return true;
+    }
+    // Whether the editor is still open on its command, the script unchanged, and the cell's editor
+    // holds the first animation, the one chosen in the picker.
+    bool stillOnTheChoice() const
+    {
+        const auto *combo = table->viewport()->findChild<QComboBox *>();
+        return editor.isEnabled() && editor.isVisible() && editor.result() == QDialog::Rejected &&
+               opcodes->currentIndex() == opcodeRow && table->model()->rowCount() == 2 &&
+               script.getCommande(0)->toByteArray() == bytes && combo && combo->currentIndex() == 0;
+    }
+};
+
 } // namespace
 
 class tst_AnimEditorDialog : public QObject
@@ -342,16 +378,9 @@ private slots:
         QFETCH(bool, pressOk);
         CORVANE_NEED_OPENGL();
         QVERIFY(withPreview());
-        const QByteArray bytes = QByteArray::fromHex("A20102"); // plays animation 1 at speed 2
-        Script script(bytes);
-        ScriptEditor editor(&script, 0, true, false);
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        auto *table = editor.findChild<QTableView *>(QStringLiteral("tableView"));
-        auto *opcodes = editor.findChild<QComboBox *>(QStringLiteral("opcodeList"));
-        auto *ok = editor.findChild<QPushButton *>(QStringLiteral("okButton"));
-        QVERIFY(table && opcodes && ok);
-        const int opcodeRow = opcodes->currentIndex();
+        AnimationOpcodeEditor e;
+        QVERIFY(e.show());
+        ScriptEditor &editor = e.editor;
 
         bool duringLoad = false;
         QTimer::singleShot(0, &editor, [&] {
@@ -360,9 +389,9 @@ private slots:
                     duringLoad = picker->preview() && picker->preview()->isLoading();
             }
             if (pressOk)
-                QTest::mouseClick(ok, Qt::LeftButton);
+                QTest::mouseClick(e.ok, Qt::LeftButton);
             else
-                QTest::keyClick(opcodes, Qt::Key_Down);
+                QTest::keyClick(e.opcodes, Qt::Key_Down);
         });
         int answered = 0;
         bool pickerEnabled = false;
@@ -375,22 +404,12 @@ private slots:
             picker->animationList()->setCurrentRow(0);
             picker->accept();
         });
-        table->setCurrentIndex(table->model()->index(0, 1));
+        e.table->setCurrentIndex(e.table->model()->index(0, 1));
         QVERIFY(duringLoad);
         QCOMPARE(answered, 1);
         // The picker takes input once it runs, and the editor again once the picker is answered.
         QVERIFY(pickerEnabled);
-        QVERIFY(editor.isEnabled());
-
-        QVERIFY(editor.isVisible());
-        QCOMPARE(editor.result(), int(QDialog::Rejected));
-        QCOMPARE(opcodes->currentIndex(), opcodeRow);
-        QCOMPARE(table->model()->rowCount(), 2);
-        QCOMPARE(script.getCommande(0)->toByteArray(), bytes);
-        // The cell's editor holds the animation chosen in the picker.
-        auto *combo = table->viewport()->findChild<QComboBox *>();
-        QVERIFY(combo);
-        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(e.stillOnTheChoice());
     }
 
     // The events that follow the picker's "OK" run before the picker returns to the cell: the opcode
@@ -405,16 +424,9 @@ private slots:
     void editorWaitsForThePickersReturn()
     {
         QFETCH(bool, pressOk);
-        const QByteArray bytes = QByteArray::fromHex("A20102"); // plays animation 1 at speed 2
-        Script script(bytes);
-        ScriptEditor editor(&script, 0, true, false);
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        auto *table = editor.findChild<QTableView *>(QStringLiteral("tableView"));
-        auto *opcodes = editor.findChild<QComboBox *>(QStringLiteral("opcodeList"));
-        auto *ok = editor.findChild<QPushButton *>(QStringLiteral("okButton"));
-        QVERIFY(table && opcodes && ok);
-        const int opcodeRow = opcodes->currentIndex();
+        AnimationOpcodeEditor e;
+        QVERIFY(e.show());
+        ScriptEditor &editor = e.editor;
 
         int answered = 0;
         bool editorEnabled = true;
@@ -427,22 +439,14 @@ private slots:
             picker->accept();
             editorEnabled = editor.isEnabled();
             if (pressOk)
-                QTest::mouseClick(ok, Qt::LeftButton);
+                QTest::mouseClick(e.ok, Qt::LeftButton);
             else
-                QTest::keyClick(opcodes, Qt::Key_Down);
+                QTest::keyClick(e.opcodes, Qt::Key_Down);
         });
-        table->setCurrentIndex(table->model()->index(0, 1));
+        e.table->setCurrentIndex(e.table->model()->index(0, 1));
         QCOMPARE(answered, 1);
         QVERIFY(!editorEnabled);
-        QVERIFY(editor.isEnabled());
-        QVERIFY(editor.isVisible());
-        QCOMPARE(editor.result(), int(QDialog::Rejected));
-        QCOMPARE(opcodes->currentIndex(), opcodeRow);
-        QCOMPARE(table->model()->rowCount(), 2);
-        QCOMPARE(script.getCommande(0)->toByteArray(), bytes);
-        auto *combo = table->viewport()->findChild<QComboBox *>();
-        QVERIFY(combo);
-        QCOMPARE(combo->currentIndex(), 0);
+        QVERIFY(e.stillOnTheChoice());
     }
 
     void noModelNoPicker()

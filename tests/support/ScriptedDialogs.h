@@ -60,6 +60,16 @@ public:
         informations.append({title, text});
     }
 
+    // Whether the one warning shown is the refusal of a file of the open source, as the export
+    // ("exporter") or the save-as ("enregistrer") words it.
+    bool refusedAsSourceFile(const QString &verb) const
+    {
+        return warnings.size() == 1 && warnings.first().title == QStringLiteral("Erreur") &&
+               warnings.first().text == QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'%1 ici le "
+                                                       "remplacerait.\nChoisissez un autre fichier.")
+                                            .arg(verb);
+    }
+
     // Takes the window's question whether to replace the file `fileName` from the front of the
     // warnings; false when that is not what was asked first.
     bool tookReplaceQuestion(const QString &fileName)
