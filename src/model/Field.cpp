@@ -559,9 +559,7 @@ qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QBy
         texts.append(asTheGameReads);
         return 0;
     }
-    if (runsToEnd)
-        *runsToEnd = false;
-    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, texts);
+    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, texts, runsToEnd);
 }
 
 qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)

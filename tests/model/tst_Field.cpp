@@ -505,22 +505,34 @@ private slots:
 
     void runOnTextEndsWhereTheBlocksChange_data()
     {
+        QTest::addColumn<QByteArray>("area");
         QTest::addColumn<bool>("editTutorials");
-        QTest::newRow("tutorials kept") << false;
-        QTest::newRow("tutorials edited") << true;
+        const QByteArray plain = textArea({6, 8}, QByteArray("\x21\xFF\x22\x23"));
+        // 200 texts a byte apart in a run without 0xFF: too many run-ons, each is cut at the next
+        // offset, and the last still runs to the end of the area.
+        QList<quint16> offsets;
+        for (int j = 0; j < 200; ++j)
+            offsets.append(quint16(2 + 2 * 200 + j));
+        const QByteArray cut = textArea(offsets, QByteArray(1100, '\x21'));
+        QTest::newRow("tutorials kept") << plain << false;
+        QTest::newRow("tutorials edited") << plain << true;
+        QTest::newRow("texts cut at their offsets, tutorials kept") << cut << false;
+        QTest::newRow("texts cut at their offsets, tutorials edited") << cut << true;
     }
     void runOnTextEndsWhereTheBlocksChange()
     {
         // The last text has no 0xFF of its own: the game reads it on into the first block. While the
         // blocks stay as they were, so does the stored area; once they change, the text gets its end
         // mark, so that the game reads what the editor shows rather than the new blocks.
+        QFETCH(QByteArray, area);
         QFETCH(bool, editTutorials);
         const QList<QByteArray> blocks{QByteArray("\x02\x03\xFF", 3), "AKAO\x01\x02"};
-        const QByteArray area = textArea({6, 8}, QByteArray("\x21\xFF\x22\x23"));
         const QByteArray s = sectionWithTextArea(area, blocks);
         Field field("testfld");
         QCOMPARE(field.openSection1(QByteArray(46, '\0') + s, 46), qint8(0));
-        QCOMPARE(field.getText(1)->getData(), QByteArray("\x22\x23"));
+        const int last = field.getNbTexts() - 1;
+        const QByteArray shown = field.getText(last)->getData();
+        QVERIFY(!shown.isEmpty() && !shown.contains('\xFF'));
         QVERIFY(field.getTut()->open(pcContainer(s), false));
         if (editTutorials)
             QVERIFY(field.getTut()->insertTut(0));
@@ -529,13 +541,13 @@ private slots:
         const int textPos = u16(saved, 4);
         if (editTutorials) {
             QCOMPARE(saved.mid(textPos, area.size() + 1), area + '\xFF');
-            QCOMPARE(gameReading(saved), (QList<QByteArray>{"\x21", "\x22\x23"}));
+            QCOMPARE(gameReading(saved).last(), shown);
         } else {
             QCOMPARE(saved, s);
         }
         Field reread("testfld");
         QCOMPARE(reread.openSection1(saved, 0), qint8(0));
-        QCOMPARE(reread.getText(1)->getData(), QByteArray("\x22\x23"));
+        QCOMPARE(reread.getText(last)->getData(), shown);
     }
 
     void section1EndLimitsTheTexts()
