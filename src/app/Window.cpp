@@ -2,6 +2,7 @@
 
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
+#include "archive/ReplacingFile.h"
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -865,24 +865,18 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
         return 5;
     }
 
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    // Written whole and checked beside the target before it takes its place: a write cut short
+    // leaves the field's own file as it was.
+    ReplacingFile out(ReplacingFile::resolve(target));
+    if (!out.open())
         return 2;
-    if (out.write(fresh) != fresh.size()) {
-        out.cancelWriting();
-        return 4;
-    }
-    if (!out.commit())
-        return 4;
-    return QFileInfo(target).size() == fresh.size() ? 0 : 4;
+    out.write(fresh);
+    return out.commit(fresh.size()) == ReplacingFile::Committed ? 0 : 4;
 }
 
 bool Window::isOwnDatFile(const QString &target) const
 {
-    const QString source = fieldArchive->datPath(field);
-    const QFileInfo targetInfo(target);
-    return target == source ||
-           (targetInfo.exists() && targetInfo.canonicalFilePath() == QFileInfo(source).canonicalFilePath());
+    return ReplacingFile::sameEntry(target, fieldArchive->datPath(field));
 }
 
 QString Window::withExtension(const QString &typed, const QString &extension)

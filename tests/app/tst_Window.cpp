@@ -2,6 +2,7 @@
 #include "app/Window.h"
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
+#include "codec/FF7Text.h"
 #include "codec/LZS.h"
 #include "data/Config.h"
 #include "data/Data.h"
@@ -21,6 +22,7 @@
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
+#include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
@@ -1301,6 +1303,37 @@ private slots:
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 
+#ifdef Q_OS_LINUX
+    // A folder save-as onto the field's own file that fails while the new file is written (a full
+    // disk) leaves that file as it was, and says so.
+    void folderSaveAsFailingMidWriteKeepsTheOwnFile()
+    {
+        const QString folder = writeFolder({"MD1STIN.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        const QByteArray before = readFile(own);
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(w->getField()->insertText(0));
+            w->getField()->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
+        }
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        {
+            FileSizeLimit limit(before.size());
+            QVERIFY(limit.isSet());
+            action(w.get(), "actionSaveAs")->trigger();
+        }
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(readFile(own), before);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("MD1STIN.DAT")});
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+    }
+#endif
+
     // A folder save whose second file can no longer be replaced once the first was: the first field
     // is shown saved, the others keep their marks, and the message says which is which.
     void folderSaveFailingMidwayMarksWhatWasWritten()
@@ -1847,7 +1880,8 @@ private slots:
 
         auto w = window();
         w->ouvrir(file, false);
-        const QList<QTreeWidgetItem *> found = w->getFieldList()->findItems(QStringLiteral("md1stin"), Qt::MatchExactly, 0);
+        const QList<QTreeWidgetItem *> found =
+            w->getFieldList()->findItems(QStringLiteral("md1stin"), Qt::MatchExactly, 0);
         QVERIFY(!found.isEmpty());
         w->getFieldList()->setCurrentItem(found.first());
         Field *f = w->getField();
