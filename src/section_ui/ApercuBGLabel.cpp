@@ -66,9 +66,10 @@ void ApercuBGLabel::savePixmap()
     // The file is written whole beside the target and renamed over it, so a failed export leaves
     // any file of that name as it was. The format follows the name's suffix; none writes nothing.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    // commit() does not notice every failed flush (a full disk, a size limit): flush and measure first.
     QSaveFile file(path);
     if (format.isEmpty() || !file.open(QIODevice::WriteOnly) || !pixmap().save(&file, format.constData()) ||
-        !file.commit()) {
+        !file.flush() || file.size() != file.pos() || !file.commit()) {
         file.cancelWriting();
         QMessageBox::warning(this, tr("Erreur"), tr("L'image n'a pas pu être enregistrée."));
         return;

@@ -4,10 +4,12 @@
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
+#include "support/FileSizeLimit.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -205,6 +207,30 @@ private slots:
         QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
         QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
     }
+
+#ifdef Q_OS_LINUX
+    // A write cut short (a full disk) leaves the picture already there as it was, and says so.
+    void exportCutShortKeepsTheOldFile()
+    {
+        Config::setValue(Config::saveBGPath, QStringLiteral("/old/folder"));
+        QTemporaryDir target;
+        const QString path = target.filePath("old.png");
+        QVERIFY(ArchiveFixture::writeFile(path, "older"));
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
+        MessageBoxAnswer message(QMessageBox::Yes);
+        {
+            FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
+        }
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(message.count(), 2); // the question whether to replace it, then the failure
+        QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
+        QCOMPARE(ArchiveFixture::readFile(path), QByteArray("older"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.png")});
+        QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
+    }
+#endif
 
     // The picture is never written over a file of the source it comes from, whatever name leads
     // there; any other file is taken.
