@@ -580,19 +580,14 @@ QByteArray FieldArchive::checkedStored(const QByteArray &bytes, bool unlzs)
 
 QString FieldArchive::datPath(Field *field) const
 {
+    // A listed field keeps the file it was listed from, even once that file is gone: any other file
+    // found by its name (a twin in another case, a link the listing left out) may be another field's,
+    // which would be read, and saved over, in its place.
     QString fileName = datFileNames.value(field);
-    if (fileName.isEmpty() || !QFileInfo::exists(fieldDir->filePath(fileName))) {
+    if (fileName.isEmpty()) {
         const QString wanted = field->getName().toUpper() + QLatin1String(".DAT");
         const QString found = AppPath::findNoCase(*fieldDir, wanted);
-        // A file listed for another field (a twin in another case) is never this one's, even once this
-        // one's is gone: it would be read, and saved over, in its place.
-        bool another = false;
-        for (auto it = datFileNames.cbegin(); it != datFileNames.cend() && !another; ++it)
-            another = it.key() != field && it.value() == found;
-        if (!found.isEmpty() && !another)
-            fileName = found;
-        else if (fileName.isEmpty())
-            fileName = wanted;
+        fileName = found.isEmpty() ? wanted : found;
     }
     return chemin() + fileName;
 }

@@ -1008,22 +1008,39 @@ private slots:
     }
 
 #ifdef Q_OS_LINUX
-    // A field whose DAT file is gone is never written into its case twin's file, which belongs to
-    // another field: the save fails as for any file gone, the twin untouched.
-    void folderTwinNeverTakesAGoneFile()
+    // A field whose DAT file is gone is never written into another file found by its name: its case
+    // twin, another field's, or a link left out of the listing to another field's file. The save
+    // fails as for any file gone, the other file untouched.
+    void folderNeverTakesAnotherFileForAGoneOne_data()
     {
+        QTest::addColumn<QString>("other");  // another field's file, listed
+        QTest::addColumn<QString>("linked"); // a link to it put where the gone file was, in another case
+        QTest::newRow("case twin") << "MD1STIN.DAT" << QString();
+        QTest::newRow("link to another field's file") << "MD1_1.DAT"
+                                                      << "MD1STIN.DAT";
+    }
+    void folderNeverTakesAnotherFileForAGoneOne()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, linked);
         QVERIFY(writeFile(path("md1stin.dat"), datField(1)));
-        QVERIFY(writeFile(path("MD1STIN.DAT"), datField(3)));
+        QVERIFY(writeFile(path(other), datField(3)));
         auto archive = listed(m_dir->path(), true);
         QVERIFY(archive);
         Field *lower = edit(*archive, "md1stin", 1);
         QVERIFY(lower);
-        QVERIFY(archive->field(archive->indexOfField("MD1STIN")));
+        QVERIFY(archive->field(archive->indexOfField(QFileInfo(other).baseName())));
         QVERIFY(QFile::remove(path("md1stin.dat")));
+        QStringList files{other};
+        if (!linked.isEmpty()) {
+            QVERIFY(QFile::link(path(other), path(linked)));
+            files << linked;
+            files.sort();
+        }
         QCOMPARE(archive->getFieldData(lower, false), QByteArray());
         QCOMPARE(save(*archive), quint8(1));
-        QCOMPARE(readFile(path("MD1STIN.DAT")), datField(3));
-        QCOMPARE(entries(m_dir->path()), QStringList{"MD1STIN.DAT"});
+        QCOMPARE(readFile(path(other)), datField(3));
+        QCOMPARE(entries(m_dir->path()), files);
         QVERIFY(lower->isModified());
     }
 #endif
