@@ -655,6 +655,12 @@ QString FieldArchive::datFileName(Field *field) const
     return field->getName().toUpper() + QLatin1String(".DAT");
 }
 
+QStringList FieldArchive::folderFiles() const
+{
+    return fieldDir->entryList({QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")},
+                               QDir::Files | QDir::Hidden);
+}
+
 bool FieldArchive::readsAsItsFile(const QString &path) const
 {
     const QFileInfo info(path);
@@ -682,8 +688,7 @@ bool FieldArchive::readsAsItsFile(const QString &path) const
     if (!fieldDir)
         return false;
     // Files of those kinds that no listed field reads, links among them, are not to be doubled either.
-    const QStringList names = fieldDir->entryList(
-        {QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")}, QDir::Files | QDir::Hidden);
+    const QStringList names = folderFiles();
     return std::any_of(names.cbegin(), names.cend(),
                        [&](const QString &entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
 }
@@ -711,8 +716,7 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
     if (fieldDir) {
         // Every file of the kinds read from the folder, listed or not: a DAT file left out of the list
         // (a link) is still another field's.
-        const QStringList names = fieldDir->entryList(
-            {QStringLiteral("*.DAT"), QStringLiteral("*.MIM"), QStringLiteral("*.BSX")}, QDir::Files | QDir::Hidden);
+        const QStringList names = folderFiles();
         return std::any_of(names.cbegin(), names.cend(),
                            [&](const QString &name) { return same(fieldDir->filePath(name)); });
     }

@@ -179,6 +179,8 @@ private:
     // Sets what the user is told of a save that failed at `field` (read from `file`, when given) and
     // returns `code`.
     quint8 failedAt(quint8 code, const Field *field, const QString &file = QString());
+    // Every file of the kinds an open folder reads (DAT, MIM, BSX), whatever its case, links included.
+    QStringList folderFiles() const;
 
     QString companionPath(Field *field, const QString &extension) const;
     bool readsAsItsFile(const QString &path) const;
