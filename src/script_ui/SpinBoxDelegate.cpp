@@ -53,7 +53,7 @@ SpinBoxDelegate::EditorKind SpinBoxDelegate::editorKind(int type)
         return ColourDialog;
     case ParamTypes::Animation:
         return Data::currentModelID == -1 || !Data::currentHrcNames || !Data::currentAnimNames ? SpinBox
-                                                                                                : AnimationDialog;
+                                                                                               : AnimationDialog;
     default:
         return SpinBox;
     }
@@ -117,7 +117,17 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     const int min = index.data(Qt::UserRole).toInt();
     const int max = index.data(Qt::UserRole + 1).toInt();
 
-    switch (editorKind(type)) {
+    const EditorKind kind = editorKind(type);
+    // The dialogs below run modally, and the events that follow their "OK" run before they return
+    // (the animation picker even lets events run while it is built, as it loads its preview): until
+    // the cell holds the choice the editor of this cell takes no input, so that no other command
+    // empties the table under the cell and no "OK" closes the editor first. Each dialog is a window
+    // of its own, made while its parent takes no input, and takes input itself.
+    std::optional<InputHold> hold;
+    if (parent && kind != ComboBox && kind != SpinBox)
+        hold.emplace(parent->window());
+
+    switch (kind) {
     case ComboBox: {
         QComboBox *combo = new QComboBox(parent);
         combo->addItems(comboRows(type, max));
@@ -125,6 +135,7 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     }
     case KeysDialog: {
         KeyEditorDialog dialog(quint16(value & 0xFFFF), parent);
+        dialog.setEnabled(true);
         QSpinBox *spin = new QSpinBox(parent);
         spin->setMinimum(min);
         spin->setMaximum(max);
@@ -135,21 +146,16 @@ QWidget *SpinBoxDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
         QSpinBox *spin = new QSpinBox(parent);
         spin->setMinimum(min);
         spin->setMaximum(max);
-        const QColor initial(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-        const QColor colour = QColorDialog::getColor(initial, parent, tr("Choisir une nouvelle couleur"));
+        QColorDialog dialog(QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF), parent);
+        dialog.setWindowTitle(tr("Choisir une nouvelle couleur"));
+        dialog.setEnabled(true);
+        const QColor colour = dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
         spin->setValue(colour.isValid() ? colour.red() + 256 * colour.green() + 65536 * colour.blue() : value);
         return spin;
     }
     case AnimationDialog: {
-        // Building the picker loads its preview, which lets events run before the picker runs
-        // modally, and the events that follow its "OK" run before it returns: until the cell holds
-        // the choice the editor of this cell takes no input, so that no other command empties the
-        // table under the cell and no "OK" closes the editor first.
-        std::optional<InputHold> hold;
-        if (parent)
-            hold.emplace(parent->window());
         AnimEditorDialog dialog(value, parent);
-        dialog.setEnabled(true); // a window of its own, made while its parent takes no input
+        dialog.setEnabled(true);
         QComboBox *combo = new QComboBox(parent);
         if (Data::currentModelID >= 0)
             combo->addItems(Data::currentAnimNames->value(Data::currentModelID));

@@ -174,7 +174,8 @@ private slots:
         Data::weaponNames = numbered("w", 128);
         Data::armorNames = numbered("a", 32);
         static QStringList hrc{QStringLiteral("aaaa")};
-        static QList<QStringList> anims{QStringList{QStringLiteral("anim0"), QStringLiteral("anim1"), QStringLiteral("anim2")}};
+        static QList<QStringList> anims{
+            QStringList{QStringLiteral("anim0"), QStringLiteral("anim1"), QStringLiteral("anim2")}};
         Data::currentHrcNames = &hrc;
         Data::currentAnimNames = &anims;
         Data::currentModelID = 0;
@@ -298,6 +299,34 @@ private slots:
         const QModelIndex index = cell(255, ParamTypes::Colour);
         std::unique_ptr<QWidget> editor = editorFor(index);
         QCOMPARE(static_cast<QSpinBox *>(editor.get())->value(), 255);
+    }
+
+    // The events that follow a dialog's "OK" run before it returns to the cell: the window of the
+    // cell's editor takes no input until then, while the dialog itself does.
+    void editorWaitsForTheDialogsReturn_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("keys") << int(ParamTypes::Keys);
+        QTest::newRow("colour") << int(ParamTypes::Colour);
+    }
+    void editorWaitsForTheDialogsReturn()
+    {
+        QFETCH(int, type);
+        bool dialogEnabled = false, windowEnabled = true, windowEnabledAfterOk = true;
+        ModalAnswerer answer([&](QWidget *w) {
+            dialogEnabled = w->isEnabled();
+            windowEnabled = parent.isEnabled();
+            static_cast<QDialog *>(w)->accept();
+            windowEnabledAfterOk = parent.isEnabled();
+        });
+        const QModelIndex index = cell(0x20, type);
+        std::unique_ptr<QWidget> editor = editorFor(index);
+        QCOMPARE(answer.count(), 1);
+        QVERIFY(dialogEnabled);
+        QVERIFY(!windowEnabled);
+        QVERIFY(!windowEnabledAfterOk);
+        QVERIFY(parent.isEnabled());
+        QCOMPARE(static_cast<QSpinBox *>(editor.get())->value(), 0x20);
     }
 
     void geometry()
