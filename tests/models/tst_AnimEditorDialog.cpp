@@ -261,8 +261,8 @@ private slots:
     void inputDuringALoad()
     {
         QFETCH(bool, click);
-        if (!withPreview())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
         AnimEditorDialog dialog(0);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));

@@ -453,7 +453,7 @@ private slots:
             dialog.findChild<QLineEdit *>("nameEdit")->setText(QStringLiteral("changed"));
             dialog.findChild<QSpinBox *>("scaleEdit")->setValue(99);
             dialog.findChild<QSpinBox *>("globalScaleEdit")->setValue(7);
-            select(dialog, 2); // the page goes into the lists
+            select(dialog, 2);                            // the page goes into the lists
             action(dialog, "modelToolbar", 3)->trigger(); // down
             action(dialog, "modelToolbar", 1)->trigger(); // remove
             list(dialog, "modelList")->topLevelItem(0)->setText(0, QStringLiteral("renamed"));
@@ -914,8 +914,8 @@ private slots:
         QFETCH(int, moment);
         QFETCH(int, clicked);
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         ModelLoaderData *section = loadableModels();
         QVERIFY(section);
         ModelLoaderData expected = *section;
@@ -1030,8 +1030,8 @@ private slots:
     void keyboardWalksTheModelsThroughTheirLoads()
     {
         Config::setValue(Config::OpenGL, true);
-        if (!FieldModel::isAvailable())
-            QSKIP("No OpenGL context with the fixed-function pipeline here");
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
         QVERIFY(loadableModels());
         ModelManager dialog(m_field.get());
         dialog.show();

@@ -2,6 +2,8 @@
 // QtTest program and the sanitizers print and exit as they would. Only a finished run whose cases
 // all passed, and whose one fault is the leak check's own crash at the exit, is run again; a success
 // counts only when the program's report agrees.
+#include "support/ArchiveFixture.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,12 +73,6 @@ fi
 exit "$status"
 )";
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Run)
@@ -136,15 +132,16 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString program = dir.filePath(QStringLiteral("tst_Fake"));
-        QVERIFY(writeFile(program, FakeProgram));
+        QVERIFY(ArchiveFixture::writeFile(program, FakeProgram));
         QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("count")), "0\n"));
-        QVERIFY(writeFile(dir.filePath(QStringLiteral("last")), QByteArray::number(runs.size())));
+        QVERIFY(ArchiveFixture::writeFile(dir.filePath(QStringLiteral("count")), "0\n"));
+        QVERIFY(ArchiveFixture::writeFile(dir.filePath(QStringLiteral("last")), QByteArray::number(runs.size())));
         for (int i = 0; i < runs.size(); ++i) {
             const QString n = QString::number(i + 1);
-            QVERIFY(writeFile(dir.filePath(QStringLiteral("out") + n), runs.at(i).out));
-            QVERIFY(writeFile(dir.filePath(QStringLiteral("err") + n), runs.at(i).err));
-            QVERIFY(writeFile(dir.filePath(QStringLiteral("status") + n), QByteArray::number(runs.at(i).status)));
+            QVERIFY(ArchiveFixture::writeFile(dir.filePath(QStringLiteral("out") + n), runs.at(i).out));
+            QVERIFY(ArchiveFixture::writeFile(dir.filePath(QStringLiteral("err") + n), runs.at(i).err));
+            QVERIFY(ArchiveFixture::writeFile(dir.filePath(QStringLiteral("status") + n),
+                                              QByteArray::number(runs.at(i).status)));
         }
 
         QProcess runner;
