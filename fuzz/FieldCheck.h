@@ -134,6 +134,12 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
     if ((dat ? field.openDat(stored) : field.open(stored)) != 0)
         return;
     FUZZ_CHECK(field.isOpen());
+    // A search that passes over the field without opening it reads the texts the field shows.
+    QList<QByteArray> searched;
+    FUZZ_CHECK(Field::storedTexts(stored, dat, searched));
+    FUZZ_CHECK(searched.size() == field.getNbTexts());
+    for (int i = 0; i < field.getNbTexts(); ++i)
+        FUZZ_CHECK(searched.at(i) == field.getText(i)->getData());
 
     if (flags & 2) {
         const bool plain = flags & 8;

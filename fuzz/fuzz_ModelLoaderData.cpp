@@ -1,10 +1,15 @@
 // Reads arbitrary bytes as a decompressed PC field file's model list and rebuilds it. Input: a byte
-// giving the length of the field's name (the prefix of every stored model name), then the file.
+// giving the length of the field's name (the prefix of every stored model name, its value modulo 10)
+// and an edit (its value divided by 10: none, a value changed, two models swapped, a model removed,
+// an animation added), then the file.
 // The lists stay index-aligned with ten opaque lights per model; an unmodified list is stored as it
-// was; a rebuilt one reads back as the same lists and rebuilds to the same bytes.
+// was, and so is an unchanged one saved against the section it was read from; a rebuilt one reads
+// back as the same lists and rebuilds to the same bytes, and so does one edited and saved against
+// its stored section, which keeps the bytes of what the edit left.
 #include "FuzzSupport.h"
 
 #include "model/ModelLoaderData.h"
+#include "model/SectionLocator.h"
 
 #include "support/FieldFileBuilder.h"
 
@@ -42,5 +47,58 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FUZZ_CHECK(again.modelNames == models.modelNames);
     again.setModified(true);
     FUZZ_CHECK(again.save(QByteArray(), fieldName) == saved);
+
+    // Against the section it was read from: unchanged, it is kept; edited, what the edit left keeps
+    // its stored bytes, and the lists read back as edited.
+    SectionLocator::Range range;
+    FUZZ_CHECK(SectionLocator::pcSection(data, 3, range));
+    const QByteArray stored = data.mid(range.start, range.end - range.start);
+    FUZZ_CHECK(models.save(stored, fieldName) == stored);
+    const int k = count > 0 ? (bytes[0] / 50) % int(count) : 0;
+    switch (bytes[0] / 10 % 5) {
+    case 1:
+        if (count > 0)
+            models.modelValues[k] = quint16(models.modelValues[k] + 1);
+        break;
+    case 2:
+        if (count > 1) {
+            const int other = (k + 1) % int(count);
+            models.modelNames.swapItemsAt(k, other);
+            models.hrcNames.swapItemsAt(k, other);
+            models.animNames.swapItemsAt(k, other);
+            models.modelValues.swapItemsAt(k, other);
+            models.modelScales.swapItemsAt(k, other);
+            models.lightColors.swapItemsAt(k, other);
+        }
+        break;
+    case 3:
+        if (count > 0) {
+            models.modelNames.removeAt(k);
+            models.hrcNames.removeAt(k);
+            models.animNames.removeAt(k);
+            models.modelValues.removeAt(k);
+            models.modelScales.removeAt(k);
+            models.lightColors.removeAt(k);
+        }
+        break;
+    case 4:
+        if (count > 0)
+            models.animNames[k].append(QStringLiteral("NEW.ACA"));
+        break;
+    default:
+        break;
+    }
+    const QByteArray edited = models.save(stored, fieldName);
+    ModelLoaderData reread;
+    FUZZ_CHECK(reread.open(FieldFileBuilder::pc({QByteArray(), QByteArray(), edited}), fieldName));
+    // Compared by their sizes first: Qt compares two empty lists of numbers with memcmp, one of them
+    // maybe without storage.
+    FUZZ_CHECK(reread.modelValues.size() == models.modelValues.size() &&
+               reread.modelScales.size() == models.modelScales.size());
+    FUZZ_CHECK(models.modelValues.isEmpty() ||
+               (reread.modelValues == models.modelValues && reread.modelScales == models.modelScales));
+    FUZZ_CHECK(reread.hrcNames == models.hrcNames && reread.animNames == models.animNames &&
+               reread.lightColors == models.lightColors && reread.modelNames == models.modelNames &&
+               reread.globalScale == models.globalScale);
     return 0;
 }

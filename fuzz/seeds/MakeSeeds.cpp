@@ -173,6 +173,19 @@ QByteArray modelList()
     return m;
 }
 
+// A model list whose stored bytes a rebuild would not give back: a first value of 7, bytes after an
+// HRC name's NUL, a scale of "-1", animation trailers other than 1.
+QByteArray oddModelList()
+{
+    QByteArray m = le16(7) + le16(2) + le16(512);
+    m += le16(10) + QByteArray("testfldodd") + le16(3) + QByteArray("ODD\0junk", 8) + QByteArray("-1\0\0", 4);
+    m += le16(2) + counted(30, 100);
+    m += le16(5) + QByteArray("A.ACA") + le16(0x5555) + le16(5) + QByteArray("B.ACA") + le16(0x5555);
+    m += le16(12) + QByteArray("testfldcloud") + le16(7) + QByteArray("AAAA\0\0\0\0", 8) + QByteArray("512\0", 4);
+    m += le16(0) + counted(30, 50);
+    return m;
+}
+
 QByteArray pcContainer(bool withBlocks)
 {
     return pc({sampleSection1(withBlocks), counted(40), modelList(), QByteArray(64, '\x04'), walkmesh(2),
@@ -247,6 +260,12 @@ void sectionSeeds()
     seed("fuzz_WalkmeshData", "pc-walkmesh-only", byte(0) + pcFile);
     seed("fuzz_ModelLoaderData", "pc-testfld", byte(7) + pcFile);
     seed("fuzz_ModelLoaderData", "pc-no-prefix", byte(0) + pcFile);
+    // The same file with odd stored bytes, under each edit: a value changed, models swapped, one
+    // removed, an animation added.
+    const QByteArray oddFile = pc({sampleSection1(false), counted(40), oddModelList(), QByteArray(64, '\x04')});
+    const char *edits[] = {"value", "swap", "remove", "animation"};
+    for (int e = 1; e <= 4; ++e)
+        seed("fuzz_ModelLoaderData", (QByteArray("pc-odd-") + edits[e - 1]).constData(), byte(7 + 10 * e) + oddFile);
 
     seed("fuzz_TutFile", "two-tutorials", tutorialFile({18, 30}, tutorial("A").left(12) + tutorial("Bee")));
     seed("fuzz_TutFile", "absent-slot",
@@ -407,10 +426,11 @@ void modelSeeds()
 {
     using namespace ModelBuilder;
     const auto sized = [](const QByteArray &data) { return le32(quint32(data.size())) + data; };
-    seed("fuzz_Hrc", "three-bones", sized(hrc({{"hip", "root", "1", {"AAAB"}},
-                                               {"chest", "hip", "2", {"AAAC", "AAAD"}},
-                                               {"head", "chest", "0.5", {}}})));
-    seed("fuzz_Hrc", "crlf-comments", sized("# c\r\n:BONES 2\r\n\r\na\r\nroot\r\n1\r\n1 R\r\n#x\r\nb\r\na\r\n2\r\n0\r\n"));
+    seed("fuzz_Hrc", "three-bones",
+         sized(hrc(
+             {{"hip", "root", "1", {"AAAB"}}, {"chest", "hip", "2", {"AAAC", "AAAD"}}, {"head", "chest", "0.5", {}}})));
+    seed("fuzz_Hrc", "crlf-comments",
+         sized("# c\r\n:BONES 2\r\n\r\na\r\nroot\r\n1\r\n1 R\r\n#x\r\nb\r\na\r\n2\r\n0\r\n"));
     seed("fuzz_Rsd", "two-textures", sized(rsd("AAAC", {"direct", "PAL"})));
     seed("fuzz_Rsd", "no-texture", sized(rsd("AAAD", {})));
     Part textured = triangle({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, qRgb(255, 0, 0), 0);

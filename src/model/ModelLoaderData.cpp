@@ -29,6 +29,13 @@ void appendU16(QByteArray &out, quint16 value)
     out.append(bytes, 2);
 }
 
+// Whether two lists of numbers hold the same: Qt compares two empty ones with memcmp, and one of
+// them may have no storage at all.
+bool sameNumbers(const QList<quint16> &a, const QList<quint16> &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a == b);
+}
+
 // Where one stored model record lies: from its name's length to the end of its last animation,
 // with the start of its fixed part (right after the name) and of each animation entry.
 struct StoredRecord
@@ -163,7 +170,8 @@ QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fi
     ModelLoaderData stored;
     if (stored.read(oldContent, 0, oldContent.size(), fieldName) && stored.globalScale == globalScale &&
         stored.modelNames == modelNames && stored.hrcNames == hrcNames && stored.animNames == animNames &&
-        stored.modelValues == modelValues && stored.modelScales == modelScales && stored.lightColors == lightColors)
+        sameNumbers(stored.modelValues, modelValues) && sameNumbers(stored.modelScales, modelScales) &&
+        stored.lightColors == lightColors)
         return oldContent;
 
     // Otherwise the section is rebuilt, and what the user did not change keeps its stored bytes as

@@ -274,6 +274,28 @@ private slots:
         QCOMPARE(m.save(content, FieldName), expected);
     }
 
+    void modelAddedThenRemovedKeepsTheEmptyList()
+    {
+        // A list without models, one added and removed again: the lists are those stored.
+        const QByteArray content = section({});
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(content), FieldName));
+        m.modelNames.append("new");
+        m.hrcNames.append("NEW");
+        m.animNames.append(QStringList());
+        m.modelValues.append(0);
+        m.modelScales.append(512);
+        m.lightColors.append(QList<QRgb>(ModelLoaderData::LightCount, qRgb(1, 2, 3)));
+        m.modelNames.removeLast();
+        m.hrcNames.removeLast();
+        m.animNames.removeLast();
+        m.modelValues.removeLast();
+        m.modelScales.removeLast();
+        m.lightColors.removeLast();
+        m.setModified(true);
+        QCOMPARE(m.save(content, FieldName), content);
+    }
+
     void unmodifiedKeepsOldContent()
     {
         ModelLoaderData never;
