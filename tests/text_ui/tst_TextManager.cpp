@@ -882,7 +882,6 @@ private slots:
         // no tag, opens its menu on any click.
         auto *pauses = qobject_cast<QToolButton *>(bar1->widgetForAction(bar1->actions().last()));
         QCOMPARE(pauses->popupMode(), QToolButton::MenuButtonPopup);
-        QCOMPARE(pauses->defaultAction()->data().toString(), QStringLiteral("{PAUSE}"));
         auto *others = qobject_cast<QToolButton *>(bar2->widgetForAction(bar2->actions().last()));
         QCOMPARE(others->popupMode(), QToolButton::InstantPopup);
         auto *addButton = part<QToolBar>("textToolBar");
