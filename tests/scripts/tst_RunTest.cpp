@@ -1,10 +1,13 @@
 // The test runner of the sanitizer builds (scripts/run-test), on small programs that print what a
 // QtTest program and the sanitizers print and exit as they would. Only a finished run whose cases
 // all passed, and whose one fault is the leak check's own crash at the exit, is run again; a success
-// counts only when the program's report agrees.
+// counts only when the program's report agrees. The check that every test source is built and run
+// (scripts/check-test-sources), on folders of sources and builds that list tests as CTest does.
 #include "support/ArchiveFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,23 @@ const QByteArray Failed = Start + "FAIL!  : tst_Fake::works() 'busy.isEmpty()' r
                                   "PASS   : tst_Fake::cleanupTestCase()\n"
                                   "Totals: 2 passed, 1 failed, 0 skipped, 0 blacklisted, 15ms\n"
                                   "********* Finished testing of tst_Fake *********\n";
+// Cases that QtTest counts as passes though they are not, with its exit status of 0: a case that a
+// BLACKLIST file names, failing or passing, and an expected failure.
+const QByteArray BlacklistedFailure = Start + "BFAIL  : tst_Fake::works() 'busy.isEmpty()' returned FALSE. ()\n"
+                                              "   Loc: [tst_Fake.cpp(20)]\n"
+                                              "PASS   : tst_Fake::cleanupTestCase()\n"
+                                              "Totals: 2 passed, 0 failed, 0 skipped, 1 blacklisted, 15ms\n"
+                                              "********* Finished testing of tst_Fake *********\n";
+const QByteArray BlacklistedPass = Start + "BPASS  : tst_Fake::works()\n"
+                                           "PASS   : tst_Fake::cleanupTestCase()\n"
+                                           "Totals: 2 passed, 0 failed, 0 skipped, 1 blacklisted, 15ms\n"
+                                           "********* Finished testing of tst_Fake *********\n";
+const QByteArray ExpectedFailure = Start + "XFAIL  : tst_Fake::works() known to fail\n"
+                                           "   Loc: [tst_Fake.cpp(20)]\n"
+                                           "PASS   : tst_Fake::works()\n"
+                                           "PASS   : tst_Fake::cleanupTestCase()\n"
+                                           "Totals: 3 passed, 0 failed, 0 skipped, 0 blacklisted, 15ms\n"
+                                           "********* Finished testing of tst_Fake *********\n";
 const QByteArray SecondObjectStart = "********* Start testing of tst_Other *********\n"
                                      "PASS   : tst_Other::initTestCase()\n";
 const QByteArray LeakCheckCrash =
@@ -123,6 +143,16 @@ private slots:
         QTest::newRow("a failed case, with 0") << QList<Run>{{Failed, {}, 0}} << 1 << 1;
         QTest::newRow("a second test object failed, with 0") << QList<Run>{{Passed + Failed, {}, 0}} << 1 << 1;
         QTest::newRow("a sanitizer report, with 0") << QList<Run>{{Passed, MemoryError, 0}} << 1 << 1;
+        QTest::newRow("a blacklisted failure, with 0") << QList<Run>{{BlacklistedFailure, {}, 0}} << 1 << 1;
+        QTest::newRow("a blacklisted pass, with 0") << QList<Run>{{BlacklistedPass, {}, 0}} << 1 << 1;
+        QTest::newRow("an expected failure, with 0") << QList<Run>{{ExpectedFailure, {}, 0}} << 1 << 1;
+        QTest::newRow("an expected failure in a second test object, with 0")
+            << QList<Run>{{Passed + ExpectedFailure, {}, 0}} << 1 << 1;
+        // Nor are they passes that a crash of the leak check would run again.
+        QTest::newRow("a blacklisted failure, then the leak check crashed")
+            << QList<Run>{{BlacklistedFailure, LeakCheckCrash, 134}, {Passed, {}, 0}} << 134 << 1;
+        QTest::newRow("an expected failure, then the leak check crashed")
+            << QList<Run>{{ExpectedFailure, LeakCheckCrash, 134}, {Passed, {}, 0}} << 134 << 1;
     }
     void verdict()
     {
@@ -162,6 +192,84 @@ private slots:
         // Every run's report is shown.
         for (int i = 0; i < started; ++i)
             QVERIFY2(output.contains(runs.at(qMin(i, runs.size() - 1)).out), output.constData());
+    }
+
+    void testSources_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("tests");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("leftOut");
+
+        const QStringList built = {QStringLiteral("tst_Field"), QStringLiteral("tst_Window")};
+        const QStringList sources = {QStringLiteral("model/tst_Field.cpp"), QStringLiteral("app/tst_Window.cpp"),
+                                     QStringLiteral("support/FieldFileBuilder.cpp")};
+        QTest::newRow("every source built") << sources << built << 0 << QStringList();
+        QTest::newRow("a test without a source")
+            << sources << (built + QStringList{QStringLiteral("tst_Other")}) << 0 << QStringList();
+        QTest::newRow("no test source") << QStringList{QStringLiteral("support/FieldFileBuilder.cpp")} << QStringList()
+                                        << 0 << QStringList();
+        QTest::newRow("a source at the top of the folder")
+            << (sources + QStringList{QStringLiteral("tst_Stray.cpp")}) << built << 1
+            << QStringList{QStringLiteral("tst_Stray.cpp")};
+        QTest::newRow("a source deeper down") << (sources + QStringList{QStringLiteral("model/old/tst_Stray.cpp")})
+                                              << built << 1 << QStringList{QStringLiteral("model/old/tst_Stray.cpp")};
+        QTest::newRow("a source whose test is not registered")
+            << sources << QStringList{QStringLiteral("tst_Field")} << 1
+            << QStringList{QStringLiteral("app/tst_Window.cpp")};
+        QTest::newRow("a test whose name only begins like the source's")
+            << sources << QStringList{QStringLiteral("tst_Field"), QStringLiteral("tst_WindowExport")} << 1
+            << QStringList{QStringLiteral("app/tst_Window.cpp")};
+        QTest::newRow("nothing built") << sources << QStringList() << 1
+                                       << QStringList{QStringLiteral("app/tst_Window.cpp"),
+                                                      QStringLiteral("model/tst_Field.cpp")};
+    }
+    void testSources()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, tests);
+        QFETCH(int, status);
+        QFETCH(QStringList, leftOut);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString sourceDir = dir.filePath(QStringLiteral("tests"));
+        const QString buildDir = dir.filePath(QStringLiteral("build"));
+        for (const QString &source : sources) {
+            const QString path = sourceDir + QLatin1Char('/') + source;
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(ArchiveFixture::writeFile(path, "int main() { return 0; }\n"));
+        }
+        QByteArray listing;
+        for (const QString &test : tests)
+            listing += "add_test(" + test.toUtf8() + " \"/bin/true\")\n";
+        QVERIFY(QDir().mkpath(buildDir));
+        QVERIFY(ArchiveFixture::writeFile(buildDir + QLatin1String("/CTestTestfile.cmake"), listing));
+
+        QProcess check;
+        check.setProcessChannelMode(QProcess::MergedChannels);
+        check.start(QStringLiteral(CORVANE_CHECK_TEST_SOURCES), {sourceDir, buildDir});
+        QVERIFY2(check.waitForStarted(), qPrintable(check.errorString()));
+        QVERIFY(check.waitForFinished(60000));
+        const QString output = QString::fromUtf8(check.readAll());
+        QCOMPARE(check.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(check.exitCode(), status);
+        QStringList named;
+        for (const QString &line : output.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("    ")))
+                named << line.trimmed();
+        QCOMPARE(named, leftOut);
+    }
+
+    void testSourcesOfAMissingBuild()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("tests"))));
+        QProcess check;
+        check.start(QStringLiteral(CORVANE_CHECK_TEST_SOURCES),
+                    {dir.filePath(QStringLiteral("tests")), dir.filePath(QStringLiteral("none"))});
+        QVERIFY(check.waitForFinished(60000));
+        QCOMPARE(check.exitCode(), 1);
     }
 };
 
