@@ -145,7 +145,12 @@ public:
     // The texts of a stored PC field file (a DAT file with `dat`) as open() reads them, without its
     // groups: what a text search reads of a field it may pass over. False when the file does not open.
     static bool storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts);
-    QByteArray saveSection1(const QByteArray &oldSection);
+    // `oldFollowing` and `newFollowing`, when given, are what the file holds after the section before
+    // and after the save: a last text without an end mark is read by the game on into them, and gets
+    // its end mark where it would read other bytes than before. When they are not given, what follows
+    // the section is taken to stay as it was.
+    QByteArray saveSection1(const QByteArray &oldSection, const QByteArray *oldFollowing = nullptr,
+                            const QByteArray *newFollowing = nullptr);
 
     // Quick opens of a stored PC field file or DAT file (u32 length + LZS data): only as much is
     // decompressed as the script section needs. 0 on success, -1 on failure.

@@ -229,17 +229,17 @@ QByteArray sectionWithTextArea(const QByteArray &area, const QList<QByteArray> &
     return s.left(textPos) + area + s.mid(textPos + 2);
 }
 
-// The texts of a script section as the game reads them: each from its offset up to the first 0xFF
-// that follows, wherever that lies in the section.
-QList<QByteArray> gameReading(const QByteArray &section)
+// The texts of the script section at pos in data as the game reads them: each from its offset up to
+// the first 0xFF that follows, wherever that lies in data (the section alone, or the whole file).
+QList<QByteArray> gameReading(const QByteArray &data, int pos = 0)
 {
-    const int textPos = u16(section, 4);
-    const int count = qMax(u16(section, textPos + 2) / 2 - 1, 1);
+    const int textPos = pos + u16(data, pos + 4);
+    const int count = qMax(u16(data, textPos + 2) / 2 - 1, 1);
     QList<QByteArray> texts;
     for (int j = 0; j < count; ++j) {
-        const int from = textPos + u16(section, textPos + 2 + 2 * j);
-        const int ff = int(section.indexOf(char(0xFF), from));
-        texts.append(section.mid(from, ff < 0 ? -1 : ff - from));
+        const int from = textPos + u16(data, textPos + 2 + 2 * j);
+        const int ff = int(data.indexOf(char(0xFF), from));
+        texts.append(data.mid(from, ff < 0 ? -1 : ff - from));
     }
     return texts;
 }
@@ -548,6 +548,97 @@ private slots:
         Field reread("testfld");
         QCOMPARE(reread.openSection1(saved, 0), qint8(0));
         QCOMPARE(reread.getText(last)->getData(), shown);
+    }
+
+    void lastTextEndsWhereWhatFollowsItChanges_data()
+    {
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<QList<QByteArray>>("blocks");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("editFirst");
+        QTest::addColumn<bool>("followingKept");
+        // The game reads the last text up to the first byte of the blocks, or on into them.
+        const QList<QByteArray> markFirst{QByteArray("\xFF\x11", 2), "AKAO\x01\x02"};
+        const QList<QByteArray> runInto{QByteArray("\x02\x03\xFF", 3), "AKAO\x01\x02"};
+        for (bool dat : {false, true}) {
+            const char *kind = dat ? "dat" : "pc";
+            for (bool editFirst : {false}) {
+                const char *edit = editFirst ? ", first text edited" : "";
+                QTest::addRow("%s, blocks removed%s", kind, edit)
+                    << dat << markFirst << "remove blocks" << editFirst << false;
+                QTest::addRow("%s, blocks without 0xFF%s", kind, edit)
+                    << dat << markFirst << "blocks without 0xFF" << editFirst << false;
+                QTest::addRow("%s, blocks kept%s", kind, edit) << dat << runInto << "none" << editFirst << true;
+                QTest::addRow("%s, blocks kept, next section edited%s", kind, edit)
+                    << dat << markFirst << "next section" << editFirst << true;
+                QTest::addRow("%s, no blocks%s", kind, edit)
+                    << dat << QList<QByteArray>() << "none" << editFirst << true;
+                QTest::addRow("%s, no blocks, next section edited%s", kind, edit)
+                    << dat << QList<QByteArray>() << "next section" << editFirst << false;
+            }
+        }
+    }
+    void lastTextEndsWhereWhatFollowsItChanges()
+    {
+        // The last text has no 0xFF of its own: the game reads it on past its area, up to the next
+        // 0xFF of the file, in the blocks or, without blocks, somewhere after the script section.
+        // While what follows it stays, so does what the game reads of it, whether the other text was
+        // edited or not; once that changes (the blocks go or lose their 0xFF, the section after the
+        // scripts is edited) the text gets its end mark, so that the game reads what the editor shows.
+        QFETCH(bool, dat);
+        QFETCH(QList<QByteArray>, blocks);
+        QFETCH(QString, change);
+        QFETCH(bool, editFirst);
+        QFETCH(bool, followingKept);
+        const QByteArray area = textArea({6, 8}, QByteArray("\x21\xFF\x22\x23"));
+        const QByteArray s = sectionWithTextArea(area, blocks);
+        const QByteArray container = dat ? datContainer(s) : pcContainer(s);
+        const int pos = dat ? 28 : 46;
+        const QByteArray stored = FieldFileBuilder::stored(container);
+        Field field(dat ? 0 : 100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QList<QByteArray> shown;
+        for (int i = 0; i < field.getNbTexts(); ++i)
+            shown.append(field.getText(i)->getData());
+        QCOMPARE(shown, (QList<QByteArray>{"\x21", "\x22\x23"}));
+        QList<QByteArray> expected{shown.first(), followingKept ? gameReading(container, pos).last() : shown.last()};
+
+        if (change == "remove blocks") {
+            QVERIFY(field.getTut()->open(container, false));
+            while (field.getTut()->size() > 0)
+                field.getTut()->removeTut(0);
+        } else if (change == "blocks without 0xFF") {
+            QVERIFY(field.getTut()->open(container, false));
+            field.getTut()->setData(0, QByteArray("\x11", 1));
+        } else if (change == "next section") {
+            // The section stored right after the scripts: the camera in a PC file, the walkmesh in a
+            // DAT file.
+            WalkmeshData *walkmesh = field.getWalkmesh();
+            QVERIFY(walkmesh->open(container, true));
+            if (dat) {
+                walkmesh->triangles[0].vertices[0].x += 1;
+                walkmesh->setWalkmeshModified(true);
+            } else {
+                walkmesh->cameraZoom += 1;
+                walkmesh->setCameraModified(true);
+            }
+        }
+        if (editFirst) {
+            field.getText(0)->setText("Zed");
+            expected[0] = field.getText(0)->getData();
+        }
+        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+        if (followingKept && !editFirst)
+            QCOMPARE(dat ? datSection(saved, 1) : pcContent(saved, 1), s);
+        QCOMPARE(gameReading(saved, pos), expected);
+
+        Field reread(dat ? 0 : 100, "testfld");
+        const QByteArray savedStored = FieldFileBuilder::stored(saved);
+        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
+        QCOMPARE(reread.getNbTexts(), 2);
+        QCOMPARE(reread.getText(0)->getData(), expected.first());
+        QCOMPARE(reread.getText(1)->getData(), shown.last());
     }
 
     void section1EndLimitsTheTexts()
