@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -610,6 +611,157 @@ RunOn runOn(const QByteArray &section, qint64 from, const QByteArray *following)
     return run;
 }
 
+// The text area of `current` laid out on the stored area `oldArea` (from the text position to the
+// area's end; `offsets` are those of its texts, relative to its start). A text that the stored area
+// holds as it is now, read as the game reads it from one of the stored offsets, keeps those bytes,
+// shared with every other text on them (texts at one offset, a text that is the tail of another),
+// so that together they take no more room than they did; a text found at the same place in the list
+// (before or after the texts inserted, removed or edited) keeps its own offset. Every other text
+// gets bytes of its own, followed by its end mark. `openEnd` tells that the area ends on stored bytes
+// without an end mark, as it did: the texts on them run on into what follows. Empty when an offset
+// does not fit in 16 bits.
+QByteArray sharedTextArea(const QByteArray &oldArea, const QList<qint64> &offsets, const QList<QByteArray> &current,
+                          bool &openEnd)
+{
+    openEnd = false;
+    const qint64 areaSize = oldArea.size();
+    const char *const old = oldArea.constData();
+    const qsizetype n = current.size(), m = offsets.size();
+
+    // Where the game stops reading each stored text: its first 0xFF, or the end of the area. Taken in
+    // order, each stretch of the area is searched once.
+    QList<qint64> starts;
+    for (qint64 offset : offsets) {
+        if (offset >= 0 && offset <= areaSize)
+            starts.append(offset);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    QHash<qint64, qint64> endOf;
+    qint64 ff = -1;
+    for (qint64 start : std::as_const(starts)) {
+        if (start > ff) {
+            const void *found = std::memchr(old + start, 0xFF, size_t(areaSize - start));
+            ff = found ? static_cast<const char *>(found) - old : areaSize;
+        }
+        endOf.insert(start, ff);
+    }
+    const auto holds = [&](qint64 offset, const QByteArray &text) {
+        return offset >= 0 && offset <= areaSize && endOf.value(offset) - offset == text.size() &&
+               std::memcmp(old + offset, text.constData(), size_t(text.size())) == 0;
+    };
+
+    // The stored offset each text keeps (-1: bytes of its own): first the texts at their own place
+    // before and after those that changed, then any stored text that reads the same.
+    QList<qint64> keptAt(n, -1);
+    qsizetype prefix = 0;
+    while (prefix < n && prefix < m && holds(offsets.at(prefix), current.at(prefix))) {
+        keptAt[prefix] = offsets.at(prefix);
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix &&
+           holds(offsets.at(m - 1 - suffix), current.at(n - 1 - suffix))) {
+        keptAt[n - 1 - suffix] = offsets.at(m - 1 - suffix);
+        ++suffix;
+    }
+    QSet<qsizetype> wanted;
+    for (qsizetype i = prefix; i < n - suffix; ++i)
+        wanted.insert(current.at(i).size());
+    if (!wanted.isEmpty()) {
+        // Only the stored texts as long as one looked for are compared, and no more bytes than the
+        // reader allows the texts of an area.
+        QHash<QByteArray, qint64> byContent;
+        qint64 budget = 16 * areaSize;
+        for (qint64 start : std::as_const(starts)) {
+            const qint64 length = endOf.value(start) - start;
+            if (!wanted.contains(length))
+                continue;
+            budget -= length;
+            if (budget < 0)
+                break;
+            const QByteArray bytes = QByteArray::fromRawData(old + start, length);
+            if (!byContent.contains(bytes))
+                byContent.insert(bytes, start);
+        }
+        for (qsizetype i = prefix; i < n - suffix; ++i)
+            keptAt[i] = byContent.value(current.at(i), -1);
+    }
+
+    // The kept texts that end at the same place lie on one stretch of the area, which starts with the
+    // first of them; each stretch is written once, with its end mark.
+    QMap<qint64, qint64> stretchStart;
+    for (qint64 offset : std::as_const(keptAt)) {
+        if (offset < 0)
+            continue;
+        const qint64 end = endOf.value(offset);
+        const auto known = stretchStart.constFind(end);
+        if (known == stretchStart.constEnd() || *known > offset)
+            stretchStart.insert(end, offset);
+    }
+    // The reader counts the texts from the first offset: the first text starts the text bytes. One
+    // that is the tail of a stretch gets bytes of its own.
+    if (n > 0 && keptAt.at(0) >= 0 && stretchStart.value(endOf.value(keptAt.at(0))) != keptAt.at(0))
+        keptAt[0] = -1;
+
+    QByteArray body;
+    QHash<qint64, qint64> placed; // stretch (by its end) -> where it starts in body
+    QList<qint64> ownAt(n, -1);
+    const auto putStretch = [&](qint64 end) {
+        const qint64 start = stretchStart.value(end);
+        placed.insert(end, body.size());
+        body.append(old + start, end < areaSize ? end - start + 1 : end - start);
+    };
+    const auto putOwn = [&](qsizetype i) {
+        ownAt[i] = body.size();
+        body.append(current.at(i));
+        body.append(char(0xFF));
+    };
+    // A stretch that runs to the end of the area goes last, where it may run on as it did. When it
+    // holds the first text it comes first; anything after it would be read on, so it gets its end mark.
+    if (n > 0) {
+        if (keptAt.at(0) < 0) {
+            putOwn(0);
+        } else {
+            const qint64 end = endOf.value(keptAt.at(0));
+            putStretch(end);
+            if (end == areaSize) {
+                openEnd = stretchStart.size() == 1 && !keptAt.contains(-1);
+                if (!openEnd)
+                    body.append(char(0xFF));
+            }
+        }
+    }
+    for (auto it = stretchStart.cbegin(); it != stretchStart.cend(); ++it) {
+        if (it.key() != areaSize && !placed.contains(it.key()))
+            putStretch(it.key());
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keptAt.at(i) < 0 && ownAt.at(i) < 0)
+            putOwn(i);
+    }
+    if (stretchStart.contains(areaSize) && !placed.contains(areaSize)) {
+        putStretch(areaSize);
+        openEnd = true;
+    }
+
+    QByteArray area;
+    appendU16(area, quint16(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        qint64 at = ownAt.at(i);
+        if (at < 0) {
+            const qint64 end = endOf.value(keptAt.at(i));
+            at = placed.value(end) + keptAt.at(i) - stretchStart.value(end);
+        }
+        const qint64 offset = 2 + 2 * qint64(n) + at;
+        if (offset > 0xFFFF)
+            return QByteArray();
+        appendU16(area, quint16(offset));
+    }
+    area.append(body);
+    return area;
+}
+
 } // namespace
 
 qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts, bool *runsToEnd)
@@ -895,6 +1047,15 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
                     return section;
                 lastError.clear();
             }
+        }
+        // Otherwise the untouched texts keep the bytes they are stored on, shared as they were.
+        bool openEnd = false;
+        const QByteArray area = sharedTextArea(storedArea, stored.offsets, current, openEnd);
+        if (!area.isEmpty()) {
+            const QByteArray section = withEndMark(area, openEnd);
+            if (readsBack(section))
+                return section;
+            lastError.clear();
         }
     }
 

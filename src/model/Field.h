@@ -133,8 +133,10 @@ public:
     // damage too). A text is read as the game reads it, from its offset to its first 0xFF within the
     // text area, unless the texts so read would hold sixteen times their area: then each is also cut
     // at the next text's offset. saveSection1 builds the section anew from the field, taking what it
-    // does not model from the old section; an empty result means that the field cannot be written in
-    // this format (see errorString()).
+    // does not model from the old section: the texts keep their stored area while they are all as
+    // stored, and otherwise the untouched ones keep the bytes they are stored on, shared as they were
+    // (texts at one offset, one the tail of another), the others getting bytes of their own. An empty
+    // result means that the field cannot be written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
     // The texts of the script section at pos in data, as openSection1 reads them, appended to
     // `texts`; -1 when a check fails (the texts read so far stay). `runsToEnd`, when given, tells
