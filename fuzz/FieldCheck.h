@@ -6,7 +6,9 @@
 // Input: a flag byte, then the file. Flag bit 0: the bytes are the stored file itself (u32 length and
 // LZS data), else the decompressed container, stored as literals. Bit 1: import every part from the
 // same file first. Bit 2: mark every section that was read as modified, so that it is rebuilt.
-// Bit 3: import from the decompressed container (a file without the .lzs or .dat extension).
+// Bit 3: import from the decompressed container (a file without the .lzs or .dat extension). Bit 4:
+// edit the first text and insert one in the middle, so that the texts are laid out anew around
+// the untouched ones.
 
 #include "FuzzSupport.h"
 
@@ -156,6 +158,11 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
             if (result != 0)
                 FUZZ_CHECK(field.grpScripts.size() == groups && field.getNbTexts() == texts);
         }
+    }
+
+    if ((flags & 16) && field.getNbTexts() > 0) {
+        field.getText(0)->setText(QStringLiteral("Fuzz {CLOUD}"));
+        field.insertText(field.getNbTexts() / 2);
     }
 
     const QByteArray lzs = stored.mid(4);

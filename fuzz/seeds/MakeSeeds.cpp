@@ -131,6 +131,23 @@ QByteArray sampleSection1(bool withBlocks)
                     withBlocks ? QList<QByteArray>{tutorial("Push"), Sound, tutorial("Go")} : QList<QByteArray>{});
 }
 
+// The sample entities with texts that share their bytes: two at one offset, one the tail of another,
+// then one on its own, and a last one without an end mark, read on into the first block.
+QByteArray sharedTextsSection1()
+{
+    const QList<QPair<QByteArray, QList<QByteArray>>> entities{{"director", {Ret + message(0) + Ret}},
+                                                               {"cloud", {message(4) + Ret}}};
+    const QList<QByteArray> blocks{tutorial("Push"), Sound};
+    const QByteArray area = le16(5) + le16(12) + le16(12) + le16(13) + le16(18) + le16(22) + ascii("Hello") +
+                            hex("ff") + ascii("Bye") + hex("ff") + ascii("end");
+    QByteArray s = section1(entities, {}, blocks);
+    const int textPos = u16(s, 4);
+    const int toc = 32 + 8 * int(entities.size());
+    for (int k = 0; k < blocks.size(); ++k)
+        setU32(s, toc + 4 * k, u32(s, toc + 4 * k) + quint32(area.size() - 2));
+    return s.left(textPos) + area + s.mid(textPos + 2);
+}
+
 QByteArray counted(int n, int from = 1)
 {
     QByteArray b;
@@ -237,6 +254,11 @@ void fieldSeeds()
         seed(target, "import-container", byte(2 | 8) + plain);
         seed(target, "empty-section",
              byte(0) + (dat ? FieldFileBuilder::dat({section1({}, {})}) : FieldFileBuilder::pc({section1({}, {})})));
+        // Texts that share their bytes, laid out anew after an edit, with and without the blocks rebuilt.
+        const QByteArray shared = dat ? FieldFileBuilder::dat({sharedTextsSection1(), walkmesh(2)})
+                                      : FieldFileBuilder::pc({sharedTextsSection1(), counted(40)});
+        seed(target, "texts-shared-edited", byte(16) + shared);
+        seed(target, "texts-shared-edited-blocks-modified", byte(16 | 4) + shared);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -474,14 +475,14 @@ namespace {
 // each up to the next text's offset as well.
 enum class TextCut { AtEndMark, AtNextOffset };
 
-// The texts of the text area [textPos, textEnd) of data, appended to `texts`; -1 when an offset lies
-// past the area or the texts would hold more than `budget` bytes. `runsToEnd`, when given, tells
-// whether a text reaches the end of the area without an end mark of its own.
+// The texts of the text area [textPos, textEnd) of data, appended to `texts`, and their offsets
+// (relative to textPos) to `offsets`; -1 when an offset lies past the area or the texts would hold
+// more than `budget` bytes. `runsToEnd` tells whether a text reaches the end of the area without an
+// end mark of its own.
 qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut cut, qint64 budget,
-                QList<QByteArray> &texts, bool *runsToEnd = nullptr)
+                QList<QByteArray> &texts, QList<qint64> &offsets, bool &runsToEnd)
 {
-    if (runsToEnd)
-        *runsToEnd = false;
+    runsToEnd = false;
     if (textEnd - textPos <= 4)
         return 0;
 
@@ -501,8 +502,8 @@ qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut 
             const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
             const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
             known = lengths.insert({from, to}, length);
-            if (!ff && to == textEnd && runsToEnd)
-                *runsToEnd = true;
+            if (!ff && to == textEnd)
+                runsToEnd = true;
         }
         auto text = read.constFind({from, *known});
         if (text == read.constEnd()) {
@@ -512,6 +513,7 @@ qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut 
             text = read.insert({from, *known}, data.mid(from, *known));
         }
         texts.append(*text);
+        offsets.append(from - textPos);
         return true;
     };
     qint64 previous = firstOffset;
@@ -533,9 +535,21 @@ qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut 
     return 0;
 }
 
-} // namespace
+// The text area of a script section as it was read: where it lies in the data, its texts and where
+// each starts (relative to textPos), and whether one of them reaches the end of the area without an
+// end mark of its own (the game reads it on into what follows).
+struct StoredTexts
+{
+    qint64 textPos = 0;
+    qint64 textEnd = 0;
+    QList<QByteArray> texts;
+    QList<qint64> offsets;
+    bool runsToEnd = false;
+};
 
-qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts, bool *runsToEnd)
+// The texts of the script section at pos in data, as Field::sectionTexts reads them; -1 when a check
+// fails (the texts read so far stay in `stored`).
+qint8 readSectionTexts(const QByteArray &data, int pos, qint64 end, StoredTexts &stored)
 {
     Section1Layout layout;
     if (!section1Layout(data, pos, end, layout))
@@ -549,17 +563,215 @@ qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QBy
         if (textEnd < textPos || textEnd > end)
             return -1;
     }
+    stored.textPos = textPos;
+    stored.textEnd = textEnd;
 
     // Read as the game reads them, the texts may overlap: where they would hold much more than their
     // area (thousands of offsets into runs without 0xFF), each is cut at the next offset as well,
     // which keeps them within the area.
     const qint64 area = textEnd - textPos;
-    QList<QByteArray> asTheGameReads;
-    if (readTexts(data, textPos, textEnd, TextCut::AtEndMark, 16 * area, asTheGameReads, runsToEnd) == 0) {
-        texts.append(asTheGameReads);
+    if (readTexts(data, textPos, textEnd, TextCut::AtEndMark, 16 * area, stored.texts, stored.offsets,
+                  stored.runsToEnd) == 0)
         return 0;
+    stored.texts.clear();
+    stored.offsets.clear();
+    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, stored.texts, stored.offsets,
+                     stored.runsToEnd);
+}
+
+// What the game reads from `from` on when a text reaches it without an end mark: the bytes up to
+// the first 0xFF, through the section and then through `following`, what the file holds after the
+// section, when it is given. `open` when no 0xFF comes before the end of the file, or before the end
+// of the section when what follows it is not given (it is then taken to stay as it was).
+struct RunOn
+{
+    QByteArray bytes;
+    bool open = false;
+    bool operator!=(const RunOn &other) const { return open != other.open || bytes != other.bytes; }
+};
+
+RunOn runOn(const QByteArray &section, qint64 from, const QByteArray *following)
+{
+    RunOn run;
+    const qsizetype ff = section.indexOf(char(0xFF), from);
+    if (ff >= 0) {
+        run.bytes = section.mid(from, ff - from);
+        return run;
     }
-    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, texts, runsToEnd);
+    run.bytes = section.mid(from);
+    if (following) {
+        const qsizetype next = following->indexOf(char(0xFF));
+        if (next >= 0) {
+            run.bytes.append(following->left(next));
+            return run;
+        }
+        run.bytes.append(*following);
+    }
+    run.open = true;
+    return run;
+}
+
+// The text area of `current` laid out on the stored area `oldArea` (from the text position to the
+// area's end; `offsets` are those of its texts, relative to its start). A text that the stored area
+// holds as it is now, read as the game reads it from one of the stored offsets, keeps those bytes,
+// shared with every other text on them (texts at one offset, a text that is the tail of another),
+// so that together they take no more room than they did; a text found at the same place in the list
+// (before or after the texts inserted, removed or edited) keeps its own offset. Every other text
+// gets bytes of its own, followed by its end mark. `openEnd` tells that the area ends on stored bytes
+// without an end mark, as it did: the texts on them run on into what follows. Empty when an offset
+// does not fit in 16 bits.
+QByteArray sharedTextArea(const QByteArray &oldArea, const QList<qint64> &offsets, const QList<QByteArray> &current,
+                          bool &openEnd)
+{
+    openEnd = false;
+    const qint64 areaSize = oldArea.size();
+    const char *const old = oldArea.constData();
+    const qsizetype n = current.size(), m = offsets.size();
+
+    // Where the game stops reading each stored text: its first 0xFF, or the end of the area. Taken in
+    // order, each stretch of the area is searched once.
+    QList<qint64> starts;
+    for (qint64 offset : offsets) {
+        if (offset >= 0 && offset <= areaSize)
+            starts.append(offset);
+    }
+    std::sort(starts.begin(), starts.end());
+    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    QHash<qint64, qint64> endOf;
+    qint64 ff = -1;
+    for (qint64 start : std::as_const(starts)) {
+        if (start > ff) {
+            const void *found = std::memchr(old + start, 0xFF, size_t(areaSize - start));
+            ff = found ? static_cast<const char *>(found) - old : areaSize;
+        }
+        endOf.insert(start, ff);
+    }
+    const auto holds = [&](qint64 offset, const QByteArray &text) {
+        return offset >= 0 && offset <= areaSize && endOf.value(offset) - offset == text.size() &&
+               std::memcmp(old + offset, text.constData(), size_t(text.size())) == 0;
+    };
+
+    // The stored offset each text keeps (-1: bytes of its own): first the texts at their own place
+    // before and after those that changed, then any stored text that reads the same.
+    QList<qint64> keptAt(n, -1);
+    qsizetype prefix = 0;
+    while (prefix < n && prefix < m && holds(offsets.at(prefix), current.at(prefix))) {
+        keptAt[prefix] = offsets.at(prefix);
+        ++prefix;
+    }
+    qsizetype suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix &&
+           holds(offsets.at(m - 1 - suffix), current.at(n - 1 - suffix))) {
+        keptAt[n - 1 - suffix] = offsets.at(m - 1 - suffix);
+        ++suffix;
+    }
+    QSet<qsizetype> wanted;
+    for (qsizetype i = prefix; i < n - suffix; ++i)
+        wanted.insert(current.at(i).size());
+    if (!wanted.isEmpty()) {
+        // Only the stored texts as long as one looked for are compared, and no more bytes than the
+        // reader allows the texts of an area.
+        QHash<QByteArray, qint64> byContent;
+        qint64 budget = 16 * areaSize;
+        for (qint64 start : std::as_const(starts)) {
+            const qint64 length = endOf.value(start) - start;
+            if (!wanted.contains(length))
+                continue;
+            budget -= length;
+            if (budget < 0)
+                break;
+            const QByteArray bytes = QByteArray::fromRawData(old + start, length);
+            if (!byContent.contains(bytes))
+                byContent.insert(bytes, start);
+        }
+        for (qsizetype i = prefix; i < n - suffix; ++i)
+            keptAt[i] = byContent.value(current.at(i), -1);
+    }
+
+    // The kept texts that end at the same place lie on one stretch of the area, which starts with the
+    // first of them; each stretch is written once, with its end mark.
+    QMap<qint64, qint64> stretchStart;
+    for (qint64 offset : std::as_const(keptAt)) {
+        if (offset < 0)
+            continue;
+        const qint64 end = endOf.value(offset);
+        const auto known = stretchStart.constFind(end);
+        if (known == stretchStart.constEnd() || *known > offset)
+            stretchStart.insert(end, offset);
+    }
+    // The reader counts the texts from the first offset: the first text starts the text bytes. One
+    // that is the tail of a stretch gets bytes of its own.
+    if (n > 0 && keptAt.at(0) >= 0 && stretchStart.value(endOf.value(keptAt.at(0))) != keptAt.at(0))
+        keptAt[0] = -1;
+
+    QByteArray body;
+    QHash<qint64, qint64> placed; // stretch (by its end) -> where it starts in body
+    QList<qint64> ownAt(n, -1);
+    const auto putStretch = [&](qint64 end) {
+        const qint64 start = stretchStart.value(end);
+        placed.insert(end, body.size());
+        body.append(old + start, end < areaSize ? end - start + 1 : end - start);
+    };
+    const auto putOwn = [&](qsizetype i) {
+        ownAt[i] = body.size();
+        body.append(current.at(i));
+        body.append(char(0xFF));
+    };
+    // A stretch that runs to the end of the area goes last, where it may run on as it did. When it
+    // holds the first text it comes first; anything after it would be read on, so it gets its end mark.
+    if (n > 0) {
+        if (keptAt.at(0) < 0) {
+            putOwn(0);
+        } else {
+            const qint64 end = endOf.value(keptAt.at(0));
+            putStretch(end);
+            if (end == areaSize) {
+                openEnd = stretchStart.size() == 1 && !keptAt.contains(-1);
+                if (!openEnd)
+                    body.append(char(0xFF));
+            }
+        }
+    }
+    for (auto it = stretchStart.cbegin(); it != stretchStart.cend(); ++it) {
+        if (it.key() != areaSize && !placed.contains(it.key()))
+            putStretch(it.key());
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keptAt.at(i) < 0 && ownAt.at(i) < 0)
+            putOwn(i);
+    }
+    if (stretchStart.contains(areaSize) && !placed.contains(areaSize)) {
+        putStretch(areaSize);
+        openEnd = true;
+    }
+
+    QByteArray area;
+    appendU16(area, quint16(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        qint64 at = ownAt.at(i);
+        if (at < 0) {
+            const qint64 end = endOf.value(keptAt.at(i));
+            at = placed.value(end) + keptAt.at(i) - stretchStart.value(end);
+        }
+        const qint64 offset = 2 + 2 * qint64(n) + at;
+        if (offset > 0xFFFF)
+            return QByteArray();
+        appendU16(area, quint16(offset));
+    }
+    area.append(body);
+    return area;
+}
+
+} // namespace
+
+qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts, bool *runsToEnd)
+{
+    StoredTexts stored;
+    const qint8 result = readSectionTexts(data, pos, end, stored);
+    texts.append(stored.texts);
+    if (runsToEnd)
+        *runsToEnd = stored.runsToEnd;
+    return result;
 }
 
 qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
@@ -641,7 +853,8 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
     return 0;
 }
 
-QByteArray Field::saveSection1(const QByteArray &oldSection)
+QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *oldFollowing,
+                               const QByteArray *newFollowing)
 {
     lastError.clear();
     if (oldSection.size() < 32) {
@@ -709,21 +922,6 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
     current.reserve(textCount);
     for (const FF7Text *text : std::as_const(texts))
         current.append(text->getData());
-
-    QByteArray rebuiltArea;
-    appendU16(rebuiltArea, quint16(textCount));
-    QByteArray textBytes;
-    for (const QByteArray &bytes : std::as_const(current)) {
-        const qint64 offset = 2 + 2 * textCount + textBytes.size();
-        if (offset > 0xFFFF) {
-            lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
-            return QByteArray();
-        }
-        appendU16(rebuiltArea, quint16(offset));
-        textBytes.append(bytes);
-        textBytes.append(char(0xFF));
-    }
-    rebuiltArea.append(textBytes);
 
     // The section with this text area (the count, the offsets and the texts) after the scripts.
     const auto assemble = [&](const QByteArray &textArea) -> QByteArray {
@@ -810,44 +1008,72 @@ QByteArray Field::saveSection1(const QByteArray &oldSection)
         return section;
     };
 
-    // Texts that the old section holds as they are now keep their whole stored area: what lies
-    // around them (bytes after an end mark, texts that share an offset or run on into the next, the
-    // stored count) stays, and with it what the game reads. Only while the section still reads them
-    // the same where the blocks now start; otherwise they are laid out anew.
-    Section1Layout oldLayout;
-    qint64 oldEnd = -1;
-    QList<QByteArray> stored;
-    bool runsToEnd = false;
-    if (section1Layout(oldSection, 0, oldEnd, oldLayout) && sectionTexts(oldSection, 0, -1, stored, &runsToEnd) == 0 &&
-        stored == current) {
-        const qint64 blockTable = 32 + 8 * qint64(oldLayout.entityCount);
-        const qint64 oldTextEnd = oldLayout.blockCount != 0 ? qint64(readU32(oldSection, blockTable)) : oldEnd;
-        // A block stored inside that area would be kept twice, once with the texts and once with the
-        // blocks, and again at every save: such an area is laid out anew.
-        bool blockInside = false;
-        for (int k = 1; k < oldLayout.blockCount && !blockInside; ++k)
-            blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < oldTextEnd;
-        if (!blockInside) {
-            QByteArray storedArea = oldSection.mid(oldLayout.textPos, oldTextEnd - oldLayout.textPos);
-            QByteArray section = assemble(storedArea);
-            // A text without an end mark of its own is read by the game on into the bytes after the
-            // area, up to their first 0xFF. Where those are no longer the same (new or moved blocks),
-            // it gets its end mark, so that the game reads it as it was shown.
-            const auto runOn = [](const QByteArray &bytes, qint64 from) {
-                const qsizetype ff = bytes.indexOf(char(0xFF), from);
-                return bytes.mid(from, ff < 0 ? -1 : ff - from);
-            };
-            if (runsToEnd && !section.isEmpty() &&
-                runOn(section, textPos + storedArea.size()) != runOn(oldSection, oldTextEnd)) {
-                storedArea.append(char(0xFF));
-                section = assemble(storedArea);
+    // A text without an end mark of its own at the end of its area is read by the game on into the
+    // bytes after the area, up to their first 0xFF: into the blocks, and past the section's end into
+    // the rest of the file. Where it would now read other bytes than before (new, moved or emptied
+    // blocks, an edited section after the scripts), it gets its end mark, so that the game reads it
+    // as it was shown.
+    StoredTexts stored;
+    const bool storedRead = readSectionTexts(oldSection, 0, -1, stored) == 0;
+    const auto withEndMark = [&](QByteArray area, bool openEnd) {
+        QByteArray section = assemble(area);
+        if (openEnd && !section.isEmpty() &&
+            runOn(section, textPos + area.size(), newFollowing) != runOn(oldSection, stored.textEnd, oldFollowing)) {
+            area.append(char(0xFF));
+            section = assemble(area);
+        }
+        return section;
+    };
+    const auto readsBack = [&](const QByteArray &section) {
+        QList<QByteArray> reread;
+        return !section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current;
+    };
+
+    if (storedRead) {
+        const QByteArray storedArea = oldSection.mid(stored.textPos, stored.textEnd - stored.textPos);
+        // Texts that the old section holds as they are now keep their whole stored area: what lies
+        // around them (bytes after an end mark, texts that share an offset or run on into the next, the
+        // stored count) stays, and with it what the game reads. A block stored inside that area would
+        // be kept twice, once with the texts and once with the blocks, and again at every save: such
+        // an area is laid out anew.
+        if (stored.texts == current) {
+            const qint64 blockTable = 32 + 8 * qint64(quint8(oldSection.at(2)));
+            bool blockInside = false;
+            for (int k = 1; k < oldBlockCount && !blockInside; ++k)
+                blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < stored.textEnd;
+            if (!blockInside) {
+                const QByteArray section = withEndMark(storedArea, stored.runsToEnd);
+                if (readsBack(section))
+                    return section;
+                lastError.clear();
             }
-            QList<QByteArray> reread;
-            if (!section.isEmpty() && sectionTexts(section, 0, -1, reread) == 0 && reread == current)
+        }
+        // Otherwise the untouched texts keep the bytes they are stored on, shared as they were.
+        bool openEnd = false;
+        const QByteArray area = sharedTextArea(storedArea, stored.offsets, current, openEnd);
+        if (!area.isEmpty()) {
+            const QByteArray section = withEndMark(area, openEnd);
+            if (readsBack(section))
                 return section;
             lastError.clear();
         }
     }
+
+    // Every text on bytes of its own, each followed by its end mark.
+    QByteArray rebuiltArea;
+    appendU16(rebuiltArea, quint16(textCount));
+    QByteArray textBytes;
+    for (const QByteArray &bytes : std::as_const(current)) {
+        const qint64 offset = 2 + 2 * textCount + textBytes.size();
+        if (offset > 0xFFFF) {
+            lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
+            return QByteArray();
+        }
+        appendU16(rebuiltArea, quint16(offset));
+        textBytes.append(bytes);
+        textBytes.append(char(0xFF));
+    }
+    rebuiltArea.append(textBytes);
     return assemble(rebuiltArea);
 }
 
@@ -931,34 +1157,39 @@ QByteArray Field::save(const QByteArray &lzsData, bool compress)
     }
     auto content = [&](int k) { return data.mid(q[k] + 4, q[k + 1] - q[k] - 4); };
     auto old = [&](int k) { return data.mid(q[k], q[k + 1] - q[k]); };
-
-    const QByteArray section1 = saveSection1(content(1));
-    if (section1.isEmpty())
-        return QByteArray();
-
-    QByteArray header = data.left(10);
-    QByteArray body;
     auto withLength = [](const QByteArray &bytes) {
         QByteArray section;
         appendU32(section, quint32(bytes.size()));
         section.append(bytes);
         return section;
     };
-    auto add = [&](const QByteArray &section, bool first = false) {
-        if (!first)
-            appendU32(header, quint32(PcHeaderSize + body.size()));
-        body.append(section);
-    };
 
-    add(withLength(section1), true);
-    add(walkmesh && walkmesh->isCameraModified() ? withLength(walkmesh->saveCamera()) : old(2));
-    add(withLength(getModelLoader()->save(content(3), name)));
-    add(old(4));
-    add(walkmesh && walkmesh->isWalkmeshModified() ? withLength(walkmesh->saveWalkmesh()) : old(5));
-    add(old(6));
-    add(encounter && encounter->isModified() ? withLength(encounter->save()) : old(7));
-    add(info && info->isModified() ? withLength(info->savePC()) : old(8));
-    add(old(9));
+    // The sections after the scripts first: the game reads a last text without an end mark on into
+    // them, and the script section is built knowing what they now hold.
+    const QByteArray sections[] = {
+        walkmesh && walkmesh->isCameraModified() ? withLength(walkmesh->saveCamera()) : old(2),
+        withLength(getModelLoader()->save(content(3), name)),
+        old(4),
+        walkmesh && walkmesh->isWalkmeshModified() ? withLength(walkmesh->saveWalkmesh()) : old(5),
+        old(6),
+        encounter && encounter->isModified() ? withLength(encounter->save()) : old(7),
+        info && info->isModified() ? withLength(info->savePC()) : old(8),
+        old(9),
+    };
+    QByteArray following;
+    for (const QByteArray &section : sections)
+        following.append(section);
+    const QByteArray oldFollowing = data.mid(q[2]);
+    const QByteArray section1 = saveSection1(content(1), &oldFollowing, &following);
+    if (section1.isEmpty())
+        return QByteArray();
+
+    QByteArray header = data.left(10);
+    QByteArray body = withLength(section1);
+    for (const QByteArray &section : sections) {
+        appendU32(header, quint32(PcHeaderSize + body.size()));
+        body.append(section);
+    }
 
     if (PcHeaderSize + body.size() > 0xFFFFFFFFLL) {
         lastError = tr("Le fichier est trop grand.");
@@ -991,30 +1222,33 @@ QByteArray Field::saveDat(const QByteArray &lzsData, bool compress)
     }
     auto old = [&](int k) { return data.mid(start[k], start[k + 1] - start[k]); };
 
-    const QByteArray section1 = saveSection1(old(1));
+    // As in a PC file, the sections after the scripts first.
+    const QByteArray sections[] = {
+        walkmesh && walkmesh->isWalkmeshModified() ? walkmesh->saveWalkmesh() : old(2),
+        old(3),
+        walkmesh && walkmesh->isCameraModified() ? walkmesh->saveCamera() : old(4),
+        info && info->isModified() ? info->save() : old(5),
+        encounter && encounter->isModified() ? encounter->save() : old(6),
+        old(7),
+    };
+    QByteArray following;
+    for (const QByteArray &section : sections)
+        following.append(section);
+    const QByteArray oldFollowing = data.mid(start[2]);
+    const QByteArray section1 = saveSection1(old(1), &oldFollowing, &following);
     if (section1.isEmpty())
         return QByteArray();
 
     QByteArray header;
     appendU32(header, base);
-    QByteArray body;
+    QByteArray body = section1;
     bool tooFar = false;
-    auto add = [&](const QByteArray &section, bool first = false) {
-        if (!first) {
-            const qint64 address = qint64(base) + body.size();
-            tooFar = tooFar || address > 0xFFFFFFFFLL;
-            appendU32(header, quint32(address));
-        }
+    for (const QByteArray &section : sections) {
+        const qint64 address = qint64(base) + body.size();
+        tooFar = tooFar || address > 0xFFFFFFFFLL;
+        appendU32(header, quint32(address));
         body.append(section);
-    };
-
-    add(section1, true);
-    add(walkmesh && walkmesh->isWalkmeshModified() ? walkmesh->saveWalkmesh() : old(2));
-    add(old(3));
-    add(walkmesh && walkmesh->isCameraModified() ? walkmesh->saveCamera() : old(4));
-    add(info && info->isModified() ? info->save() : old(5));
-    add(encounter && encounter->isModified() ? encounter->save() : old(6));
-    add(old(7));
+    }
 
     if (tooFar) {
         lastError = tr("Le fichier est trop grand.");

@@ -133,8 +133,10 @@ public:
     // damage too). A text is read as the game reads it, from its offset to its first 0xFF within the
     // text area, unless the texts so read would hold sixteen times their area: then each is also cut
     // at the next text's offset. saveSection1 builds the section anew from the field, taking what it
-    // does not model from the old section; an empty result means that the field cannot be written in
-    // this format (see errorString()).
+    // does not model from the old section: the texts keep their stored area while they are all as
+    // stored, and otherwise the untouched ones keep the bytes they are stored on, shared as they were
+    // (texts at one offset, one the tail of another), the others getting bytes of their own. An empty
+    // result means that the field cannot be written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
     // The texts of the script section at pos in data, as openSection1 reads them, appended to
     // `texts`; -1 when a check fails (the texts read so far stay). `runsToEnd`, when given, tells
@@ -145,7 +147,12 @@ public:
     // The texts of a stored PC field file (a DAT file with `dat`) as open() reads them, without its
     // groups: what a text search reads of a field it may pass over. False when the file does not open.
     static bool storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts);
-    QByteArray saveSection1(const QByteArray &oldSection);
+    // `oldFollowing` and `newFollowing`, when given, are what the file holds after the section before
+    // and after the save: a last text without an end mark is read by the game on into them, and gets
+    // its end mark where it would read other bytes than before. When they are not given, what follows
+    // the section is taken to stay as it was.
+    QByteArray saveSection1(const QByteArray &oldSection, const QByteArray *oldFollowing = nullptr,
+                            const QByteArray *newFollowing = nullptr);
 
     // Quick opens of a stored PC field file or DAT file (u32 length + LZS data): only as much is
     // decompressed as the script section needs. 0 on success, -1 on failure.

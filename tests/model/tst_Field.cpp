@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -229,17 +230,17 @@ QByteArray sectionWithTextArea(const QByteArray &area, const QList<QByteArray> &
     return s.left(textPos) + area + s.mid(textPos + 2);
 }
 
-// The texts of a script section as the game reads them: each from its offset up to the first 0xFF
-// that follows, wherever that lies in the section.
-QList<QByteArray> gameReading(const QByteArray &section)
+// The texts of the script section at pos in data as the game reads them: each from its offset up to
+// the first 0xFF that follows, wherever that lies in data (the section alone, or the whole file).
+QList<QByteArray> gameReading(const QByteArray &data, int pos = 0)
 {
-    const int textPos = u16(section, 4);
-    const int count = qMax(u16(section, textPos + 2) / 2 - 1, 1);
+    const int textPos = pos + u16(data, pos + 4);
+    const int count = qMax(u16(data, textPos + 2) / 2 - 1, 1);
     QList<QByteArray> texts;
     for (int j = 0; j < count; ++j) {
-        const int from = textPos + u16(section, textPos + 2 + 2 * j);
-        const int ff = int(section.indexOf(char(0xFF), from));
-        texts.append(section.mid(from, ff < 0 ? -1 : ff - from));
+        const int from = textPos + u16(data, textPos + 2 + 2 * j);
+        const int ff = int(data.indexOf(char(0xFF), from));
+        texts.append(data.mid(from, ff < 0 ? -1 : ff - from));
     }
     return texts;
 }
@@ -458,11 +459,12 @@ private slots:
             {"first into the second", textArea({8, 10, 13}, QByteArray("\x21\x22\x23\x24\xFF\x25\xFF"))},
             {"one into the last", textArea({8, 10, 12}, QByteArray("\x21\xFF\x22\x23\x24\x25\xFF"))},
             {"all into the last", textArea({8, 9, 10}, QByteArray("\x21\x22\x23\x24\xFF"))},
+            {"tail before its text", textArea({8, 11, 10}, QByteArray("\x21\xFF\x22\x23\x24\xFF"))},
         };
-        // "edit N": text N is edited; "add N": a text is inserted at N.
+        // "edit N": text N is edited; "add N": a text is inserted at N; "delete N": text N goes.
         for (const auto &[name, area] : layouts) {
             for (bool dat : {false, true}) {
-                for (const char *edit : {"edit 0", "edit 1", "edit 2", "add 0", "add 3"})
+                for (const char *edit : {"edit 0", "edit 1", "edit 2", "add 0", "add 3", "delete 0", "delete 2"})
                     QTest::addRow("%s, %s, %s", name, dat ? "dat" : "pc", edit) << area << dat << QString(edit);
             }
         }
@@ -494,13 +496,23 @@ private slots:
         if (edit.startsWith("edit")) {
             field.getText(row)->setText("Zed");
             expected[row] = field.getText(row)->getData();
-        } else {
+        } else if (edit.startsWith("add")) {
             QVERIFY(field.insertText(row));
             expected.insert(row, QByteArray());
+        } else {
+            field.deleteText(row);
+            expected.removeAt(row);
         }
         const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
         QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
         QCOMPARE(gameReading(dat ? datSection(saved, 1) : pcContent(saved, 1)), expected);
+        Field reread(100, "testfld");
+        const QByteArray savedStored = FieldFileBuilder::stored(saved);
+        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
+        QList<QByteArray> reopened;
+        for (int i = 0; i < reread.getNbTexts(); ++i)
+            reopened.append(reread.getText(i)->getData());
+        QCOMPARE(reopened, expected);
     }
 
     void runOnTextEndsWhereTheBlocksChange_data()
@@ -548,6 +560,180 @@ private slots:
         Field reread("testfld");
         QCOMPARE(reread.openSection1(saved, 0), qint8(0));
         QCOMPARE(reread.getText(last)->getData(), shown);
+    }
+
+    void lastTextEndsWhereWhatFollowsItChanges_data()
+    {
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<QList<QByteArray>>("blocks");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("editFirst");
+        QTest::addColumn<bool>("followingKept");
+        // The game reads the last text up to the first byte of the blocks, or on into them.
+        const QList<QByteArray> markFirst{QByteArray("\xFF\x11", 2), "AKAO\x01\x02"};
+        const QList<QByteArray> runInto{QByteArray("\x02\x03\xFF", 3), "AKAO\x01\x02"};
+        for (bool dat : {false, true}) {
+            const char *kind = dat ? "dat" : "pc";
+            for (bool editFirst : {false, true}) {
+                const char *edit = editFirst ? ", first text edited" : "";
+                QTest::addRow("%s, blocks removed%s", kind, edit)
+                    << dat << markFirst << "remove blocks" << editFirst << false;
+                QTest::addRow("%s, blocks without 0xFF%s", kind, edit)
+                    << dat << markFirst << "blocks without 0xFF" << editFirst << false;
+                QTest::addRow("%s, blocks kept%s", kind, edit) << dat << runInto << "none" << editFirst << true;
+                QTest::addRow("%s, blocks kept, next section edited%s", kind, edit)
+                    << dat << markFirst << "next section" << editFirst << true;
+                QTest::addRow("%s, no blocks%s", kind, edit)
+                    << dat << QList<QByteArray>() << "none" << editFirst << true;
+                QTest::addRow("%s, no blocks, next section edited%s", kind, edit)
+                    << dat << QList<QByteArray>() << "next section" << editFirst << false;
+            }
+        }
+    }
+    void lastTextEndsWhereWhatFollowsItChanges()
+    {
+        // The last text has no 0xFF of its own: the game reads it on past its area, up to the next
+        // 0xFF of the file, in the blocks or, without blocks, somewhere after the script section.
+        // While what follows it stays, so does what the game reads of it, whether the other text was
+        // edited or not; once that changes (the blocks go or lose their 0xFF, the section after the
+        // scripts is edited) the text gets its end mark, so that the game reads what the editor shows.
+        QFETCH(bool, dat);
+        QFETCH(QList<QByteArray>, blocks);
+        QFETCH(QString, change);
+        QFETCH(bool, editFirst);
+        QFETCH(bool, followingKept);
+        const QByteArray area = textArea({6, 8}, QByteArray("\x21\xFF\x22\x23"));
+        const QByteArray s = sectionWithTextArea(area, blocks);
+        const QByteArray container = dat ? datContainer(s) : pcContainer(s);
+        const int pos = dat ? 28 : 46;
+        const QByteArray stored = FieldFileBuilder::stored(container);
+        Field field(dat ? 0 : 100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QList<QByteArray> shown;
+        for (int i = 0; i < field.getNbTexts(); ++i)
+            shown.append(field.getText(i)->getData());
+        QCOMPARE(shown, (QList<QByteArray>{"\x21", "\x22\x23"}));
+        QList<QByteArray> expected{shown.first(), followingKept ? gameReading(container, pos).last() : shown.last()};
+
+        if (change == "remove blocks") {
+            QVERIFY(field.getTut()->open(container, false));
+            while (field.getTut()->size() > 0)
+                field.getTut()->removeTut(0);
+        } else if (change == "blocks without 0xFF") {
+            QVERIFY(field.getTut()->open(container, false));
+            field.getTut()->setData(0, QByteArray("\x11", 1));
+        } else if (change == "next section") {
+            // The section stored right after the scripts: the camera in a PC file, the walkmesh in a
+            // DAT file.
+            WalkmeshData *walkmesh = field.getWalkmesh();
+            QVERIFY(walkmesh->open(container, true));
+            if (dat) {
+                walkmesh->triangles[0].vertices[0].x += 1;
+                walkmesh->setWalkmeshModified(true);
+            } else {
+                walkmesh->cameraZoom += 1;
+                walkmesh->setCameraModified(true);
+            }
+        }
+        if (editFirst) {
+            field.getText(0)->setText("Zed");
+            expected[0] = field.getText(0)->getData();
+        }
+        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+        if (followingKept && !editFirst)
+            QCOMPARE(dat ? datSection(saved, 1) : pcContent(saved, 1), s);
+        QCOMPARE(gameReading(saved, pos), expected);
+
+        Field reread(dat ? 0 : 100, "testfld");
+        const QByteArray savedStored = FieldFileBuilder::stored(saved);
+        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
+        QCOMPARE(reread.getNbTexts(), 2);
+        QCOMPARE(reread.getText(0)->getData(), expected.first());
+        QCOMPARE(reread.getText(1)->getData(), shown.last());
+    }
+
+    void sharedTextsStaySharedAfterAnEdit_data()
+    {
+        QTest::addColumn<QByteArray>("area");
+        QTest::addColumn<bool>("dat");
+        QTest::addColumn<QString>("edits");
+        // 260 texts on one 255-byte text, and a 30,000-byte text that is the tail of a 60,000-byte
+        // one, then a text of its own: written each on its own, either would hold more than 65535
+        // bytes.
+        const QList<quint16> onOne(260, quint16(2 + 2 * 260));
+        const QByteArray oneText = textArea(onOne, QByteArray(255, '\x21') + '\xFF');
+        const QByteArray tail =
+            textArea({8, 8 + 30000, 8 + 60001}, QByteArray(60000, '\x22') + QByteArray("\xFF\x23\xFF", 3));
+        // "edit N": text N is edited; "add N": a text is inserted at N; "delete N": text N goes; one
+        // after the other.
+        const QList<std::tuple<const char *, QByteArray, QStringList>> layouts{
+            {"260 on one",
+             oneText,
+             {"edit 0", "edit 130", "edit 259", "add 0", "add 260", "delete 0", "delete 259", "edit 3, edit 200",
+              "add 10, edit 100, delete 50"}},
+            {"tail of another",
+             tail,
+             {"edit 0", "edit 1", "edit 2", "add 0", "add 1", "add 3", "delete 0", "delete 1", "delete 2",
+              "add 1, delete 3"}},
+        };
+        for (const auto &[name, area, edits] : layouts) {
+            for (const QString &edit : edits)
+                QTest::addRow("%s, %s", name, qPrintable(edit)) << area << false << edit;
+            QTest::addRow("%s, dat, %s", name, qPrintable(edits.first())) << area << true << edits.first();
+        }
+    }
+    void sharedTextsStaySharedAfterAnEdit()
+    {
+        // Texts stored on the same bytes (at one offset, or one the tail of another) keep them when
+        // the rebuild writes them again, wherever edits, insertions or removals move their ids; only
+        // an edited or new text gets bytes of its own. So a field that fit still fits, the game reads
+        // every untouched text as before, and so it goes on at the next save.
+        QFETCH(QByteArray, area);
+        QFETCH(bool, dat);
+        QFETCH(QString, edits);
+        const QByteArray section = sectionWithTextArea(area);
+        QByteArray stored = FieldFileBuilder::stored(dat ? datContainer(section) : pcContainer(section));
+        Field field(dat ? 0 : 100, "testfld");
+        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QList<QByteArray> expected = gameReading(section);
+        QCOMPARE(field.getNbTexts(), expected.size());
+
+        const QStringList steps = edits.split(QLatin1String(", "));
+        for (const QString &step : steps) {
+            const int row = step.section(' ', 1).toInt();
+            if (step.startsWith("edit")) {
+                field.getText(row)->setText("Zed");
+                expected[row] = field.getText(row)->getData();
+            } else if (step.startsWith("add")) {
+                QVERIFY(field.insertText(row));
+                expected.insert(row, QByteArray());
+            } else {
+                field.deleteText(row);
+                expected.removeAt(row);
+            }
+        }
+        // Saved, then opened again and saved after one more edit.
+        for (int round = 0; round < 2; ++round) {
+            const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+            QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
+            const QByteArray savedSection = dat ? datSection(saved, 1) : pcContent(saved, 1);
+            QCOMPARE(gameReading(savedSection), expected);
+            // No more than the stored bytes and those of the edited and new texts.
+            QVERIFY(savedSection.size() <= section.size() + 6 * (steps.size() + round));
+
+            stored = FieldFileBuilder::stored(saved);
+            Field reread(dat ? 0 : 100, "testfld");
+            QCOMPARE(dat ? reread.openDat(stored) : reread.open(stored), qint8(0));
+            QList<QByteArray> shown;
+            for (int i = 0; i < reread.getNbTexts(); ++i)
+                shown.append(reread.getText(i)->getData());
+            QCOMPARE(shown, expected);
+            QCOMPARE(dat ? reread.saveDat(stored.mid(4), false) : reread.save(stored.mid(4), false), saved);
+
+            field.getText(field.getNbTexts() - 1)->setText("Last");
+            expected.last() = field.getText(field.getNbTexts() - 1)->getData();
+        }
     }
 
     void section1EndLimitsTheTexts()
