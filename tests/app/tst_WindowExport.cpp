@@ -544,7 +544,40 @@ private slots:
         Field reread(QStringLiteral("md1stin"));
         QCOMPARE(int(reread.openDat(readFile(own))), 0);
         QCOMPARE(reread.grpScripts.size(), 1);
+
+        // The file exported is the field's own from now on: the save goes there.
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(!w->getField()->isModified());
+        Field saved(QStringLiteral("md1stin"));
+        QCOMPARE(int(saved.openDat(readFile(own))), 0);
+        QCOMPARE(saved.getAuthor(), QStringLiteral("autre"));
     }
+
+#ifdef Q_OS_UNIX
+    // The field's own file replaced, while the folder is open, by a link to another field's file is
+    // no longer the field's: an export onto its name is refused and neither file is written.
+    void exportOntoOwnFileReplacedByALink()
+    {
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QString other = path(QStringLiteral("field/MD1_1.DAT"));
+        QVERIFY(QFile::remove(own));
+        QVERIFY(QFile::link(other, own));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(other), datField(3));
+        QVERIFY(QFileInfo(own).isSymLink());
+        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+    }
+#endif
 
     // The import dialog's model-list box by source and filter; the file is read by its name alone.
     void importModelsBox_data()
