@@ -696,8 +696,8 @@ bool FieldArchive::readsAsItsFile(const QString &path) const
     const QFileInfo info(path);
     const QString sourceFolder =
         fieldDir ? fieldDir->absolutePath() : QFileInfo(archiveFile->fileName()).absolutePath();
-    const QString folder = QFileInfo(sourceFolder).canonicalFilePath();
-    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder)
+    // The folder itself, however it is reached: another spelling, a link or another mount of it.
+    if (!ReplacingFile::sameFile(info.absolutePath(), sourceFolder))
         return false;
     const QString name = info.fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));

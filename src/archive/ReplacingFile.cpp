@@ -253,8 +253,7 @@ bool ReplacingFile::sameEntry(const QString &a, const QString &b)
 #endif
     if (ia.fileName().isEmpty() || ia.fileName().compare(ib.fileName(), cs) != 0)
         return false;
-    const QString folder = QFileInfo(ia.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder.compare(QFileInfo(ib.absolutePath()).canonicalFilePath(), cs) == 0;
+    return sameFile(ia.absolutePath(), ib.absolutePath());
 }
 
 QString ReplacingFile::resolve(const QString &path)

@@ -71,11 +71,12 @@ public:
     // never replaced nor followed) and fails with ReplaceFailed.
     void requireTarget(const FileEntry &entry);
 
-    // True when both paths name one existing file (the same file on disk, not the same text).
+    // True when both paths name one existing file or folder (the same one on disk, not the same
+    // text): a folder reached through a link or mounted on another path is the same folder.
     static bool sameFile(const QString &a, const QString &b);
     // True when both paths name one entry of one folder: the same name in the same folder, however
-    // the folder is spelled or reached. Another link to the file is another entry: replacing it
-    // leaves this one as it was.
+    // the folder is spelled or reached (a link, a mount). Another link to the file is another entry:
+    // replacing it leaves this one as it was.
     static bool sameEntry(const QString &a, const QString &b);
     // The file that a save to `path` replaces: the end of its symbolic links when it is one, so that
     // a link keeps pointing at the saved file; otherwise `path` itself.

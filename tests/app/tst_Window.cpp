@@ -19,6 +19,7 @@
 #include "script_ui/ScriptList.h"
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
@@ -1030,6 +1031,21 @@ private slots:
                                                   << "symbolic"
                                                   << "refused";
 #endif
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder.
+        QTest::newRow("own DAT, folder mounted elsewhere") << true << "md1stin"
+                                                           << "bound/md1stin.dat"
+                                                           << "bind"
+                                                           << "in place";
+        QTest::newRow("own DAT in upper case, folder mounted elsewhere") << true << "md1stin"
+                                                                         << "bound/MD1STIN.DAT"
+                                                                         << "bind"
+                                                                         << "refused";
+        QTest::newRow("background in another case, folder mounted elsewhere") << true << "md1stin"
+                                                                              << "bound/md1stin.MIM"
+                                                                              << "bind"
+                                                                              << "refused";
+#endif
     }
     void folderSaveAsKeepsTheFolderNames()
     {
@@ -1048,10 +1064,16 @@ private slots:
         }
         QDir().mkpath(path(QStringLiteral("out")));
         const QString own = folder + QLatin1Char('/') + shown + QStringLiteral(".dat");
-        if (link == QLatin1String("hard"))
+        std::unique_ptr<BindMount> mount;
+        if (link == QLatin1String("hard")) {
             QVERIFY(hardLink(own, path(typed)));
-        else if (link == QLatin1String("symbolic"))
+        } else if (link == QLatin1String("symbolic")) {
             QVERIFY(QFile::link(own, path(typed)));
+        } else if (link == QLatin1String("bind")) {
+            mount = std::make_unique<BindMount>(folder, path(QStringLiteral("bound")));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         auto w = window();
         w->ouvrir(folder, true);
         edit(w.get(), shown);
@@ -1080,7 +1102,7 @@ private slots:
             QCOMPARE(reread.getNbTexts(), 1);
             QCOMPARE(w->getField()->isModified(), outcome == QLatin1String("copy"));
         }
-        if (!link.isEmpty())
+        if (link == QLatin1String("hard") || link == QLatin1String("symbolic"))
             QCOMPARE(readFile(path(typed)), before);
         QStringList expected = files;
         if (outcome == QLatin1String("copy")) {

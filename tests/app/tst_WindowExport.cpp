@@ -9,6 +9,7 @@
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempAppDir.h"
@@ -471,6 +472,17 @@ private slots:
         QTest::newRow("symbolic link to own DAT") << "out/link.DAT"
                                                   << "symbolic" << true;
 #endif
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder.
+        QTest::newRow("own DAT, folder mounted elsewhere") << "bound/md1stin.dat"
+                                                           << "bind" << false;
+        QTest::newRow("own DAT in upper case, folder mounted elsewhere") << "bound/MD1STIN.DAT"
+                                                                         << "bind" << true;
+        QTest::newRow("background in another case, folder mounted elsewhere") << "bound/md1stin.MIM"
+                                                                              << "bind" << true;
+        QTest::newRow("other field's DAT, folder mounted elsewhere") << "bound/md1_1.dat"
+                                                                     << "bind" << true;
+#endif
     }
     void exportKeepsTheFolderNames()
     {
@@ -481,10 +493,16 @@ private slots:
         QVERIFY(writeLowerCaseFolder(folder));
         QDir().mkpath(path(QStringLiteral("out")));
         const QString own = folder + QStringLiteral("/md1stin.dat");
-        if (link == QLatin1String("hard"))
+        std::unique_ptr<BindMount> mount;
+        if (link == QLatin1String("hard")) {
             QVERIFY(hardLink(own, path(typed)));
-        else if (link == QLatin1String("symbolic"))
+        } else if (link == QLatin1String("symbolic")) {
             QVERIFY(QFile::link(own, path(typed)));
+        } else if (link == QLatin1String("bind")) {
+            mount = std::make_unique<BindMount>(folder, path(QStringLiteral("bound")));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         auto w = window(m_dialogs);
         w->ouvrir(folder, true);
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
@@ -514,7 +532,7 @@ private slots:
             QCOMPARE(int(reread.openDat(readFile(own))), 0);
             QCOMPARE(reread.grpScripts.size(), 1);
         }
-        if (!link.isEmpty())
+        if (link == QLatin1String("hard") || link == QLatin1String("symbolic"))
             QCOMPARE(readFile(path(typed)), before);
         QVERIFY(w->getField()->isModified());
         QCOMPARE(m_dialogs->dirs.last(), folder + QStringLiteral("/md1stin"));

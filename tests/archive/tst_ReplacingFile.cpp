@@ -1,5 +1,6 @@
 #include "archive/ReplacingFile.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FileSizeLimit.h"
 
 #include <QBuffer>
@@ -382,6 +383,27 @@ private slots:
         QCOMPARE(ReplacingFile::resolve(a), a);
 #endif
     }
+
+#ifdef Q_OS_LINUX
+    // One folder mounted on a second path is one folder: its entries are the same entries there,
+    // though the canonical paths differ.
+    void sameEntryThroughAMount()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("field"));
+        const QString own = m_dir.filePath("field/md1stin.dat");
+        QVERIFY(writeFile(own, "a"));
+        BindMount mount(m_dir.filePath("field"), m_dir.filePath("bound"));
+        if (!mount.isMounted())
+            QSKIP("This process may not mount a folder.");
+        const QString bound = m_dir.filePath("bound/md1stin.dat");
+        QVERIFY(QFileInfo(bound).canonicalFilePath() != QFileInfo(own).canonicalFilePath());
+        QVERIFY(ReplacingFile::sameFile(m_dir.filePath("field"), m_dir.filePath("bound")));
+        QVERIFY(ReplacingFile::sameEntry(own, bound));
+        QVERIFY(ReplacingFile::sameEntry(m_dir.filePath("field/new.dat"), m_dir.filePath("bound/new.dat")));
+        QVERIFY(!ReplacingFile::sameEntry(own, m_dir.filePath("bound/MD1STIN.DAT")));
+        QVERIFY(!ReplacingFile::sameEntry(own, m_dir.filePath("elsewhere/md1stin.dat")));
+    }
+#endif
 
 private:
     QTemporaryDir m_dir;
