@@ -866,8 +866,15 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     }
 
     // Written whole and checked beside the target before it takes its place: a write cut short
-    // leaves the field's own file as it was.
-    ReplacingFile out(ReplacingFile::resolve(target));
+    // leaves the field's own file as it was. The own file is replaced as a save in place replaces
+    // it, only where the file listed still is; a new file never replaces one put there meanwhile.
+    if (ontoSource) {
+        const quint8 code = fieldArchive->replaceDatFile(field, fresh);
+        saveError = fieldArchive->errorString();
+        return code;
+    }
+    ReplacingFile out(target);
+    out.requireTarget(FileEntry());
     if (!out.open())
         return 2;
     out.write(fresh);
@@ -876,7 +883,7 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 
 bool Window::isOwnDatFile(const QString &target) const
 {
-    return ReplacingFile::sameEntry(target, fieldArchive->datPath(field));
+    return fieldArchive->isOwnDatFile(target, field);
 }
 
 QString Window::withExtension(const QString &typed, const QString &extension)

@@ -78,6 +78,7 @@ void Window::exporter()
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.
+    const bool ownFile = fieldArchive->isOwnDatFile(path, field);
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     fieldArchive->close();
     const int code =
@@ -85,6 +86,9 @@ void Window::exporter()
     switch (code) {
     case 0:
         Config::setValue(QLatin1String(Config::exportPath), folderOf(path));
+        // Written onto the field's own file, the export is that file from now on.
+        if (ownFile)
+            fieldArchive->datFileRewritten(field);
         break;
     case 1:
         showError(tr("L'archive Lgp est inaccessible"));

@@ -200,7 +200,7 @@ struct FieldArchive::Listing
 {
     QList<Field *> fields;
     QList<FieldListRow> rows;
-    QHash<const Field *, QString> fileNames;
+    QHash<const Field *, ListedFile> fileNames;
     QMap<QString, quint32> tutorialOffsets;
     QList<QByteArray> maplists;
 
@@ -263,7 +263,7 @@ void FieldArchive::clearFields()
     tutorialOffsets.clear();
     indexByName.clear();
     indexByIdText.clear();
-    datFileNames.clear();
+    datFiles.clear();
 }
 
 bool FieldArchive::isAllOpened() const
@@ -365,7 +365,7 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
     indexByIdText.fill(listing.rows);
     fileList = listing.fields;
     listing.fields.clear();
-    datFileNames = listing.fileNames;
+    datFiles = listing.fileNames;
     // The window passes an empty list: it then shares the rows instead of copying them.
     if (items.isEmpty())
         items = listing.rows;
@@ -389,8 +389,10 @@ void FieldArchive::addField(Listing &listing, Field *field, const QString &shown
     row.name = shownName;
     row.index = int(listing.fields.size());
     listing.fields.append(field);
+    // What the name holds now is the file a save may replace: another file put there later, or a
+    // link, is not this field's.
     if (!fileName.isEmpty())
-        listing.fileNames.insert(field, fileName);
+        listing.fileNames.insert(field, {fileName, FileEntry::at(fieldDir->filePath(fileName))});
 }
 
 void FieldArchive::listFolder(Listing &listing)
@@ -583,13 +585,41 @@ QString FieldArchive::datPath(Field *field) const
     // A listed field keeps the file it was listed from, even once that file is gone: any other file
     // found by its name (a twin in another case, a link the listing left out) may be another field's,
     // which would be read, and saved over, in its place.
-    QString fileName = datFileNames.value(field);
+    QString fileName = datFiles.value(field).name;
     if (fileName.isEmpty()) {
         const QString wanted = field->getName().toUpper() + QLatin1String(".DAT");
         const QString found = AppPath::findNoCase(*fieldDir, wanted);
         fileName = found.isEmpty() ? wanted : found;
     }
     return chemin() + fileName;
+}
+
+bool FieldArchive::isListedFile(Field *field, const FileEntry &entry) const
+{
+    const auto listed = datFiles.constFind(field);
+    // A field listed by no file name of its own takes a plain file found by its name.
+    if (listed == datFiles.cend())
+        return entry.kind == FileEntry::File;
+    return entry.isSameFile(listed->entry);
+}
+
+bool FieldArchive::holdsListedFile(Field *field) const
+{
+    const FileEntry now = FileEntry::at(datPath(field));
+    return now.kind == FileEntry::Missing || isListedFile(field, now);
+}
+
+bool FieldArchive::isOwnDatFile(const QString &path, Field *field) const
+{
+    return fieldDir && field && fileList.contains(field) && ReplacingFile::sameEntry(path, datPath(field)) &&
+           holdsListedFile(field);
+}
+
+void FieldArchive::datFileRewritten(Field *field)
+{
+    const auto listed = datFiles.find(field);
+    if (fieldDir && listed != datFiles.end())
+        listed->entry = FileEntry::at(datPath(field));
 }
 
 QString FieldArchive::companionPath(Field *field, const QString &extension) const
@@ -666,8 +696,8 @@ bool FieldArchive::readsAsItsFile(const QString &path) const
     const QFileInfo info(path);
     const QString sourceFolder =
         fieldDir ? fieldDir->absolutePath() : QFileInfo(archiveFile->fileName()).absolutePath();
-    const QString folder = QFileInfo(sourceFolder).canonicalFilePath();
-    if (folder.isEmpty() || QFileInfo(info.absolutePath()).canonicalFilePath() != folder)
+    // The folder itself, however it is reached: another spelling, a link or another mount of it.
+    if (!ReplacingFile::sameFile(info.absolutePath(), sourceFolder))
         return false;
     const QString name = info.fileName();
     const int dot = int(name.lastIndexOf(QLatin1Char('.')));
@@ -698,8 +728,10 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
     if (path.isEmpty())
         return false;
     const bool psFiles = fieldDir || isDatFile();
+    // In a folder, only while the name still holds the file listed there: a link or another file
+    // put there since is not the field's.
     if (own && fileList.contains(own) && psFiles &&
-        ReplacingFile::sameEntry(path, fieldDir ? datPath(own) : archiveFile->fileName()))
+        (fieldDir ? isOwnDatFile(path, own) : ReplacingFile::sameEntry(path, archiveFile->fileName())))
         return false;
     // A write goes where the path's links end, whether that file exists yet or not.
     QFileInfo end(path);
@@ -775,6 +807,16 @@ quint8 FieldArchive::failedAt(quint8 code, const Field *field, const QString &fi
         file.isEmpty() ? field->getName() : tr("%1 (%2)").arg(field->getName(), QDir::toNativeSeparators(file));
     saveError = tr("Écran concerné : %1\nAucun écran n'a été enregistré.").arg(where);
     return code;
+}
+
+quint8 FieldArchive::replacedSinceListed(const Field *field, const QString &file)
+{
+    saveError = tr("Le fichier %1 de l'écran %2 n'est plus celui que le dossier contenait à son ouverture : il a "
+                   "été remplacé depuis (par un lien, un dossier ou un autre fichier), et l'écran n'est jamais "
+                   "écrit ailleurs que dans son propre fichier.\n\nAucun écran n'a été enregistré. Remettez le "
+                   "fichier d'origine à sa place, ou exportez les écrans modifiés un par un (« Exporter... »).")
+                    .arg(QDir::toNativeSeparators(file), field->getName());
+    return 5;
 }
 
 quint8 FieldArchive::save(QString path)
@@ -996,16 +1038,27 @@ quint8 FieldArchive::savePs(const QString &path)
         Field *field;
         QString target;
         QByteArray bytes;
+        FileEntry listed; // in a folder, what the target must still hold when it is replaced
     };
     QList<Pending> pending;
     for (int j = 0; j < n; ++j) {
         Field *field = fileList.at(j);
         if (!field->isOpen() || !field->isModified())
             continue;
-        const QString target = ReplacingFile::resolve(archiveFile ? archiveFile->fileName() : datPath(field));
+        // A folder's file is replaced under the name it was listed by, and only while that name holds
+        // the file listed: a link put there since is neither followed nor replaced, and another file
+        // (another field's, through a hard link) or a folder there is not written over.
+        const QString target = archiveFile ? ReplacingFile::resolve(archiveFile->fileName()) : datPath(field);
+        const FileEntry listed = fieldDir ? FileEntry::at(target) : FileEntry();
+        if (fieldDir && listed.kind != FileEntry::Missing && !isListedFile(field, listed))
+            return replacedSinceListed(field, target);
         QFile dat(target);
         if (!dat.open(QIODevice::ReadOnly))
             return failedAt(1, field, target);
+        // The bytes the field is rebuilt on are those of the file listed, whatever the name held
+        // meanwhile.
+        if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
+            return replacedSinceListed(field, target);
         const QByteArray old = readStoredFrom(&dat);
         dat.close();
         if (old.isEmpty())
@@ -1017,7 +1070,7 @@ quint8 FieldArchive::savePs(const QString &path)
         }
         if (!ReplacingFile::isReplaceable(target))
             return failedAt(4, field, target);
-        pending.append({j, field, target, fresh});
+        pending.append({j, field, target, fresh, listed});
     }
 
     // Then every new file is written whole beside its old one; only once all of them are complete
@@ -1025,9 +1078,20 @@ quint8 FieldArchive::savePs(const QString &path)
     std::vector<std::unique_ptr<ReplacingFile>> files;
     for (const Pending &p : std::as_const(pending)) {
         auto out = std::make_unique<ReplacingFile>(p.target);
+        if (fieldDir)
+            out->requireTarget(p.listed);
         if (!out->open() || !out->write(p.bytes) || !out->finish(p.bytes.size()))
             return failedAt(2, p.field, p.target);
         files.push_back(std::move(out));
+    }
+    // The files listed are looked for again before the first is replaced: a change found now
+    // leaves every file as it was.
+    if (fieldDir) {
+        for (const Pending &p : std::as_const(pending)) {
+            const FileEntry now = FileEntry::at(p.target);
+            if (now.kind != FileEntry::Missing && !now.isSameFile(p.listed))
+                return replacedSinceListed(p.field, p.target);
+        }
     }
 
     // A rename can still fail (the file was replaced by a folder meanwhile): the fields renamed before
@@ -1053,12 +1117,35 @@ quint8 FieldArchive::savePs(const QString &path)
                                                    .arg(names.join(QLatin1String(", "))));
                 return 4;
             }
+            // The new file is the field's own from now on.
+            datFileRewritten(p.field);
             written.append(p.field);
             ++next;
         }
         emit progress(j);
     }
     setSaved();
+    return 0;
+}
+
+quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
+{
+    saveError.clear();
+    if (!fieldDir || !fileList.contains(field))
+        return 6;
+    // As for a save in place: only where the file listed still is, or under its name once it is gone.
+    const QString target = datPath(field);
+    const FileEntry listed = FileEntry::at(target);
+    if (listed.kind != FileEntry::Missing && !isListedFile(field, listed))
+        return replacedSinceListed(field, target);
+    ReplacingFile out(target);
+    out.requireTarget(listed);
+    if (!out.open())
+        return 2;
+    out.write(bytes);
+    if (const quint8 code = commitCode(out.commit(bytes.size())))
+        return code;
+    datFileRewritten(field);
     return 0;
 }
 

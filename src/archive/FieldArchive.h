@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/ReplacingFile.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -66,8 +68,10 @@ public:
     // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
     // written whole, 3 source damaged, 4 the target could not be replaced, 5 refused (the archive's
-    // table, or a field or tutorial file that its format cannot hold), 6 read-only source or none.
-    // A folder's edited fields are all rebuilt and written aside before any file is replaced.
+    // table, a field or tutorial file that its format cannot hold, or a folder's DAT file replaced
+    // since it was listed), 6 read-only source or none.
+    // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
+    // each goes only where the file it was listed from still is (or, that file gone, under its name).
     quint8 save(QString path = QString());
     // What the user is told of the last save that failed, beyond what its code says: the field,
     // tutorial file or file it stopped at, and for a refusal (5) the reason and what can be done.
@@ -97,6 +101,17 @@ public:
     qint8 openField(Field *field);
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
+    // True when `path` names a folder field's DAT file under the name it was listed by, and that name
+    // still holds the file listed there or nothing: a write there takes the field's own file and no
+    // other, neither through a link nor over another file put there since.
+    bool isOwnDatFile(const QString &path, Field *field) const;
+    // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 2 when
+    // the new file could not be written whole, 4 when it could not take the file's place, 5 when
+    // that file was replaced since it was listed.
+    quint8 replaceDatFile(Field *field, const QByteArray &bytes);
+    // Tells the archive that this program has just written a folder field's DAT file anew under its
+    // own name (an export onto it): that file is the field's from now on.
+    void datFileRewritten(Field *field);
     // The name of the file a PlayStation field is read from, as it is on disk (in a folder or as the
     // single DAT file), or on a disc its name in upper case with ".DAT"; empty for an LGP archive.
     QString datFileName(Field *field) const;
@@ -112,7 +127,8 @@ public:
     // yet that the source would list or read as one of those files, compared without case as its
     // listing and lookups compare names: written, it would become a twin of a field or a field's new
     // background. `own`, when given, may be written over its own DAT file under that file's own name
-    // (not through a link), which is then not counted.
+    // (not through a link, and in a folder only while that name holds the file listed there), which
+    // is then not counted.
     bool isSourceFile(const QString &path, Field *own = nullptr) const;
 
     // The tutorial entry serving the field named `fieldName`, loaded on first use; null when none.
@@ -179,6 +195,12 @@ private:
     // Sets what the user is told of a save that failed at `field` (read from `file`, when given) and
     // returns `code`.
     quint8 failedAt(quint8 code, const Field *field, const QString &file = QString());
+    // The refusal of a folder field whose DAT file `file` was replaced since it was listed: 5.
+    quint8 replacedSinceListed(const Field *field, const QString &file);
+    // True when `entry` is the file a folder field was listed from.
+    bool isListedFile(Field *field, const FileEntry &entry) const;
+    // True when the name a folder field was listed by holds the file listed or nothing.
+    bool holdsListedFile(Field *field) const;
     // Every file of the kinds an open folder reads (DAT, MIM, BSX), whatever its case, links included.
     QStringList folderFiles() const;
 
@@ -198,8 +220,13 @@ private:
     QMap<QString, TutData *> loadedTutorials;
     bool isDat = false;
 
-    // The real name on disk of each field's DAT file in a folder, as listed.
-    QHash<const Field *, QString> datFileNames;
+    // A folder field's DAT file as listed: its real name on disk, and what that name held then.
+    struct ListedFile
+    {
+        QString name;
+        FileEntry entry;
+    };
+    QHash<const Field *, ListedFile> datFiles;
     bool busy = false;
     QString saveError;
 };

@@ -130,6 +130,14 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
         cancel();
         return ReplaceFailed;
     }
+    // Looked at again right before the rename: the rename replaces whatever the name then holds.
+    if (m_targetRequired) {
+        const FileEntry now = FileEntry::at(m_target);
+        if (now.kind != FileEntry::Missing && !now.isSameFile(m_requiredTarget)) {
+            cancel();
+            return ReplaceFailed;
+        }
+    }
     std::error_code error;
     std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), error);
@@ -141,6 +149,12 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     m_done = true;
     removeLeftovers();
     return Committed;
+}
+
+void ReplacingFile::requireTarget(const FileEntry &entry)
+{
+    m_targetRequired = true;
+    m_requiredTarget = entry;
 }
 
 void ReplacingFile::removeLeftovers() const
@@ -168,6 +182,46 @@ void ReplacingFile::cancel()
     m_done = true;
     m_file.close();
     m_file.remove();
+}
+
+FileEntry FileEntry::at(const QString &path)
+{
+    FileEntry entry;
+    if (path.isEmpty())
+        return entry;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    if (info.isSymLink() || info.isJunction())
+        entry.kind = Other;
+    else if (info.exists())
+        entry.kind = info.isFile() ? File : Other;
+#else
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return entry;
+    entry.kind = S_ISREG(st.st_mode) ? File : Other;
+    entry.device = quint64(st.st_dev);
+    entry.inode = quint64(st.st_ino);
+#endif
+    return entry;
+}
+
+FileEntry FileEntry::ofHandle(int handle)
+{
+    FileEntry entry;
+    if (handle < 0)
+        return entry;
+#ifdef Q_OS_WIN
+    entry.kind = File;
+#else
+    struct stat st;
+    if (::fstat(handle, &st) != 0)
+        return entry;
+    entry.kind = S_ISREG(st.st_mode) ? File : Other;
+    entry.device = quint64(st.st_dev);
+    entry.inode = quint64(st.st_ino);
+#endif
+    return entry;
 }
 
 bool ReplacingFile::sameFile(const QString &a, const QString &b)
@@ -199,8 +253,7 @@ bool ReplacingFile::sameEntry(const QString &a, const QString &b)
 #endif
     if (ia.fileName().isEmpty() || ia.fileName().compare(ib.fileName(), cs) != 0)
         return false;
-    const QString folder = QFileInfo(ia.absolutePath()).canonicalFilePath();
-    return !folder.isEmpty() && folder.compare(QFileInfo(ib.absolutePath()).canonicalFilePath(), cs) == 0;
+    return sameFile(ia.absolutePath(), ib.absolutePath());
 }
 
 QString ReplacingFile::resolve(const QString &path)

@@ -5,6 +5,27 @@
 
 class QIODevice;
 
+// What a name in a folder is, links not followed: nothing, a regular file and which one (its device
+// and inode), or anything else (a link, a folder, a device). A write that must go to one file checks
+// that its name still holds that file, so that it never goes through a link, nor over another file,
+// put there since.
+struct FileEntry
+{
+    enum Kind { Missing, File, Other };
+    Kind kind = Missing;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    static FileEntry at(const QString &path);
+    // The file an open handle reads, whatever name or link led to it.
+    static FileEntry ofHandle(int handle);
+    // True when both are one regular file.
+    bool isSameFile(const FileEntry &other) const
+    {
+        return kind == File && other.kind == File && device == other.device && inode == other.inode;
+    }
+};
+
 // A new version of a file, written whole into a temporary file in the target's own folder and then
 // renamed over the target in one step, so that the old version stays as it was until the new one is
 // complete and checked. Every write is checked; the first failure sticks, and commit() then refuses.
@@ -45,12 +66,17 @@ public:
     Result commit(qint64 expectedSize);
     // Drops the temporary file.
     void cancel();
+    // The target's name must still hold `entry` when the new file takes its place (or hold nothing:
+    // the new file then takes the name); commit() leaves anything else there as it is (a link is
+    // never replaced nor followed) and fails with ReplaceFailed.
+    void requireTarget(const FileEntry &entry);
 
-    // True when both paths name one existing file (the same file on disk, not the same text).
+    // True when both paths name one existing file or folder (the same one on disk, not the same
+    // text): a folder reached through a link or mounted on another path is the same folder.
     static bool sameFile(const QString &a, const QString &b);
     // True when both paths name one entry of one folder: the same name in the same folder, however
-    // the folder is spelled or reached. Another link to the file is another entry: replacing it
-    // leaves this one as it was.
+    // the folder is spelled or reached (a link, a mount). Another link to the file is another entry:
+    // replacing it leaves this one as it was.
     static bool sameEntry(const QString &a, const QString &b);
     // The file that a save to `path` replaces: the end of its symbolic links when it is one, so that
     // a link keeps pointing at the saved file; otherwise `path` itself.
@@ -71,4 +97,6 @@ private:
     bool m_done = false;
     bool m_finished = false;
     qint64 m_finishedSize = -1;
+    bool m_targetRequired = false;
+    FileEntry m_requiredTarget;
 };

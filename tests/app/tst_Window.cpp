@@ -19,6 +19,7 @@
 #include "script_ui/ScriptList.h"
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
@@ -1030,6 +1031,21 @@ private slots:
                                                   << "symbolic"
                                                   << "refused";
 #endif
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder.
+        QTest::newRow("own DAT, folder mounted elsewhere") << true << "md1stin"
+                                                           << "bound/md1stin.dat"
+                                                           << "bind"
+                                                           << "in place";
+        QTest::newRow("own DAT in upper case, folder mounted elsewhere") << true << "md1stin"
+                                                                         << "bound/MD1STIN.DAT"
+                                                                         << "bind"
+                                                                         << "refused";
+        QTest::newRow("background in another case, folder mounted elsewhere") << true << "md1stin"
+                                                                              << "bound/md1stin.MIM"
+                                                                              << "bind"
+                                                                              << "refused";
+#endif
     }
     void folderSaveAsKeepsTheFolderNames()
     {
@@ -1048,10 +1064,16 @@ private slots:
         }
         QDir().mkpath(path(QStringLiteral("out")));
         const QString own = folder + QLatin1Char('/') + shown + QStringLiteral(".dat");
-        if (link == QLatin1String("hard"))
+        std::unique_ptr<BindMount> mount;
+        if (link == QLatin1String("hard")) {
             QVERIFY(hardLink(own, path(typed)));
-        else if (link == QLatin1String("symbolic"))
+        } else if (link == QLatin1String("symbolic")) {
             QVERIFY(QFile::link(own, path(typed)));
+        } else if (link == QLatin1String("bind")) {
+            mount = std::make_unique<BindMount>(folder, path(QStringLiteral("bound")));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         auto w = window();
         w->ouvrir(folder, true);
         edit(w.get(), shown);
@@ -1080,7 +1102,7 @@ private slots:
             QCOMPARE(reread.getNbTexts(), 1);
             QCOMPARE(w->getField()->isModified(), outcome == QLatin1String("copy"));
         }
-        if (!link.isEmpty())
+        if (link == QLatin1String("hard") || link == QLatin1String("symbolic"))
             QCOMPARE(readFile(path(typed)), before);
         QStringList expected = files;
         if (outcome == QLatin1String("copy")) {
@@ -1133,6 +1155,61 @@ private slots:
         QVERIFY(readFile(folder + QStringLiteral("/md1stin.dat")) != datField(1));
         QCOMPARE(readFile(folder + QStringLiteral("/MD1STIN.DAT")), datField(3));
         QVERIFY(!w->getField()->isModified());
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A folder whose SECOND.DAT was replaced, while open, by a link to FIRST.DAT: the save writes
+    // neither file, says why, and every edit keeps its mark, whether FIRST was edited too or not.
+    // Saved under its own name, SECOND is refused as a file of the open source.
+    void folderSaveNeverWritesThroughALinkPutThere_data()
+    {
+        QTest::addColumn<bool>("firstEdited");
+        QTest::addColumn<bool>("saveAs"); // SECOND saved under its own name instead
+        QTest::newRow("both edited") << true << false;
+        QTest::newRow("SECOND edited") << false << false;
+        QTest::newRow("SECOND saved under its own name") << false << true;
+    }
+    void folderSaveNeverWritesThroughALinkPutThere()
+    {
+        QFETCH(bool, firstEdited);
+        QFETCH(bool, saveAs);
+        auto w = window();
+        const QString folder = writeFolder({"FIRST.DAT", "SECOND.DAT"});
+        const QString first = folder + QStringLiteral("/FIRST.DAT");
+        const QString second = folder + QStringLiteral("/SECOND.DAT");
+        w->ouvrir(folder, true);
+        if (firstEdited)
+            edit(w.get(), QStringLiteral("first"));
+        edit(w.get(), QStringLiteral("second"));
+        w->getField()->insertText(0);
+        QVERIFY(QFile::remove(second));
+        QVERIFY(QFile::link(first, second));
+
+        if (saveAs) {
+            m_dialogs->answers = {QMessageBox::Yes};
+            m_dialogs->nextPath = second;
+            action(w.get(), "actionSaveAs")->trigger();
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
+        } else {
+            action(w.get(), "actionSave")->trigger();
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QVERIFY2(m_dialogs->warnings.first().text.startsWith(
+                         QStringLiteral("Le fichier %1 de l'écran SECOND n'est plus celui que le dossier contenait "
+                                        "à son ouverture")
+                             .arg(second)),
+                     qPrintable(m_dialogs->warnings.first().text));
+        }
+        QCOMPARE(readFile(first), datField(1));
+        QVERIFY(QFileInfo(second).isSymLink());
+        QCOMPARE(entries(folder), QStringList({"FIRST.DAT", "SECOND.DAT"}));
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("second")), red);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("first")), firstEdited ? red : QColor(Qt::black));
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
     }
 #endif
 
@@ -1344,9 +1421,10 @@ private slots:
         w->ouvrir(folder, true);
         for (const char *name : {"first", "second", "third"})
             edit(w.get(), QLatin1String(name));
+        const QString away = path(QStringLiteral("SECOND.DAT"));
         const QMetaObject::Connection turn =
             connect(w->getFieldArchive(), &FieldArchive::progress, this, [&](int value) {
-                if (value == 0 && QFile::remove(second))
+                if (value == 0 && QFile::rename(second, away))
                     QDir(folder).mkdir(QStringLiteral("SECOND.DAT"));
             });
         action(w.get(), "actionSave")->trigger();
@@ -1367,7 +1445,7 @@ private slots:
 
         // Once the file is back, the next save writes the other two.
         QVERIFY(QDir(folder).rmdir(QStringLiteral("SECOND.DAT")));
-        QVERIFY(writeFile(second, datField(1)));
+        QVERIFY(QFile::rename(away, second));
         action(w.get(), "actionSave")->trigger();
         QCOMPARE(m_dialogs->warnings.size(), 1);
         for (const char *name : {"first", "second", "third"})

@@ -9,6 +9,7 @@
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempAppDir.h"
@@ -471,6 +472,17 @@ private slots:
         QTest::newRow("symbolic link to own DAT") << "out/link.DAT"
                                                   << "symbolic" << true;
 #endif
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder.
+        QTest::newRow("own DAT, folder mounted elsewhere") << "bound/md1stin.dat"
+                                                           << "bind" << false;
+        QTest::newRow("own DAT in upper case, folder mounted elsewhere") << "bound/MD1STIN.DAT"
+                                                                         << "bind" << true;
+        QTest::newRow("background in another case, folder mounted elsewhere") << "bound/md1stin.MIM"
+                                                                              << "bind" << true;
+        QTest::newRow("other field's DAT, folder mounted elsewhere") << "bound/md1_1.dat"
+                                                                     << "bind" << true;
+#endif
     }
     void exportKeepsTheFolderNames()
     {
@@ -481,10 +493,16 @@ private slots:
         QVERIFY(writeLowerCaseFolder(folder));
         QDir().mkpath(path(QStringLiteral("out")));
         const QString own = folder + QStringLiteral("/md1stin.dat");
-        if (link == QLatin1String("hard"))
+        std::unique_ptr<BindMount> mount;
+        if (link == QLatin1String("hard")) {
             QVERIFY(hardLink(own, path(typed)));
-        else if (link == QLatin1String("symbolic"))
+        } else if (link == QLatin1String("symbolic")) {
             QVERIFY(QFile::link(own, path(typed)));
+        } else if (link == QLatin1String("bind")) {
+            mount = std::make_unique<BindMount>(folder, path(QStringLiteral("bound")));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         auto w = window(m_dialogs);
         w->ouvrir(folder, true);
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
@@ -514,7 +532,7 @@ private slots:
             QCOMPARE(int(reread.openDat(readFile(own))), 0);
             QCOMPARE(reread.grpScripts.size(), 1);
         }
-        if (!link.isEmpty())
+        if (link == QLatin1String("hard") || link == QLatin1String("symbolic"))
             QCOMPARE(readFile(path(typed)), before);
         QVERIFY(w->getField()->isModified());
         QCOMPARE(m_dialogs->dirs.last(), folder + QStringLiteral("/md1stin"));
@@ -544,7 +562,40 @@ private slots:
         Field reread(QStringLiteral("md1stin"));
         QCOMPARE(int(reread.openDat(readFile(own))), 0);
         QCOMPARE(reread.grpScripts.size(), 1);
+
+        // The file exported is the field's own from now on: the save goes there.
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(!w->getField()->isModified());
+        Field saved(QStringLiteral("md1stin"));
+        QCOMPARE(int(saved.openDat(readFile(own))), 0);
+        QCOMPARE(saved.getAuthor(), QStringLiteral("autre"));
     }
+
+#ifdef Q_OS_UNIX
+    // The field's own file replaced, while the folder is open, by a link to another field's file is
+    // no longer the field's: an export onto its name is refused and neither file is written.
+    void exportOntoOwnFileReplacedByALink()
+    {
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QString other = path(QStringLiteral("field/MD1_1.DAT"));
+        QVERIFY(QFile::remove(own));
+        QVERIFY(QFile::link(other, own));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(other), datField(3));
+        QVERIFY(QFileInfo(own).isSymLink());
+        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+    }
+#endif
 
     // The import dialog's model-list box by source and filter; the file is read by its name alone.
     void importModelsBox_data()

@@ -4,6 +4,7 @@
 #include "model/Field.h"
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
@@ -470,6 +471,33 @@ private slots:
         QTest::newRow("symbolic link to the DAT file") << false << "out/link.dat" << true << "symbolic"
                                                        << "field/md1stin.dat" << true;
 #endif
+#ifdef Q_OS_LINUX
+        // The same folder mounted on another path: its names are told by the folder's identity, not
+        // by the text of its canonical path.
+        QTest::newRow("own DAT, folder mounted elsewhere") << true << "bound/md1stin.dat" << true << "bind"
+                                                           << "field" << false;
+        QTest::newRow("own DAT, folder mounted elsewhere, for another write")
+            << true << "bound/md1stin.dat" << false << "bind"
+            << "field" << true;
+        QTest::newRow("own DAT in upper case, folder mounted elsewhere")
+            << true << "bound/MD1STIN.DAT" << true << "bind"
+            << "field" << true;
+        QTest::newRow("background in another case, folder mounted elsewhere")
+            << true << "bound/md1stin.MIM" << true << "bind"
+            << "field" << true;
+        QTest::newRow("background a field does not have yet, folder mounted elsewhere")
+            << true << "bound/MD1_1.MIM" << false << "bind"
+            << "field" << true;
+        QTest::newRow("other field's DAT, folder mounted elsewhere") << true << "bound/md1_1.dat" << true << "bind"
+                                                                     << "field" << true;
+        QTest::newRow("new field, folder mounted elsewhere") << true << "bound/NEW.DAT" << true << "bind"
+                                                             << "field" << false;
+        QTest::newRow("DAT file itself, folder mounted elsewhere") << false << "bound/md1stin.dat" << true << "bind"
+                                                                   << "field" << false;
+        QTest::newRow("DAT file's background in upper case, folder mounted elsewhere")
+            << false << "bound/MD1STIN.MIM" << true << "bind"
+            << "field" << true;
+#endif
     }
     void sourceFiles()
     {
@@ -481,12 +509,18 @@ private slots:
         QFETCH(bool, source);
         QVERIFY(writeLowerCaseFolder(path("field")));
         QVERIFY(QDir().mkpath(path("out")));
-        if (link == QLatin1String("hard"))
+        std::unique_ptr<BindMount> mount;
+        if (link == QLatin1String("bind")) {
+            mount = std::make_unique<BindMount>(path(to), path(typed.section(QLatin1Char('/'), 0, 0)));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        } else if (link == QLatin1String("hard")) {
             QVERIFY(hardLink(path(to), path(typed)));
-        else if (link == QLatin1String("symbolic"))
+        } else if (link == QLatin1String("symbolic")) {
             QVERIFY(QFile::link(path(to), path(typed)));
-        else if (link == QLatin1String("symbolic folder"))
+        } else if (link == QLatin1String("symbolic folder")) {
             QVERIFY(QFile::link(path(to), path(typed.section(QLatin1Char('/'), 0, 0))));
+        }
         const QStringList before = entries(path("field"));
         auto archive = folder ? listed(path("field"), true) : listed(path("field/md1stin.dat"));
         QVERIFY(archive);

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 using namespace ArchiveFixture;
@@ -58,6 +60,17 @@ QString fieldRefused(const QString &name, const QString &reason)
     return QStringLiteral("L'écran %1 ne peut pas être enregistré :\n%2\n\nAucun écran n'a été enregistré. "
                           "Corrigez celui-ci (ou annulez ses changements), puis enregistrez de nouveau.")
         .arg(name, reason);
+}
+
+// What a folder save tells of a field whose file was replaced since the folder was listed.
+QString replacedSinceListed(const QString &name, const QString &file)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 n'est plus celui que le dossier contenait à son ouverture : "
+                          "il a été remplacé depuis (par un lien, un dossier ou un autre fichier), et l'écran n'est "
+                          "jamais écrit ailleurs que dans son propre fichier.\n\nAucun écran n'a été enregistré. "
+                          "Remettez le fichier d'origine à sa place, ou exportez les écrans modifiés un par un "
+                          "(« Exporter... »).")
+        .arg(file, name);
 }
 } // namespace
 
@@ -1042,6 +1055,145 @@ private slots:
         QCOMPARE(readFile(path(other)), datField(3));
         QCOMPARE(entries(m_dir->path()), files);
         QVERIFY(lower->isModified());
+    }
+#endif
+
+#ifdef Q_OS_UNIX
+    // A folder field's file is written only where the file listed still is. SECOND.DAT replaced,
+    // while the folder is open, by a link to FIRST.DAT (or to SECOND's own file moved away), a hard
+    // link to FIRST.DAT, a folder or another file is neither written through nor replaced, and
+    // nothing else is written either: the save is refused, says why, and every edit keeps its mark.
+    void folderWritesOnlyTheListedFiles_data()
+    {
+        QTest::addColumn<QString>("replacement"); // what SECOND.DAT becomes
+        QTest::addColumn<bool>("firstEdited");
+        for (const bool firstEdited : {true, false}) {
+            const char *edits = firstEdited ? "both edited" : "SECOND edited";
+            QTest::addRow("symbolic link to FIRST, %s", edits) << "symbolic link" << firstEdited;
+            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited;
+        }
+        QTest::newRow("symbolic link to its own file moved away") << "moved" << true;
+        QTest::newRow("folder") << "folder" << true;
+        QTest::newRow("another file") << "another file" << true;
+    }
+    void folderWritesOnlyTheListedFiles()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(bool, firstEdited);
+        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+        QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
+        QVERIFY(QDir(m_dir->path()).mkdir("away"));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        Field *first = firstEdited ? edit(*archive, "FIRST", 1) : archive->field(archive->indexOfField("FIRST"));
+        Field *second = edit(*archive, "SECOND", 1);
+        QVERIFY(first && second);
+
+        const QString own = path("SECOND.DAT");
+        if (replacement == "moved") {
+            QVERIFY(QFile::rename(own, path("away/SECOND.DAT")));
+            QVERIFY(QFile::link(path("away/SECOND.DAT"), own));
+        } else if (replacement == "another file") {
+            QVERIFY(writeFile(path("away/copy"), datField(2)));
+            QVERIFY(std::rename(QFile::encodeName(path("away/copy")).constData(), QFile::encodeName(own).constData()) ==
+                    0);
+        } else {
+            QVERIFY(QFile::remove(own));
+            if (replacement == "symbolic link")
+                QVERIFY(QFile::link(path("FIRST.DAT"), own));
+            else if (replacement == "hard link")
+                QVERIFY(hardLink(path("FIRST.DAT"), own));
+            else
+                QVERIFY(QDir(m_dir->path()).mkdir("SECOND.DAT"));
+        }
+        const QStringList files = entries(m_dir->path());
+        const QByteArray secondBytes = readFile(own);
+
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), replacedSinceListed(QStringLiteral("SECOND"), own));
+        QCOMPARE(readFile(path("FIRST.DAT")), datField(1));
+        QCOMPARE(readFile(own), secondBytes);
+        QCOMPARE(QFileInfo(own).isSymLink(), replacement == "symbolic link" || replacement == "moved");
+        QCOMPARE(entries(m_dir->path()), files);
+        QCOMPARE(entries(path("away")).size(), replacement == "moved" ? 1 : 0);
+        QCOMPARE(first->isModified(), firstEdited);
+        QVERIFY(second->isModified());
+    }
+
+    // The file listed is looked for again as each new file takes its place: a file replaced by a
+    // link to the file just written is left as it is, and its field keeps its mark while the one
+    // written is saved; a file gone by then is written as a new plain file under its name.
+    void folderRenameFindsTheListedFile_data()
+    {
+        QTest::addColumn<QString>("change"); // what becomes of the later file once the earlier is in
+        QTest::newRow("symbolic link to the file written") << "symbolic link";
+        QTest::newRow("gone") << "gone";
+    }
+    void folderRenameFindsTheListedFile()
+    {
+        QFETCH(QString, change);
+        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+        QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        Field *first = edit(*archive, "FIRST", 1);
+        Field *second = edit(*archive, "SECOND", 2);
+        QVERIFY(first && second);
+        // The listing's order is the file system's: the field written first is the one listed first.
+        const int earlyIndex = std::min(archive->indexOfField("FIRST"), archive->indexOfField("SECOND"));
+        Field *early = archive->field(earlyIndex, false);
+        Field *late = early == first ? second : first;
+        const QString earlyFile = path(early->getName() + ".DAT");
+        const QString lateFile = path(late->getName() + ".DAT");
+        bool changed = false;
+        connect(archive.get(), &FieldArchive::progress, this, [&](int value) {
+            if (value != earlyIndex || changed)
+                return;
+            changed = true;
+            QVERIFY(QFile::remove(lateFile));
+            if (change == "symbolic link")
+                QVERIFY(QFile::link(earlyFile, lateFile));
+        });
+
+        const quint8 code = save(*archive);
+        QVERIFY(changed);
+        QVERIFY(readFile(earlyFile) != datField(early == first ? 1 : 2));
+        Field reread(early->getName());
+        QCOMPARE(int(reread.openDat(readFile(earlyFile))), 0);
+        QCOMPARE(reread.getNbTexts(), early == first ? 1 : 2);
+        if (change == "gone") {
+            QCOMPARE(code, quint8(0));
+            QVERIFY(!QFileInfo(lateFile).isSymLink());
+            Field lateRead(late->getName());
+            QCOMPARE(int(lateRead.openDat(readFile(lateFile))), 0);
+            QCOMPARE(lateRead.getNbTexts(), late == first ? 1 : 2);
+        } else {
+            QCOMPARE(code, quint8(4));
+            QCOMPARE(archive->errorString(),
+                     QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nÉcrans enregistrés : "
+                                    "%3. Les autres écrans modifiés ne l'ont pas été.")
+                         .arg(lateFile, late->getName(), early->getName()));
+            QVERIFY(QFileInfo(lateFile).isSymLink());
+            QVERIFY(!early->isModified());
+            QVERIFY(late->isModified());
+        }
+        QCOMPARE(entries(m_dir->path()), QStringList({"FIRST.DAT", "SECOND.DAT"}));
+    }
+
+    // A save records the files it wrote as the fields' own: the next save writes them again.
+    void folderSavesTwice()
+    {
+        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "FIRST", 1));
+        QCOMPARE(save(*archive), quint8(0));
+        Field *field = edit(*archive, "FIRST", 1);
+        QVERIFY(field);
+        QCOMPARE(save(*archive), quint8(0));
+        Field reread(QStringLiteral("FIRST"));
+        QCOMPARE(int(reread.openDat(readFile(path("FIRST.DAT")))), 0);
+        QCOMPARE(reread.getNbTexts(), 2);
     }
 #endif
 

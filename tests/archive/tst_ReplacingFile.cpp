@@ -1,5 +1,6 @@
 #include "archive/ReplacingFile.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FileSizeLimit.h"
 
 #include <QBuffer>
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 using ArchiveFixture::entries;
 using ArchiveFixture::readFile;
@@ -261,6 +264,106 @@ private slots:
         QCOMPARE(entries(m_dir.path()), expected);
     }
 
+#ifdef Q_OS_UNIX
+    // A target that must still be a given file, or still be free: the new file takes the name while
+    // it holds that file or nothing, and anything else put there since is left as it is, a link and
+    // what it leads to included.
+    void requiredTarget_data()
+    {
+        QTest::addColumn<bool>("existed");  // the target was a file when required, else a free name
+        QTest::addColumn<QString>("since"); // what the target's name holds at the commit
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("the same file") << true << "same" << true;
+        QTest::newRow("gone") << true << "gone" << true;
+        QTest::newRow("symbolic link to another file") << true << "symbolic link" << false;
+        QTest::newRow("symbolic link to the file moved away") << true << "moved" << false;
+        QTest::newRow("hard link to another file") << true << "hard link" << false;
+        QTest::newRow("another file") << true << "another file" << false;
+        QTest::newRow("folder") << true << "folder" << false;
+        QTest::newRow("free name, still free") << false << "gone" << true;
+        QTest::newRow("free name, taken") << false << "another file" << false;
+        QTest::newRow("free name, symbolic link") << false << "symbolic link" << false;
+    }
+    void requiredTarget()
+    {
+        QFETCH(bool, existed);
+        QFETCH(QString, since);
+        QFETCH(bool, committed);
+        const QString target = m_dir.filePath("FIELD.DAT");
+        const QString other = m_dir.filePath("OTHER.DAT");
+        const QString moved = m_dir.filePath("moved");
+        QVERIFY(writeFile(other, "other"));
+        if (existed)
+            QVERIFY(writeFile(target, "old"));
+        const FileEntry required = FileEntry::at(target);
+        QCOMPARE(required.kind, existed ? FileEntry::File : FileEntry::Missing);
+
+        ReplacingFile out(target);
+        out.requireTarget(required);
+        QVERIFY(out.open());
+        QVERIFY(out.write("new"));
+        if (since == "moved") {
+            QVERIFY(QFile::rename(target, moved));
+            QVERIFY(QFile::link(moved, target));
+        } else if (since == "another file") {
+            QVERIFY(writeFile(m_dir.filePath("copy"), "copy"));
+            QVERIFY(std::rename(QFile::encodeName(m_dir.filePath("copy")).constData(),
+                                QFile::encodeName(target).constData()) == 0);
+        } else if (since != "same") {
+            QFile::remove(target);
+            if (since == "symbolic link")
+                QVERIFY(QFile::link(other, target));
+            else if (since == "hard link")
+                QVERIFY(ArchiveFixture::hardLink(other, target));
+            else if (since == "folder")
+                QVERIFY(QDir(m_dir.path()).mkdir("FIELD.DAT"));
+        }
+        const FileEntry before = FileEntry::at(target);
+        const QByteArray bytes = readFile(target);
+        // The temporary file goes either way.
+        QStringList files = entries(m_dir.path());
+        files.removeIf([](const QString &name) { return name.contains(".corvanetemp."); });
+
+        QCOMPARE(out.commit(3), committed ? ReplacingFile::Committed : ReplacingFile::ReplaceFailed);
+        const FileEntry after = FileEntry::at(target);
+        if (committed) {
+            QCOMPARE(after.kind, FileEntry::File);
+            QCOMPARE(readFile(target), QByteArray("new"));
+        } else {
+            QCOMPARE(after.kind, before.kind);
+            QCOMPARE(after.inode, before.inode);
+            QCOMPARE(readFile(target), bytes);
+            QCOMPARE(entries(m_dir.path()), files);
+        }
+        QCOMPARE(readFile(other), QByteArray("other"));
+        if (since == "moved")
+            QCOMPARE(readFile(moved), QByteArray("old"));
+    }
+
+    // An entry is told by what the name itself holds; a handle by the file it reads.
+    void fileEntries()
+    {
+        const QString file = m_dir.filePath("a.DAT");
+        QVERIFY(writeFile(file, "a"));
+        QVERIFY(QFile::link(file, m_dir.filePath("link.DAT")));
+        QVERIFY(ArchiveFixture::hardLink(file, m_dir.filePath("hard.DAT")));
+        QVERIFY(QDir(m_dir.path()).mkdir("folder"));
+        const FileEntry entry = FileEntry::at(file);
+        QCOMPARE(entry.kind, FileEntry::File);
+        QVERIFY(entry.isSameFile(FileEntry::at(m_dir.path() + "/./a.DAT")));
+        QVERIFY(entry.isSameFile(FileEntry::at(m_dir.filePath("hard.DAT"))));
+        QCOMPARE(FileEntry::at(m_dir.filePath("link.DAT")).kind, FileEntry::Other);
+        QCOMPARE(FileEntry::at(m_dir.filePath("folder")).kind, FileEntry::Other);
+        QCOMPARE(FileEntry::at(m_dir.filePath("missing")).kind, FileEntry::Missing);
+        QCOMPARE(FileEntry::at(QString()).kind, FileEntry::Missing);
+        QVERIFY(!FileEntry().isSameFile(FileEntry()));
+        QFile throughLink(m_dir.filePath("link.DAT"));
+        QVERIFY(throughLink.open(QIODevice::ReadOnly));
+        QVERIFY(entry.isSameFile(FileEntry::ofHandle(throughLink.handle())));
+        QCOMPARE(FileEntry::ofHandle(-1).kind, FileEntry::Missing);
+    }
+#endif
+
     void sameFile()
     {
         const QString a = m_dir.filePath("a.lgp");
@@ -280,6 +383,27 @@ private slots:
         QCOMPARE(ReplacingFile::resolve(a), a);
 #endif
     }
+
+#ifdef Q_OS_LINUX
+    // One folder mounted on a second path is one folder: its entries are the same entries there,
+    // though the canonical paths differ.
+    void sameEntryThroughAMount()
+    {
+        QVERIFY(QDir(m_dir.path()).mkdir("field"));
+        const QString own = m_dir.filePath("field/md1stin.dat");
+        QVERIFY(writeFile(own, "a"));
+        BindMount mount(m_dir.filePath("field"), m_dir.filePath("bound"));
+        if (!mount.isMounted())
+            QSKIP("This process may not mount a folder.");
+        const QString bound = m_dir.filePath("bound/md1stin.dat");
+        QVERIFY(QFileInfo(bound).canonicalFilePath() != QFileInfo(own).canonicalFilePath());
+        QVERIFY(ReplacingFile::sameFile(m_dir.filePath("field"), m_dir.filePath("bound")));
+        QVERIFY(ReplacingFile::sameEntry(own, bound));
+        QVERIFY(ReplacingFile::sameEntry(m_dir.filePath("field/new.dat"), m_dir.filePath("bound/new.dat")));
+        QVERIFY(!ReplacingFile::sameEntry(own, m_dir.filePath("bound/MD1STIN.DAT")));
+        QVERIFY(!ReplacingFile::sameEntry(own, m_dir.filePath("elsewhere/md1stin.dat")));
+    }
+#endif
 
 private:
     QTemporaryDir m_dir;

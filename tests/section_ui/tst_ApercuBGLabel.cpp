@@ -2,6 +2,7 @@
 #include "data/Config.h"
 #include "section_ui/ApercuBGLabel.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
@@ -245,6 +246,12 @@ private slots:
                                                 << "ps/TEST.MIM" << true;
         QTest::newRow("background in another case") << "ps/test.mim" << QString() << true;
         QTest::newRow("new file beside them") << "ps/bg.png" << QString() << false;
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder ("bound").
+        QTest::newRow("background in another case, folder mounted elsewhere") << "bound/test.mim" << QString() << true;
+        QTest::newRow("DAT file in another case, folder mounted elsewhere") << "bound/Test.dat" << QString() << true;
+        QTest::newRow("new file, folder mounted elsewhere") << "bound/bg.png" << QString() << false;
+#endif
     }
     void exportRefusesTheSourceFiles()
     {
@@ -256,6 +263,12 @@ private slots:
         std::unique_ptr<FieldArchive> archive =
             ArchiveFixture::psFolderOfOneField(dir.path(), dat({scriptSection({})}), QByteArray("mim"));
         QVERIFY(archive);
+        std::unique_ptr<BindMount> mount;
+        if (typed.startsWith(QLatin1String("bound/"))) {
+            mount = std::make_unique<BindMount>(dir.filePath("ps"), dir.filePath("bound"));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         m_label->setFieldArchive(archive.get());
         const QString path = dir.filePath(typed);
         if (!linkedTo.isEmpty())

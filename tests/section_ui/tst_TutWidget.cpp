@@ -5,6 +5,7 @@
 #include "model/TutData.h"
 #include "section_ui/TutWidget.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
@@ -639,6 +640,13 @@ private slots:
         QTest::newRow("DAT file in another case") << "ps/test.dat" << true;
         QTest::newRow("background in another case") << "ps/Test.Mim" << true;
         QTest::newRow("new file beside them") << "ps/son.akao" << false;
+#ifdef Q_OS_LINUX
+        // The folder mounted on another path is the same folder ("bound").
+        QTest::newRow("DAT file, folder mounted elsewhere") << "bound/TEST.DAT" << true;
+        QTest::newRow("DAT file in another case, folder mounted elsewhere") << "bound/test.dat" << true;
+        QTest::newRow("background in another case, folder mounted elsewhere") << "bound/Test.Mim" << true;
+        QTest::newRow("new file, folder mounted elsewhere") << "bound/son.akao" << false;
+#endif
     }
     void exportRefusesTheArchiveFiles()
     {
@@ -647,6 +655,12 @@ private slots:
         std::unique_ptr<FieldArchive> archive =
             ArchiveFixture::psFolderOfOneField(m_dir->path(), dat({scriptSection({})}), QByteArray("mim"));
         QVERIFY(archive);
+        std::unique_ptr<BindMount> mount;
+        if (target.startsWith(QLatin1String("bound/"))) {
+            mount = std::make_unique<BindMount>(path(QStringLiteral("ps")), path(QStringLiteral("bound")));
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a folder.");
+        }
         build({sound()});
         m_dialog->setFieldArchive(archive.get());
         list()->setCurrentRow(0);
