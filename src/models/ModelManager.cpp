@@ -82,7 +82,8 @@ QTreeWidgetItem *rowAt(QTreeWidget *list, const QPersistentModelIndex &index)
 ModelManager::ModelManager(Field *field, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint), modelLoader(field->getModelLoader()),
       unknownValues(modelLoader->modelValues), modelNames(modelLoader->modelNames), hrcNames(modelLoader->hrcNames),
-      modelScales(modelLoader->modelScales), animNames(modelLoader->animNames), lightColors(modelLoader->lightColors)
+      modelScales(modelLoader->modelScales), animNames(modelLoader->animNames), lightColors(modelLoader->lightColors),
+      modelOrigins(modelLoader->modelOrigins), animOrigins(modelLoader->animOrigins)
 {
     setWindowTitle(tr("Modèles 3D"));
 
@@ -210,6 +211,12 @@ void ModelManager::removeCurrentRow(QTreeWidget *list)
     list->setCurrentItem(next);
 }
 
+bool ModelManager::animOriginsLineUp(int model) const
+{
+    return animOrigins.size() == hrcNames.size() && model >= 0 && model < animOrigins.size() &&
+           model < animNames.size() && animOrigins.at(model).size() == animNames.at(model).size();
+}
+
 void ModelManager::setCurrentModel(QTreeWidgetItem *item)
 {
     pageFilled = false;
@@ -288,6 +295,8 @@ void ModelManager::accept()
     modelLoader->modelScales = modelScales;
     modelLoader->animNames = animNames;
     modelLoader->lightColors = lightColors;
+    modelLoader->modelOrigins = modelOrigins;
+    modelLoader->animOrigins = animOrigins;
     modelLoader->setModified(true);
     QDialog::accept();
 }
@@ -303,6 +312,10 @@ void ModelManager::del_HRC()
     // The lists and the rows lose the model first, and only then is the next model's page filled
     // and previewed: the preview's load lets events run, and what they do ("OK", another model
     // selected) must meet the lists as the removal leaves them. The removed model's page is dropped.
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.removeAt(r);
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.removeAt(r);
     unknownValues.removeAt(r);
     modelNames.removeAt(r);
     hrcNames.removeAt(r);
@@ -323,6 +336,20 @@ void ModelManager::swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b)
     b->setText(0, aText);
 }
 
+void ModelManager::swapModels(int a, int b)
+{
+    // The HRC names follow the rows' texts, through the rename handler.
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.swapItemsAt(a, b);
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.swapItemsAt(a, b);
+    unknownValues.swapItemsAt(a, b);
+    modelNames.swapItemsAt(a, b);
+    modelScales.swapItemsAt(a, b);
+    animNames.swapItemsAt(a, b);
+    lightColors.swapItemsAt(a, b);
+}
+
 void ModelManager::up_HRC()
 {
     QTreeWidgetItem *item = modelList->currentItem();
@@ -330,12 +357,8 @@ void ModelManager::up_HRC()
     if (!item || previewLoading() || r <= 0)
         return;
     QTreeWidgetItem *above = modelList->topLevelItem(r - 1);
+    swapModels(r, r - 1);
     swapTexts(above, item);
-    unknownValues.swapItemsAt(r, r - 1);
-    modelNames.swapItemsAt(r, r - 1);
-    modelScales.swapItemsAt(r, r - 1);
-    animNames.swapItemsAt(r, r - 1);
-    lightColors.swapItemsAt(r, r - 1);
     setCurrentModel(above);
 }
 
@@ -346,12 +369,8 @@ void ModelManager::down_HRC()
     if (!item || previewLoading() || r >= modelList->topLevelItemCount() - 1)
         return;
     QTreeWidgetItem *below = modelList->topLevelItem(r + 1);
+    swapModels(r, r + 1);
     swapTexts(below, item);
-    unknownValues.swapItemsAt(r, r + 1);
-    modelNames.swapItemsAt(r, r + 1);
-    modelScales.swapItemsAt(r, r + 1);
-    animNames.swapItemsAt(r, r + 1);
-    lightColors.swapItemsAt(r, r + 1);
     setCurrentModel(below);
 }
 
@@ -434,6 +453,10 @@ void ModelManager::add_HRC()
     auto *item = new QTreeWidgetItem(QStringList{newHrcName});
     const int r = startModelRow ? modelList->indexOfTopLevelItem(startModelRow) + 1 : modelList->topLevelItemCount();
     modelList->insertTopLevelItem(r, item);
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.insert(r, QList<int>());
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.insert(r, -1);
     unknownValues.insert(r, 0);
     modelNames.insert(r, QStringLiteral(".char"));
     hrcNames.insert(r, QString());
@@ -540,6 +563,8 @@ void ModelManager::add_anim()
     const int p = start ? animList->indexOfTopLevelItem(start) + 1 : animList->topLevelItemCount();
     auto *item = new QTreeWidgetItem(QStringList{pickedAnimName});
     animList->insertTopLevelItem(p, item);
+    if (animOriginsLineUp(model))
+        animOrigins[model].insert(qMin<qsizetype>(p, animOrigins[model].size()), -1);
     animNames[model].insert(qMin<qsizetype>(p, animNames[model].size()), pickedAnimName);
     item->setFlags(RowFlags);
     const QPersistentModelIndex added = rowIndex(animList, item);
@@ -567,8 +592,11 @@ void ModelManager::del_anim()
     // As for a model, the name and the row go first and the next row is previewed last: another
     // model selected while that load lets events run refills the rows, and nothing here is left to
     // do on them.
-    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
+    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size()) {
+        if (animOriginsLineUp(model))
+            animOrigins[model].removeAt(index);
         animNames[model].removeAt(index);
+    }
     if (modelPreview)
         modelPreview->clear();
     removeCurrentRow(animList);
@@ -586,8 +614,11 @@ void ModelManager::swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b)
         swapTexts(a, b);
     }
     if (model >= 0 && model < animNames.size() && ia >= 0 && ib >= 0 && ia < animNames.at(model).size() &&
-        ib < animNames.at(model).size())
+        ib < animNames.at(model).size()) {
+        if (animOriginsLineUp(model))
+            animOrigins[model].swapItemsAt(ia, ib);
         animNames[model].swapItemsAt(ia, ib);
+    }
 }
 
 void ModelManager::up_anim()

@@ -431,6 +431,45 @@ private slots:
         QCOMPARE(models->globalScale, quint16(600));
     }
 
+    // A model or an animation moved in the editor keeps its stored bytes whole, also once another
+    // model is edited: the saved section matches each with the record it was read from.
+    void movedModelsKeepTheirStoredBytes()
+    {
+        ModelBuilder::ModelRecord odd;
+        odd.name = "odd";
+        odd.value = 3;
+        odd.hrc = QByteArray("ODD\0junk", 8);
+        odd.scale = QByteArray("-1\0\0", 4);
+        odd.anims = {QByteArray("A.ACA\0xy", 8), "B.ACA"};
+        odd.afterAnim = 0x5555;
+        ModelBuilder::ModelRecord plain;
+        plain.name = "plain";
+        plain.value = 5;
+        plain.hrc = "PLAIN";
+        plain.scale = "100";
+        plain.anims = {"P.ACA"};
+        const QByteArray stored = ModelBuilder::modelRecordSection(FieldName, {odd, plain});
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", stored}), FieldName));
+
+        ModelManager dialog(m_field.get());
+        action(dialog, "modelToolbar", 3)->trigger(); // odd down
+        QTreeWidget *anims = list(dialog, "animList");
+        QCOMPARE(rows(anims), (QStringList{"A.ACA", "B.ACA"}));
+        action(dialog, "animToolbar", 3)->trigger(); // its first animation down
+        select(dialog, 0);
+        dialog.findChild<QSpinBox *>("unknownEdit")->setValue(6);
+        dialog.accept();
+
+        ModelBuilder::ModelRecord oddTurned = odd;
+        oddTurned.anims = {"B.ACA", QByteArray("A.ACA\0xy", 8)};
+        ModelBuilder::ModelRecord plainEdited = plain;
+        plainEdited.value = 6;
+        QCOMPARE(models->save(stored, FieldName),
+                 ModelBuilder::modelRecordSection(FieldName, {plainEdited, oddTurned}));
+    }
+
     // "Annuler" and the title bar's close button end the modal run rejected, and the section keeps
     // every value, whatever the page and the lists went through meanwhile.
     void cancelChangesNothing_data()
