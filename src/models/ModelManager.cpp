@@ -257,6 +257,11 @@ void ModelManager::save_page(QTreeWidgetItem *item)
 {
     if (modelPreview)
         modelPreview->clear();
+    writePage(item);
+}
+
+void ModelManager::writePage(QTreeWidgetItem *item)
+{
     if (!pageFilled || !item)
         return;
     const int r = modelList->indexOfTopLevelItem(item);
@@ -356,6 +361,7 @@ void ModelManager::up_HRC()
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r <= 0)
         return;
+    writePage(item);
     QTreeWidgetItem *above = modelList->topLevelItem(r - 1);
     swapModels(r, r - 1);
     swapTexts(above, item);
@@ -368,6 +374,7 @@ void ModelManager::down_HRC()
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r >= modelList->topLevelItemCount() - 1)
         return;
+    writePage(item);
     QTreeWidgetItem *below = modelList->topLevelItem(r + 1);
     swapModels(r, r + 1);
     swapTexts(below, item);
@@ -397,6 +404,9 @@ void ModelManager::add_HRC()
 {
     if (previewLoading())
         return;
+    // The page is the current model's: what was typed on it goes into its lists before the new row
+    // takes the page.
+    writePage(modelList->currentItem());
     QString newHrcName = QLatin1String(PlaceholderHrc);
     const QPersistentModelIndex start = rowIndex(modelList, modelList->currentItem());
     QTreeWidgetItem *startModelRow = modelList->currentItem();

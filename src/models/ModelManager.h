@@ -63,6 +63,10 @@ private:
     static void removeCurrentRow(QTreeWidget *list);
     // Makes `item` current with the page's write-back off, so that the page is filled from the lists.
     void setCurrentModel(QTreeWidgetItem *item);
+    // Writes what the page shows into the lists at `item`'s row (while the page is that model's),
+    // leaving the preview as it is: an operation that moves rows or makes another one current first
+    // puts the page's edits with their model.
+    void writePage(QTreeWidgetItem *item);
     // Models `a` and `b` change places in the lists, their origins with them; not their HRC names,
     // which follow the rows' texts.
     void swapModels(int a, int b);

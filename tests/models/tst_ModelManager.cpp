@@ -431,6 +431,133 @@ private slots:
         QCOMPARE(models->globalScale, quint16(600));
     }
 
+    // What was typed on the page of a model goes with it when it moves, and stays in its lists when
+    // another model is added after it, by the picker (an index of char.lgp) or by a typed name: "OK"
+    // then saves the typed value at the model's new place, and the saved section holds it there.
+    void pageEditsStayWithTheirModel_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("index");
+        const QList<QPair<int, const char *>> edits = {
+            {EditName, "name"}, {EditValue, "value"}, {EditScale, "scale"}, {EditColour, "colour"}};
+        const QList<QPair<int, const char *>> operations = {{ModelUp, "up"}, {ModelDown, "down"}, {ModelAdd, "add"}};
+        for (const auto &edit : edits)
+            for (const auto &operation : operations)
+                for (bool index : {false, true})
+                    QTest::addRow("%s, %s, %s", edit.second, operation.second, index ? "picker" : "typed name")
+                        << edit.first << operation.first << index;
+    }
+    void pageEditsStayWithTheirModel()
+    {
+        QFETCH(int, edit);
+        QFETCH(int, operation);
+        QFETCH(bool, index);
+        if (index) {
+            LgpBuilder lgp;
+            ModelBuilder::addSmallModel(lgp);
+            QVERIFY(!m_lgp->write(lgp).isEmpty());
+            FieldModelData model;
+            model.load(QStringLiteral("aaaa"), QStringLiteral("anim"), false); // builds the index
+            QVERIFY(!Data::charlgpPositions.isEmpty());
+        }
+        QList<ModelBuilder::ModelRecord> records(4);
+        const QList<QByteArray> hrcs{"W", "X", "Y", "Z"};
+        for (int i = 0; i < 4; ++i) {
+            records[i].name = hrcs.at(i).toLower() + "name";
+            records[i].value = quint16(i + 1);
+            records[i].hrc = hrcs.at(i);
+            records[i].scale = QByteArray::number(10 * (i + 1));
+            records[i].anims = {hrcs.at(i).toLower() + "a"};
+        }
+        const QByteArray stored = ModelBuilder::modelRecordSection(FieldName, records);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", stored}), FieldName));
+        ModelLoaderData expected = *models;
+
+        ModelManager dialog(m_field.get());
+        select(dialog, 1);
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
+        auto *valueEdit = dialog.findChild<QSpinBox *>("unknownEdit");
+        auto *scaleEdit = dialog.findChild<QSpinBox *>("scaleEdit");
+        auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        int pickers = 0;
+        ModalAnswerer answer([&](QWidget *w) {
+            if (auto *colour = qobject_cast<QColorDialog *>(w)) {
+                colour->setCurrentColor(QColor(1, 2, 3));
+                colour->accept();
+            } else if (auto *picker = qobject_cast<QDialog *>(w)) {
+                ++pickers;
+                picker->accept();
+            }
+        });
+        // Typed as a user does, so that the page holds it only in its boxes.
+        switch (edit) {
+        case EditName:
+            nameEdit->selectAll();
+            QTest::keyClicks(nameEdit, QStringLiteral("typed"));
+            expected.modelNames[1] = QStringLiteral("typed");
+            break;
+        case EditValue:
+            valueEdit->selectAll();
+            QTest::keyClicks(valueEdit, QStringLiteral("999"));
+            expected.modelValues[1] = 999;
+            break;
+        case EditScale:
+            scaleEdit->selectAll();
+            QTest::keyClicks(scaleEdit, QStringLiteral("999"));
+            expected.modelScales[1] = 999;
+            break;
+        default:
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTest::mouseClick(button(dialog, operation), Qt::LeftButton);
+        int place = 1;
+        if (operation == ModelAdd) {
+            QCOMPARE(pickers, index ? 1 : 0);
+            QCOMPARE(modelList->topLevelItemCount(), 5);
+            QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+            if (!index)
+                modelList->topLevelItem(2)->setText(0, QStringLiteral("NEWM")); // the name typed in the row
+            const QString hrc = index ? QStringLiteral("aaaa.hrc") : QStringLiteral("NEWM");
+            expected.hrcNames.insert(2, hrc);
+            expected.modelNames.insert(2, QStringLiteral(".char"));
+            expected.modelValues.insert(2, 0);
+            expected.modelScales.insert(2, expected.globalScale);
+            expected.animNames.insert(2, QStringList());
+            expected.lightColors.insert(2, expected.lightColors.at(0));
+        } else {
+            place = operation == ModelUp ? 0 : 2;
+            for (QStringList *l : {&expected.modelNames, &expected.hrcNames})
+                l->swapItemsAt(1, place);
+            expected.modelValues.swapItemsAt(1, place);
+            expected.modelScales.swapItemsAt(1, place);
+            expected.animNames.swapItemsAt(1, place);
+            expected.lightColors.swapItemsAt(1, place);
+            // The page shows the model with what was typed, at its new place.
+            QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), place);
+            QCOMPARE(nameEdit->text(), expected.modelNames.at(place));
+            QCOMPARE(valueEdit->value(), int(expected.modelValues.at(place)));
+            QCOMPARE(scaleEdit->value(), int(expected.modelScales.at(place)));
+            QCOMPARE(strip->colors(), expected.lightColors.at(place));
+        }
+        QCOMPARE(rows(modelList), expected.hrcNames);
+        dialog.accept();
+        compareLists(models, expected);
+        if (QTest::currentTestFailed())
+            return;
+
+        ModelLoaderData saved;
+        QVERIFY(saved.open(FieldFileBuilder::pc({"s1", "cam", models->save(stored, FieldName)}), FieldName));
+        compareLists(&saved, expected);
+    }
+
     // A model or an animation moved in the editor keeps its stored bytes whole, also once another
     // model is edited: the saved section matches each with the record it was read from.
     void movedModelsKeepTheirStoredBytes()
