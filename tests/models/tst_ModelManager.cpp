@@ -15,6 +15,7 @@
 #include "support/ModelBuilder.h"
 #include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
+#include "support/QueuedInput.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -50,6 +51,17 @@ enum Moment {
 
 // The editor's buttons.
 enum Button { ModelAdd, ModelRemove, ModelUp, ModelDown, AnimAdd, AnimRemove, AnimUp, AnimDown, Ok, Cancel };
+
+// Input queued while a step holds the editor, that the step lets no events run for before it ends.
+enum QueuedCase {
+    ModelRemovedDuringALoad,       // the model "-" clicked while a selected model loads
+    DownPressedDuringALoad,        // Down pressed again while the model it selected loads
+    AnimationRemovedDuringALoad,   // the animation "-" clicked while a selected animation loads
+    OkDuringALoad,                 // "OK" clicked while a selected model loads
+    ModelPickerOkWhilePreviewing,  // the model picker's "OK" clicked while it previews an entry
+    AnimPickerOkWhilePreviewing,   // the animation picker's "OK" clicked while it previews an entry
+    ModelClickedAfterTheColourOk   // another model clicked as the colour dialog's "OK" is pressed
+};
 
 // The page's value that is edited, if any.
 enum PageEdit { NoEdit, EditName, EditValue, EditScale, EditColour };
@@ -1185,6 +1197,128 @@ private slots:
             current = 0;
         }
         QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), current);
+        QCOMPARE(rows(modelList), expected.hrcNames);
+        QCOMPARE(rows(animList), expected.animNames.at(current));
+        dialog.accept();
+        compareLists(section, expected);
+    }
+
+    // Input that reaches the greyed editor where a step lets no events run (the parts, textures and
+    // animation of a preview load; the moment between a dialog's "OK" and its return) waits in the
+    // window system's queue until the step is over. It is dropped then, never delivered to the
+    // editor or picker once they take input again: nothing happens that they showed they would not take.
+    void queuedInputIsDropped_data()
+    {
+        QTest::addColumn<int>("queued");
+        QTest::newRow("model removed during a load") << int(ModelRemovedDuringALoad);
+        QTest::newRow("Down pressed during a load") << int(DownPressedDuringALoad);
+        QTest::newRow("animation removed during a load") << int(AnimationRemovedDuringALoad);
+        QTest::newRow("OK during a load") << int(OkDuringALoad);
+        QTest::newRow("model picker's OK while it previews") << int(ModelPickerOkWhilePreviewing);
+        QTest::newRow("animation picker's OK while it previews") << int(AnimPickerOkWhilePreviewing);
+        QTest::newRow("model clicked as the colour dialog's OK") << int(ModelClickedAfterTheColourOk);
+    }
+    void queuedInputIsDropped()
+    {
+        QFETCH(int, queued);
+        Config::setValue(Config::OpenGL, true);
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
+        ModelLoaderData *section = loadableModels();
+        QVERIFY(section);
+        ModelLoaderData expected = *section;
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTreeWidget *animList = list(dialog, "animList");
+        FieldModel *preview = dialog.preview();
+        const auto loading = [preview] { return preview->isLoading(); };
+        int current = 1;
+        int currentAnim = 0;
+        select(dialog, 1);
+
+        int times = 0; // that the input was queued while the step let events run
+        bool pickerLeftOpen = false;
+        const auto previewAndClickOk = [&](QDialog *picker, const QString &entry) {
+            auto *combo = picker->findChild<QComboBox *>("pickerCombo");
+            {
+                QueuedInput::WhileBusy input(loading, [picker] {
+                    QueuedInput::click(picker->findChild<QPushButton *>());
+                });
+                combo->setCurrentIndex(combo->findText(entry));
+                QueuedInput::deliver();
+                times = input.count();
+            }
+            pickerLeftOpen = picker->isVisible();
+            picker->reject();
+        };
+        ModalAnswerer answer([&](QWidget *w) {
+            if (auto *colour = qobject_cast<QColorDialog *>(w)) {
+                colour->setCurrentColor(QColor(1, 2, 3));
+                QueuedInput::click(modelList->viewport(), modelList->visualItemRect(modelList->topLevelItem(0)).center());
+                times = 1;
+                colour->accept();
+            } else if (auto *picker = qobject_cast<QDialog *>(w)) {
+                const bool ofModels = picker->findChild<QComboBox *>("pickerCombo")->findText("aaaa.hrc") >= 0;
+                previewAndClickOk(picker, ofModels ? QStringLiteral("bbbb.hrc") : QStringLiteral("BROKEN"));
+            }
+        });
+
+        switch (queued) {
+        case ModelRemovedDuringALoad:
+        case OkDuringALoad: {
+            QWidget *clicked = button(dialog, queued == OkDuringALoad ? Ok : ModelRemove);
+            QueuedInput::WhileBusy input(loading, [clicked] { QueuedInput::click(clicked); });
+            select(dialog, 0);
+            current = 0;
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case DownPressedDuringALoad: {
+            select(dialog, 0);
+            modelList->setFocus();
+            QueuedInput::WhileBusy input(loading, [modelList] { QueuedInput::key(modelList, Qt::Key_Down); });
+            QTest::keyClick(modelList, Qt::Key_Down);
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case AnimationRemovedDuringALoad: {
+            QWidget *clicked = button(dialog, AnimRemove);
+            QueuedInput::WhileBusy input(loading, [clicked] { QueuedInput::click(clicked); });
+            animList->setCurrentItem(animList->topLevelItem(2));
+            currentAnim = 2;
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case ModelPickerOkWhilePreviewing:
+        case AnimPickerOkWhilePreviewing:
+            QTest::mouseClick(button(dialog, queued == ModelPickerOkWhilePreviewing ? ModelAdd : AnimAdd),
+                              Qt::LeftButton);
+            QueuedInput::deliver();
+            QCOMPARE(answer.count(), 1);
+            QVERIFY(pickerLeftOpen);
+            break;
+        default: {
+            auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QueuedInput::deliver();
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+        }
+        QVERIFY(times > 0);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(!section->isModified());
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), current);
+        QCOMPARE(animList->indexOfTopLevelItem(animList->currentItem()), currentAnim);
         QCOMPARE(rows(modelList), expected.hrcNames);
         QCOMPARE(rows(animList), expected.animNames.at(current));
         dialog.accept();
