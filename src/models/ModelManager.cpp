@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
@@ -63,6 +64,15 @@ QTreeWidgetItem *row(const QString &text)
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setFlags(RowFlags);
     return item;
+}
+
+// Highlights the current row of `list` alone. A click makes a row current before it selects it, and
+// what the new current row loads lets events run: the list must show the row being shown meanwhile.
+void highlightCurrent(QAbstractItemView *list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid())
+        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // A row of `list` that is followed through the events a step lets run: invalid once the row is gone.
@@ -233,6 +243,7 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
         modelFrame->setEnabled(false);
         return;
     }
+    highlightCurrent(modelList);
     modelFrame->setEnabled(true);
     const int r = modelList->indexOfTopLevelItem(current);
     animList->clear();
@@ -286,6 +297,7 @@ void ModelManager::show_model(QTreeWidgetItem *item)
         return;
     }
     const QTreeWidgetItem *model = modelList->currentItem();
+    highlightCurrent(animList);
     const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);
 }

@@ -296,6 +296,30 @@ private slots:
         QCOMPARE(preview->modelData().frames.size(), 1); // STILL
     }
 
+    // A row clicked is highlighted before its animation loads: while the load lets events run, the
+    // highlighted row is the one the preview plays and the one "OK" chooses.
+    void clickedRowIsHighlightedDuringItsLoad()
+    {
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
+        AnimEditorDialog dialog(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = dialog.animationList();
+        bool loading = false;
+        QList<QListWidgetItem *> highlighted;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = dialog.preview()->isLoading();
+            highlighted = list->selectedItems();
+        });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(1)).center());
+        QVERIFY(loading);
+        QCOMPARE(highlighted, QList<QListWidgetItem *>{list->item(1)});
+        QCOMPARE(dialog.chosenAnimation(), 1);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+    }
+
     // Input queued where the load lets no events run (the parts, textures and animation after the
     // skeleton) is dropped with the load, never delivered to the picker once it takes input again:
     // neither another row nor "OK" is taken from it.

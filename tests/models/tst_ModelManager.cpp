@@ -54,13 +54,13 @@ enum Button { ModelAdd, ModelRemove, ModelUp, ModelDown, AnimAdd, AnimRemove, An
 
 // Input queued while a step holds the editor, that the step lets no events run for before it ends.
 enum QueuedCase {
-    ModelRemovedDuringALoad,       // the model "-" clicked while a selected model loads
-    DownPressedDuringALoad,        // Down pressed again while the model it selected loads
-    AnimationRemovedDuringALoad,   // the animation "-" clicked while a selected animation loads
-    OkDuringALoad,                 // "OK" clicked while a selected model loads
-    ModelPickerOkWhilePreviewing,  // the model picker's "OK" clicked while it previews an entry
-    AnimPickerOkWhilePreviewing,   // the animation picker's "OK" clicked while it previews an entry
-    ModelClickedAfterTheColourOk   // another model clicked as the colour dialog's "OK" is pressed
+    ModelRemovedDuringALoad,      // the model "-" clicked while a selected model loads
+    DownPressedDuringALoad,       // Down pressed again while the model it selected loads
+    AnimationRemovedDuringALoad,  // the animation "-" clicked while a selected animation loads
+    OkDuringALoad,                // "OK" clicked while a selected model loads
+    ModelPickerOkWhilePreviewing, // the model picker's "OK" clicked while it previews an entry
+    AnimPickerOkWhilePreviewing,  // the animation picker's "OK" clicked while it previews an entry
+    ModelClickedAfterTheColourOk  // another model clicked as the colour dialog's "OK" is pressed
 };
 
 // The page's value that is edited, if any.
@@ -1245,9 +1245,8 @@ private slots:
         const auto previewAndClickOk = [&](QDialog *picker, const QString &entry) {
             auto *combo = picker->findChild<QComboBox *>("pickerCombo");
             {
-                QueuedInput::WhileBusy input(loading, [picker] {
-                    QueuedInput::click(picker->findChild<QPushButton *>());
-                });
+                QueuedInput::WhileBusy input(loading,
+                                             [picker] { QueuedInput::click(picker->findChild<QPushButton *>()); });
                 combo->setCurrentIndex(combo->findText(entry));
                 QueuedInput::deliver();
                 times = input.count();
@@ -1258,7 +1257,8 @@ private slots:
         ModalAnswerer answer([&](QWidget *w) {
             if (auto *colour = qobject_cast<QColorDialog *>(w)) {
                 colour->setCurrentColor(QColor(1, 2, 3));
-                QueuedInput::click(modelList->viewport(), modelList->visualItemRect(modelList->topLevelItem(0)).center());
+                QueuedInput::click(modelList->viewport(),
+                                   modelList->visualItemRect(modelList->topLevelItem(0)).center());
                 times = 1;
                 colour->accept();
             } else if (auto *picker = qobject_cast<QDialog *>(w)) {
@@ -1323,6 +1323,48 @@ private slots:
         QCOMPARE(rows(animList), expected.animNames.at(current));
         dialog.accept();
         compareLists(section, expected);
+    }
+
+    // A row clicked is highlighted before its model or animation loads: while the preview's load
+    // lets events run (and the list is painted), the highlighted row is the one the page and the
+    // preview show, and the one that the editor's operations act on.
+    void clickedRowIsHighlightedDuringItsLoad_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::newRow("model") << true;
+        QTest::newRow("animation") << false;
+    }
+    void clickedRowIsHighlightedDuringItsLoad()
+    {
+        QFETCH(bool, models);
+        Config::setValue(Config::OpenGL, true);
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
+        QVERIFY(loadableModels());
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 1);
+        QTreeWidget *shown = list(dialog, models ? "modelList" : "animList");
+        QTreeWidgetItem *clicked = shown->topLevelItem(2);
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{shown->topLevelItem(models ? 1 : 0)});
+
+        bool loading = false;
+        QList<QTreeWidgetItem *> highlighted;
+        QTreeWidgetItem *current = nullptr;
+        QString page;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = dialog.preview()->isLoading();
+            highlighted = shown->selectedItems();
+            current = shown->currentItem();
+            page = pageName(dialog);
+        });
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::NoModifier, shown->visualItemRect(clicked).center());
+        QVERIFY(loading);
+        QCOMPARE(current, clicked);
+        QCOMPARE(highlighted, QList<QTreeWidgetItem *>{clicked});
+        QCOMPARE(page, models ? QStringLiteral("y") : QStringLiteral("x"));
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{clicked});
     }
 
     // The editor takes no input while a selected model loads, and gives the keyboard focus back
