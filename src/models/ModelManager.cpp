@@ -8,6 +8,7 @@
 #include "models/InputHold.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -73,6 +76,26 @@ void highlightCurrent(QAbstractItemView *list)
     const QModelIndex current = list->currentIndex();
     if (current.isValid())
         list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Widens a picker so that its title shows whole in its title bar, beside the bar's icon and button,
+// and its combo box's edit field shows the longest entry whole.
+void fitPicker(QDialog *picker, QComboBox *combo)
+{
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = qMax(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    // The edit field keeps a few pixels of its own on each side of its text.
+    const QSize field(longest + 2 * combo->fontMetrics().averageCharWidth(), combo->fontMetrics().height());
+    combo->setMinimumWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, field, combo).width());
+    const int titleBar = picker->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, picker);
+    const int title =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(picker->windowTitle());
+    picker->adjustSize();
+    picker->resize(qMax(picker->width(), title + 3 * titleBar), picker->height());
 }
 
 // A row of `list` that is followed through the events a step lets run: invalid once the row is gone.
@@ -448,6 +471,7 @@ void ModelManager::add_HRC()
                     modifyHRC(hrcCombo->itemText(index));
                 });
         connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
+        fitPicker(hrcPicker.data(), hrcCombo);
         hrcPicker->setEnabled(true);
         const bool accepted = hrcPicker->exec() == QDialog::Accepted;
         // The picker's previews let events run: the rows are read again.
@@ -561,6 +585,7 @@ void ModelManager::add_anim()
                     modifyAnimation(animCombo->itemText(index));
                 });
         connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
+        fitPicker(animPicker.data(), animCombo);
         animPicker->setEnabled(true);
         if (animPicker->exec() != QDialog::Accepted) {
             if (modelPreview) {

@@ -825,6 +825,50 @@ private slots:
         QCOMPARE(models->animNames.at(2), QStringList{"WRONG"});
     }
 
+    // Each picker is wide enough to show its title whole, and its longest entry whole in its edit field.
+    void pickersShowTheirTitleAndLongestEntry_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<bool>("longEntry");
+        QTest::newRow("model picker, short names") << true << false;
+        QTest::newRow("model picker, a long name") << true << true;
+        QTest::newRow("animation picker, short names") << false << false;
+        QTest::newRow("animation picker, a long name") << false << true;
+    }
+    void pickersShowTheirTitleAndLongestEntry()
+    {
+        QFETCH(bool, models);
+        QFETCH(bool, longEntry);
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        if (longEntry) {
+            lgp.addEntry("wwwwwwwwwwwwwwww.hrc", ModelBuilder::hrc({{"hip", "root", "1", {"AAAB"}}}));
+            lgp.addEntry("wwwwwwwwwwwwwwwwww.a", ModelBuilder::stillAnimation(3));
+        }
+        QVERIFY(!m_lgp->write(lgp).isEmpty());
+        FieldModelData index;
+        index.load(QStringLiteral("aaaa"), QStringLiteral("anim"), false); // builds the index
+        fourModels();
+        ModelManager dialog(m_field.get());
+        QString longest = models ? QStringLiteral("aaaa.hrc") : QStringLiteral("BROKEN");
+        if (longEntry)
+            longest = models ? QStringLiteral("wwwwwwwwwwwwwwww.hrc") : QStringLiteral("WWWWWWWWWWWWWWWWWW");
+        int titleWidth = -1, pickerWidth = -1, entryWidth = -1, fieldWidth = -1;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            titleWidth = w->fontMetrics().horizontalAdvance(w->windowTitle());
+            pickerWidth = w->width();
+            combo->setCurrentIndex(combo->findText(longest));
+            entryWidth = combo->lineEdit()->fontMetrics().horizontalAdvance(longest);
+            fieldWidth = combo->lineEdit()->contentsRect().width();
+            static_cast<QDialog *>(w)->reject();
+        });
+        action(dialog, models ? "modelToolbar" : "animToolbar", 0)->trigger();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY2(pickerWidth > titleWidth, qPrintable(QStringLiteral("%1 %2").arg(pickerWidth).arg(titleWidth)));
+        QVERIFY2(fieldWidth > entryWidth, qPrintable(QStringLiteral("%1 %2").arg(fieldWidth).arg(entryWidth)));
+    }
+
     // With a skeleton in the preview, the add-animation picker offers only the animations of its
     // bone count and plays the one selected; without one it offers every animation.
     void animationPickerFiltersByBones()
