@@ -6,12 +6,10 @@
 #include <qpa/qplatformintegration.h>
 #include <qpa/qwindowsysteminterface.h>
 
-namespace {
-
-// Delivers the input that waits in the queues: what the window system has already sent, what it
-// still holds for the program (a round trip with it brings that in) and the events posted. Timers
-// and socket notifiers are left for later: this is no step of its own.
-void deliverQueuedInput()
+// What waits in the queues: what the window system has already sent, what it still holds for the
+// program (a round trip with it brings that in) and the events posted. Timers and socket notifiers
+// are left for later: this is no step of its own.
+void InputHold::dropQueuedInput()
 {
     const QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
     QCoreApplication::processEvents(flags);
@@ -22,8 +20,6 @@ void deliverQueuedInput()
     }
     QWindowSystemInterface::flushWindowSystemEvents(flags);
 }
-
-} // namespace
 
 InputHold::InputHold(QWidget *window) : window(window), held(window->isEnabled())
 {
@@ -39,7 +35,7 @@ InputHold::~InputHold()
         return;
     // The input that came while the window showed it would take none reaches it still held, where
     // it is dropped, instead of acting once the window takes input again.
-    deliverQueuedInput();
+    dropQueuedInput();
     if (!window)
         return;
     window->setEnabled(true);

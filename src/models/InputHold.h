@@ -17,6 +17,10 @@ public:
     InputHold(const InputHold &) = delete;
     InputHold &operator=(const InputHold &) = delete;
 
+    // Delivers the input that waits in the queues, which the windows that take none drop: whoever
+    // keeps a window from input by other means calls it before giving the window input back.
+    static void dropQueuedInput();
+
 private:
     QPointer<QWidget> window;
     QPointer<QWidget> focus;
