@@ -5,7 +5,7 @@
 // The lists stay index-aligned with ten opaque lights per model; an unmodified list is stored as it
 // was, and so is an unchanged one saved against the section it was read from; a rebuilt one reads
 // back as the same lists and rebuilds to the same bytes, and so does one edited and saved against
-// its stored section, which keeps the bytes of what the edit left.
+// its stored section, which keeps the bytes of what the edit left, a model only moved whole.
 #include "FuzzSupport.h"
 
 #include "model/ModelLoaderData.h"
@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             models.modelValues.swapItemsAt(k, other);
             models.modelScales.swapItemsAt(k, other);
             models.lightColors.swapItemsAt(k, other);
+            models.modelOrigins.swapItemsAt(k, other);
+            models.animOrigins.swapItemsAt(k, other);
         }
         break;
     case 3:
@@ -79,11 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             models.modelValues.removeAt(k);
             models.modelScales.removeAt(k);
             models.lightColors.removeAt(k);
+            models.modelOrigins.removeAt(k);
+            models.animOrigins.removeAt(k);
         }
         break;
     case 4:
-        if (count > 0)
+        if (count > 0) {
             models.animNames[k].append(QStringLiteral("NEW.ACA"));
+            models.animOrigins[k].append(-1);
+        }
         break;
     default:
         break;
@@ -100,5 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     FUZZ_CHECK(reread.hrcNames == models.hrcNames && reread.animNames == models.animNames &&
                reread.lightColors == models.lightColors && reread.modelNames == models.modelNames &&
                reread.globalScale == models.globalScale);
+
+    // Two models only swapped keep their records' bytes whole: swapped back, the list is the stored
+    // one, bytes after its last record aside.
+    if (bytes[0] / 10 % 5 == 2 && count > 1) {
+        reread.setModified(true);
+        const int other = (k + 1) % int(count);
+        for (QStringList *list : {&reread.modelNames, &reread.hrcNames})
+            list->swapItemsAt(k, other);
+        reread.animNames.swapItemsAt(k, other);
+        reread.modelValues.swapItemsAt(k, other);
+        reread.modelScales.swapItemsAt(k, other);
+        reread.lightColors.swapItemsAt(k, other);
+        reread.modelOrigins.swapItemsAt(k, other);
+        reread.animOrigins.swapItemsAt(k, other);
+        const QByteArray back = reread.save(edited, fieldName);
+        FUZZ_CHECK(back.size() == edited.size() && back == stored.left(back.size()));
+    }
     return 0;
 }

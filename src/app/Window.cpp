@@ -8,6 +8,7 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "models/FieldModel.h"
+#include "models/InputHold.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
@@ -344,13 +345,17 @@ void Window::buildCentralArea()
 
 void Window::setBusy(bool on)
 {
-    busy = on;
     if (on) {
+        busy = true;
         setEnabled(false);
         progressBar->setValue(0);
         progressBar->show();
         setCursor(Qt::WaitCursor);
     } else {
+        // What the user did to the greyed window where the step let no events run is dropped, still
+        // refused as the window is busy, before the window takes input again.
+        InputHold::dropQueuedInput();
+        busy = false;
         setCursor(Qt::ArrowCursor);
         progressBar->hide();
         setEnabled(true);

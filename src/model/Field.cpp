@@ -166,6 +166,9 @@ void Field::setSaved()
     }
     if (info)
         info->setModified(false);
+    // The model list just written holds its models and animations in the lists' order.
+    if (modelLoader)
+        modelLoader->resetOrigins();
 }
 
 EncounterData *Field::getEncounter()
@@ -1355,6 +1358,8 @@ qint8 Field::importer(const QString &path, int &parts)
     if (models) {
         if (!newModels.open(data, name))
             return failed();
+        // Read from another file: no record of the field's own list is theirs.
+        newModels.clearOrigins();
         newModels.setModified(true);
     }
 

@@ -62,7 +62,8 @@ public:
     int getNbTexts() const { return int(texts.size()); }
     FF7Text *getText(int textID) const { return texts.at(textID); }
 
-    // Clears the modified flags of the section objects after the archive saved the field.
+    // Clears the modified flags of the section objects after the archive saved the field; the model
+    // list's models and animations stand where they were written.
     void setSaved();
 
     EncounterData *getEncounter();

@@ -87,6 +87,16 @@ bool scaleReadsAs(const QByteArray &digits, quint16 global, quint16 scale)
     return (ok ? quint16(value) : global) == scale;
 }
 
+// 0, 1, ... n - 1.
+QList<int> inOrder(qsizetype n)
+{
+    QList<int> order;
+    order.reserve(n);
+    for (int i = 0; i < n; ++i)
+        order.append(i);
+    return order;
+}
+
 } // namespace
 
 bool ModelLoaderData::open(const QByteArray &fieldData, const QString &fieldName)
@@ -157,41 +167,101 @@ bool ModelLoaderData::read(const QByteArray &fieldData, qint64 start, qint64 end
     modelValues = values;
     modelScales = scales;
     lightColors = lights;
+    resetOrigins();
     opened = true;
     return true;
+}
+
+void ModelLoaderData::resetOrigins()
+{
+    modelOrigins = inOrder(hrcNames.size());
+    animOrigins.clear();
+    for (qsizetype i = 0; i < hrcNames.size(); ++i)
+        animOrigins.append(inOrder(animNames.value(i).size()));
+}
+
+void ModelLoaderData::clearOrigins()
+{
+    modelOrigins.clear();
+    animOrigins.clear();
 }
 
 QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fieldName) const
 {
     if (!opened || !modified)
         return oldContent;
-    // Lists that are still those the section holds (the editor accepted without a change, or a
-    // change put back) keep the stored bytes, which the rebuild would not all give back.
+    const int count = int(qMin<qsizetype>(hrcNames.size(), 0xFFFF));
+    // The origins count only while they line up with the lists.
+    const bool modelsKnown = modelOrigins.size() == hrcNames.size();
+    const auto animsKnown = [&](int i) {
+        return modelsKnown && animOrigins.size() == hrcNames.size() &&
+               animOrigins.at(i).size() == animNames.value(i).size();
+    };
+    bool moved = false;
+    for (int i = 0; modelsKnown && i < hrcNames.size() && !moved; ++i) {
+        moved = modelOrigins.at(i) != i;
+        for (int a = 0; animsKnown(i) && a < animOrigins.at(i).size() && !moved; ++a)
+            moved = animOrigins.at(i).at(a) != a;
+    }
+
+    // Lists that are still those the section holds, in their places (the editor accepted without a
+    // change, or a change put back), keep the stored bytes, which the rebuild would not all give back.
     ModelLoaderData stored;
-    if (stored.read(oldContent, 0, oldContent.size(), fieldName) && stored.globalScale == globalScale &&
+    if (stored.read(oldContent, 0, oldContent.size(), fieldName) && !moved && stored.globalScale == globalScale &&
         stored.modelNames == modelNames && stored.hrcNames == hrcNames && stored.animNames == animNames &&
         sameNumbers(stored.modelValues, modelValues) && sameNumbers(stored.modelScales, modelScales) &&
         stored.lightColors == lightColors)
         return oldContent;
 
-    // Otherwise the section is rebuilt, and what the user did not change keeps its stored bytes as
-    // long as they read back the same: a model record left as it was (moved or not), and in a
-    // changed record each of its parts that holds what it held at that place.
+    // Otherwise the section is rebuilt, and each model is matched with the record it was read from:
+    // what the user did not change keeps its stored bytes as long as they read back the same there.
     QList<StoredRecord> records;
     const bool storedOpen = stored.opened && storedRecords(oldContent, records);
     if (!storedOpen)
         records.clear();
-    QList<bool> used(records.size(), false);
     const auto bytesOf = [&](qint64 from, qint64 to) { return oldContent.mid(from, to - from); };
+    const auto storedScale = [&](int j) { return bytesOf(records.at(j).fixed + 10, records.at(j).fixed + 14); };
+    const auto origin = [&](int i) {
+        const int j = modelsKnown ? modelOrigins.at(i) : -1;
+        return j >= 0 && j < records.size() ? j : -1;
+    };
     const auto sameModel = [&](int i, int j) {
         return stored.modelNames.value(j) == modelNames.value(i) && stored.hrcNames.value(j) == hrcNames.value(i) &&
                stored.modelValues.value(j) == modelValues.value(i) && stored.animNames.value(j) == animNames.value(i) &&
                stored.lightColors.value(j) == lightColors.value(i) &&
-               scaleReadsAs(bytesOf(records.at(j).fixed + 10, records.at(j).fixed + 14), globalScale,
-                            modelScales.value(i));
+               scaleReadsAs(storedScale(j), globalScale, modelScales.value(i));
     };
+    // A model that reads exactly as its own record keeps it; then one that reads exactly as another
+    // record left over takes it (its origins were not kept, or it was made again as it was); then
+    // each model left takes its own record, for the parts of it that still read the same.
+    QList<int> from(count, -1);
+    QList<bool> used(records.size(), false);
+    const auto take = [&](int i, int j) {
+        from[i] = j;
+        used[j] = true;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int j = origin(i);
+        if (j >= 0 && !used.at(j) && sameModel(i, j))
+            take(i, j);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (from.at(i) >= 0)
+            continue;
+        int same = i < records.size() && !used.at(i) && sameModel(i, i) ? i : -1;
+        for (int j = 0; j < records.size() && same < 0; ++j) {
+            if (!used.at(j) && sameModel(i, j))
+                same = j;
+        }
+        if (same >= 0)
+            take(i, same);
+    }
+    for (int i = 0; i < count; ++i) {
+        const int j = origin(i);
+        if (from.at(i) < 0 && j >= 0 && !used.at(j))
+            take(i, j);
+    }
 
-    const int count = int(qMin<qsizetype>(hrcNames.size(), 0xFFFF));
     QByteArray out;
     if (storedOpen)
         out += oldContent.left(2);
@@ -200,18 +270,9 @@ QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fi
     appendU16(out, quint16(count));
     appendU16(out, globalScale);
     for (int i = 0; i < count; ++i) {
-        int same = i < records.size() && !used.at(i) && sameModel(i, i) ? i : -1;
-        for (int j = 0; j < records.size() && same < 0; ++j) {
-            if (!used.at(j) && sameModel(i, j))
-                same = j;
-        }
-        if (same >= 0) {
-            used[same] = true;
-            out += bytesOf(records.at(same).start, records.at(same).end);
-            continue;
-        }
-        const StoredRecord *at = i < records.size() ? &records.at(i) : nullptr;
-        if (at && stored.modelNames.value(i) == modelNames.value(i)) {
+        const int j = from.at(i);
+        const StoredRecord *at = j >= 0 ? &records.at(j) : nullptr;
+        if (at && stored.modelNames.value(j) == modelNames.value(i)) {
             out += bytesOf(at->start, at->fixed);
         } else {
             const QByteArray name = lengthBoundLatin1(fieldName + modelNames.value(i));
@@ -219,29 +280,44 @@ QByteArray ModelLoaderData::save(const QByteArray &oldContent, const QString &fi
             out += name;
         }
         appendU16(out, modelValues.value(i));
-        if (at && stored.hrcNames.value(i) == hrcNames.value(i))
+        if (at && stored.hrcNames.value(j) == hrcNames.value(i))
             out += bytesOf(at->fixed + 2, at->fixed + 10);
         else
             out += hrcNames.at(i).toLatin1().left(HrcSize).leftJustified(HrcSize, '\0');
-        const QByteArray storedScale = at ? bytesOf(at->fixed + 10, at->fixed + 14) : QByteArray();
-        if (at && scaleReadsAs(storedScale, globalScale, modelScales.value(i)))
-            out += storedScale;
+        if (at && scaleReadsAs(storedScale(j), globalScale, modelScales.value(i)))
+            out += storedScale(j);
         else // a scale that does not fit its four digits is clamped, never cut to its first digits
             out += QByteArray::number(qMin(modelScales.value(i), MaxScale)).leftJustified(ScaleSize, '\0');
         const QStringList anims = animNames.value(i);
         const int animCount = int(qMin<qsizetype>(anims.size(), 0xFFFF));
         appendU16(out, quint16(animCount));
         const QList<QRgb> colors = lightColors.value(i);
-        for (int j = 0; j < LightCount; ++j) {
-            const QRgb c = colors.value(j, qRgb(0, 0, 0));
+        for (int k = 0; k < LightCount; ++k) {
+            const QRgb c = colors.value(k, qRgb(0, 0, 0));
             out += char(qRed(c));
             out += char(qGreen(c));
             out += char(qBlue(c));
         }
-        const QStringList storedAnims = at ? stored.animNames.value(i) : QStringList();
+        // Each animation keeps the entry it was read from while it still holds the same name; without
+        // its origins (or in a record that is not the model's own), the first entry of its name left.
+        const QStringList storedAnims = at ? stored.animNames.value(j) : QStringList();
+        const bool known = animsKnown(i) && j == origin(i);
+        QList<bool> taken(storedAnims.size(), false);
         for (int a = 0; a < animCount; ++a) {
-            if (a < storedAnims.size() && storedAnims.at(a) == anims.at(a)) {
-                out += bytesOf(at->anims.at(a), a + 1 < at->anims.size() ? at->anims.at(a + 1) : at->end);
+            int e = -1;
+            if (known) {
+                const int k = animOrigins.at(i).at(a);
+                if (k >= 0 && k < storedAnims.size() && !taken.at(k) && storedAnims.at(k) == anims.at(a))
+                    e = k;
+            } else {
+                for (int k = 0; k < storedAnims.size() && e < 0; ++k) {
+                    if (!taken.at(k) && storedAnims.at(k) == anims.at(a))
+                        e = k;
+                }
+            }
+            if (e >= 0) {
+                taken[e] = true;
+                out += bytesOf(at->anims.at(e), e + 1 < at->anims.size() ? at->anims.at(e + 1) : at->end);
                 continue;
             }
             const QByteArray anim = lengthBoundLatin1(anims.at(a));

@@ -28,10 +28,19 @@ public:
     bool open(const QByteArray &fieldData, const QString &fieldName);
 
     // The content of section 3 to store: `oldContent` unchanged unless the object is open and
-    // modified and its lists differ from those `oldContent` holds, else the section rebuilt from
-    // the lists, in which a model record left as stored (moved or not), and each part of a changed
-    // one that still holds what it held there, keep the bytes of `oldContent`.
+    // modified and its lists differ from those `oldContent` holds (or a model or an animation
+    // moved), else the section rebuilt from the lists. In the rebuilt section each model is matched
+    // with the record it was read from (`modelOrigins`), and each of its animations with its entry
+    // there (`animOrigins`): what still holds what it held there keeps the bytes of `oldContent`,
+    // so that a model or an animation only moved keeps them whole.
     QByteArray save(const QByteArray &oldContent, const QString &fieldName) const;
+
+    // The origins in the lists' order: the section saved from them is the one the field's file
+    // holds now.
+    void resetOrigins();
+    // The lists were not read from the section they will be saved against (but from another file):
+    // their origins are unknown.
+    void clearOrigins();
 
     quint16 globalScale = 0;
     QStringList modelNames;
@@ -40,6 +49,14 @@ public:
     QList<quint16> modelValues;
     QList<quint16> modelScales;
     QList<QList<QRgb>> lightColors;
+    // Where each model was read from: its record's index in the section that save() is given, -1 for
+    // a model added since; and for each model, its animations' entries in that record, -1 for one
+    // added. open() numbers them in order; whoever moves, adds or removes models or animations does
+    // the same to these. Lists that no longer line up with the names leave the origins unknown: a
+    // model then keeps a stored record only where it reads exactly as one, and an animation the first
+    // stored entry of its name in its model's record.
+    QList<int> modelOrigins;
+    QList<QList<int>> animOrigins;
 
 private:
     // Reads the section's content lying in [start, end) of `fieldData`, as open() does.

@@ -6,6 +6,7 @@
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QItemSelectionModel>
 #include <QListWidget>
 
 namespace {
@@ -65,6 +66,10 @@ void AnimEditorDialog::changeModelAnimation()
     const QString hrc = Data::currentModelID >= 0 && Data::currentHrcNames
                             ? Data::currentHrcNames->value(Data::currentModelID)
                             : QString();
+    // A click makes the row current before it selects it: the list highlights the row played while
+    // the load lets events run.
+    if (list->currentRow() >= 0)
+        list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
     // The load lets events run: a row chosen meanwhile would not be the one played.
     const InputHold hold(this);
     fieldModel->load(hrc, anim, true);

@@ -8,17 +8,21 @@
 #include "models/InputHold.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,6 +69,35 @@ QTreeWidgetItem *row(const QString &text)
     return item;
 }
 
+// Highlights the current row of `list` alone. A click makes a row current before it selects it, and
+// what the new current row loads lets events run: the list must show the row being shown meanwhile.
+void highlightCurrent(QAbstractItemView *list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid())
+        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Widens a picker so that its title shows whole in its title bar, beside the bar's icon and button,
+// and its combo box's edit field shows the longest entry whole.
+void fitPicker(QDialog *picker, QComboBox *combo)
+{
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = qMax(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    // The edit field keeps a few pixels of its own on each side of its text.
+    const QSize field(longest + 2 * combo->fontMetrics().averageCharWidth(), combo->fontMetrics().height());
+    combo->setMinimumWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, field, combo).width());
+    const int titleBar = picker->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, picker);
+    const int title =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(picker->windowTitle());
+    picker->adjustSize();
+    picker->resize(qMax(picker->width(), title + 3 * titleBar), picker->height());
+}
+
 // A row of `list` that is followed through the events a step lets run: invalid once the row is gone.
 QPersistentModelIndex rowIndex(QTreeWidget *list, QTreeWidgetItem *item)
 {
@@ -82,7 +115,8 @@ QTreeWidgetItem *rowAt(QTreeWidget *list, const QPersistentModelIndex &index)
 ModelManager::ModelManager(Field *field, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint), modelLoader(field->getModelLoader()),
       unknownValues(modelLoader->modelValues), modelNames(modelLoader->modelNames), hrcNames(modelLoader->hrcNames),
-      modelScales(modelLoader->modelScales), animNames(modelLoader->animNames), lightColors(modelLoader->lightColors)
+      modelScales(modelLoader->modelScales), animNames(modelLoader->animNames), lightColors(modelLoader->lightColors),
+      modelOrigins(modelLoader->modelOrigins), animOrigins(modelLoader->animOrigins)
 {
     setWindowTitle(tr("Modèles 3D"));
 
@@ -210,6 +244,12 @@ void ModelManager::removeCurrentRow(QTreeWidget *list)
     list->setCurrentItem(next);
 }
 
+bool ModelManager::animOriginsLineUp(int model) const
+{
+    return animOrigins.size() == hrcNames.size() && model >= 0 && model < animOrigins.size() &&
+           model < animNames.size() && animOrigins.at(model).size() == animNames.at(model).size();
+}
+
 void ModelManager::setCurrentModel(QTreeWidgetItem *item)
 {
     pageFilled = false;
@@ -226,6 +266,7 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
         modelFrame->setEnabled(false);
         return;
     }
+    highlightCurrent(modelList);
     modelFrame->setEnabled(true);
     const int r = modelList->indexOfTopLevelItem(current);
     animList->clear();
@@ -250,6 +291,11 @@ void ModelManager::save_page(QTreeWidgetItem *item)
 {
     if (modelPreview)
         modelPreview->clear();
+    writePage(item);
+}
+
+void ModelManager::writePage(QTreeWidgetItem *item)
+{
     if (!pageFilled || !item)
         return;
     const int r = modelList->indexOfTopLevelItem(item);
@@ -274,6 +320,7 @@ void ModelManager::show_model(QTreeWidgetItem *item)
         return;
     }
     const QTreeWidgetItem *model = modelList->currentItem();
+    highlightCurrent(animList);
     const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);
 }
@@ -288,6 +335,8 @@ void ModelManager::accept()
     modelLoader->modelScales = modelScales;
     modelLoader->animNames = animNames;
     modelLoader->lightColors = lightColors;
+    modelLoader->modelOrigins = modelOrigins;
+    modelLoader->animOrigins = animOrigins;
     modelLoader->setModified(true);
     QDialog::accept();
 }
@@ -303,6 +352,10 @@ void ModelManager::del_HRC()
     // The lists and the rows lose the model first, and only then is the next model's page filled
     // and previewed: the preview's load lets events run, and what they do ("OK", another model
     // selected) must meet the lists as the removal leaves them. The removed model's page is dropped.
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.removeAt(r);
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.removeAt(r);
     unknownValues.removeAt(r);
     modelNames.removeAt(r);
     hrcNames.removeAt(r);
@@ -323,19 +376,30 @@ void ModelManager::swapTexts(QTreeWidgetItem *a, QTreeWidgetItem *b)
     b->setText(0, aText);
 }
 
+void ModelManager::swapModels(int a, int b)
+{
+    // The HRC names follow the rows' texts, through the rename handler.
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.swapItemsAt(a, b);
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.swapItemsAt(a, b);
+    unknownValues.swapItemsAt(a, b);
+    modelNames.swapItemsAt(a, b);
+    modelScales.swapItemsAt(a, b);
+    animNames.swapItemsAt(a, b);
+    lightColors.swapItemsAt(a, b);
+}
+
 void ModelManager::up_HRC()
 {
     QTreeWidgetItem *item = modelList->currentItem();
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r <= 0)
         return;
+    writePage(item);
     QTreeWidgetItem *above = modelList->topLevelItem(r - 1);
+    swapModels(r, r - 1);
     swapTexts(above, item);
-    unknownValues.swapItemsAt(r, r - 1);
-    modelNames.swapItemsAt(r, r - 1);
-    modelScales.swapItemsAt(r, r - 1);
-    animNames.swapItemsAt(r, r - 1);
-    lightColors.swapItemsAt(r, r - 1);
     setCurrentModel(above);
 }
 
@@ -345,13 +409,10 @@ void ModelManager::down_HRC()
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r >= modelList->topLevelItemCount() - 1)
         return;
+    writePage(item);
     QTreeWidgetItem *below = modelList->topLevelItem(r + 1);
+    swapModels(r, r + 1);
     swapTexts(below, item);
-    unknownValues.swapItemsAt(r, r + 1);
-    modelNames.swapItemsAt(r, r + 1);
-    modelScales.swapItemsAt(r, r + 1);
-    animNames.swapItemsAt(r, r + 1);
-    lightColors.swapItemsAt(r, r + 1);
     setCurrentModel(below);
 }
 
@@ -378,6 +439,9 @@ void ModelManager::add_HRC()
 {
     if (previewLoading())
         return;
+    // The page is the current model's: what was typed on it goes into its lists before the new row
+    // takes the page.
+    writePage(modelList->currentItem());
     QString newHrcName = QLatin1String(PlaceholderHrc);
     const QPersistentModelIndex start = rowIndex(modelList, modelList->currentItem());
     QTreeWidgetItem *startModelRow = modelList->currentItem();
@@ -407,6 +471,7 @@ void ModelManager::add_HRC()
                     modifyHRC(hrcCombo->itemText(index));
                 });
         connect(ok, &QPushButton::released, hrcPicker.data(), &QDialog::accept);
+        fitPicker(hrcPicker.data(), hrcCombo);
         hrcPicker->setEnabled(true);
         const bool accepted = hrcPicker->exec() == QDialog::Accepted;
         // The picker's previews let events run: the rows are read again.
@@ -434,6 +499,10 @@ void ModelManager::add_HRC()
     auto *item = new QTreeWidgetItem(QStringList{newHrcName});
     const int r = startModelRow ? modelList->indexOfTopLevelItem(startModelRow) + 1 : modelList->topLevelItemCount();
     modelList->insertTopLevelItem(r, item);
+    if (animOrigins.size() == hrcNames.size())
+        animOrigins.insert(r, QList<int>());
+    if (modelOrigins.size() == hrcNames.size())
+        modelOrigins.insert(r, -1);
     unknownValues.insert(r, 0);
     modelNames.insert(r, QStringLiteral(".char"));
     hrcNames.insert(r, QString());
@@ -516,6 +585,7 @@ void ModelManager::add_anim()
                     modifyAnimation(animCombo->itemText(index));
                 });
         connect(ok, &QPushButton::released, animPicker.data(), &QDialog::accept);
+        fitPicker(animPicker.data(), animCombo);
         animPicker->setEnabled(true);
         if (animPicker->exec() != QDialog::Accepted) {
             if (modelPreview) {
@@ -540,6 +610,8 @@ void ModelManager::add_anim()
     const int p = start ? animList->indexOfTopLevelItem(start) + 1 : animList->topLevelItemCount();
     auto *item = new QTreeWidgetItem(QStringList{pickedAnimName});
     animList->insertTopLevelItem(p, item);
+    if (animOriginsLineUp(model))
+        animOrigins[model].insert(qMin<qsizetype>(p, animOrigins[model].size()), -1);
     animNames[model].insert(qMin<qsizetype>(p, animNames[model].size()), pickedAnimName);
     item->setFlags(RowFlags);
     const QPersistentModelIndex added = rowIndex(animList, item);
@@ -567,8 +639,11 @@ void ModelManager::del_anim()
     // As for a model, the name and the row go first and the next row is previewed last: another
     // model selected while that load lets events run refills the rows, and nothing here is left to
     // do on them.
-    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size())
+    if (model >= 0 && model < animNames.size() && index < animNames.at(model).size()) {
+        if (animOriginsLineUp(model))
+            animOrigins[model].removeAt(index);
         animNames[model].removeAt(index);
+    }
     if (modelPreview)
         modelPreview->clear();
     removeCurrentRow(animList);
@@ -586,8 +661,11 @@ void ModelManager::swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b)
         swapTexts(a, b);
     }
     if (model >= 0 && model < animNames.size() && ia >= 0 && ib >= 0 && ia < animNames.at(model).size() &&
-        ib < animNames.at(model).size())
+        ib < animNames.at(model).size()) {
+        if (animOriginsLineUp(model))
+            animOrigins[model].swapItemsAt(ia, ib);
         animNames[model].swapItemsAt(ia, ib);
+    }
 }
 
 void ModelManager::up_anim()

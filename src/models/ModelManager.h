@@ -63,6 +63,17 @@ private:
     static void removeCurrentRow(QTreeWidget *list);
     // Makes `item` current with the page's write-back off, so that the page is filled from the lists.
     void setCurrentModel(QTreeWidgetItem *item);
+    // Writes what the page shows into the lists at `item`'s row (while the page is that model's),
+    // leaving the preview as it is: an operation that moves rows or makes another one current first
+    // puts the page's edits with their model.
+    void writePage(QTreeWidgetItem *item);
+    // Models `a` and `b` change places in the lists, their origins with them; not their HRC names,
+    // which follow the rows' texts.
+    void swapModels(int a, int b);
+    // Whether the origins of a model's animations still line up with its names. The origins are moved
+    // along with what they belong to only while they line up with it: the section's writer takes the
+    // others as unknown.
+    bool animOriginsLineUp(int model) const;
     int currentModelRow() const;
     // True while the preview loads: the events that a load lets run may not add, remove or move rows.
     bool previewLoading() const;
@@ -93,4 +104,7 @@ private:
     QList<quint16> modelScales;
     QList<QStringList> animNames;
     QList<QList<QRgb>> lightColors;
+    // Where each model and animation was read from in the section, as ModelLoaderData keeps them.
+    QList<int> modelOrigins;
+    QList<QList<int>> animOrigins;
 };

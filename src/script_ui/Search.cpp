@@ -6,6 +6,7 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/Script.h"
+#include "models/InputHold.h"
 #include "opcodes/OpcodeNames.h"
 
 #include <QCheckBox>
@@ -293,14 +294,14 @@ void Search::step(bool forward)
 {
     if (!fieldArchive || fieldArchive->isBusy())
         return;
-    QWidget *window = frame();
-    window->setEnabled(false);
+    // Both windows take no input until the step has ended; what reached them meanwhile, also where
+    // the step let no events run, is dropped then.
+    const InputHold hold(frame());
     (forward ? nextButton : previousButton)->setDefault(true);
 
     if (!updateSearchParams()) {
         // A pattern that cannot match is no search: the position stays where it was.
         QMessageBox::warning(this, windowTitle(), tr("Expression régulière invalide : %1").arg(text.errorString()));
-        window->setEnabled(true);
         return;
     }
     commandeID += forward ? 1 : -1;
@@ -309,7 +310,6 @@ void Search::step(bool forward)
     const bool hit = runSearch(forward);
     if (!fieldArchive) {
         // The archive went away while events ran: there is no position left to speak of.
-        window->setEnabled(true);
         return;
     }
     if (hit) {
@@ -323,7 +323,6 @@ void Search::step(bool forward)
         grpScriptID = match[1];
         scriptID = match[2];
         commandeID = match[3];
-        window->setEnabled(true);
         return;
     }
 
@@ -334,7 +333,6 @@ void Search::step(bool forward)
         fileID = grpScriptID = scriptID = commandeID = -1;
     else
         placeAfterLast();
-    window->setEnabled(true);
 }
 
 bool Search::runSearch(bool forward)

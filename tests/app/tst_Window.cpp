@@ -26,6 +26,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
+#include "support/QueuedInput.h"
 #include "support/ScriptFixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
@@ -642,6 +643,38 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+    }
+
+    // Input that reaches the greyed window where opening or saving lets no events run (a field
+    // read or written between two passes) waits in the queues until the step is over: it is
+    // dropped then, never delivered once the window takes input again.
+    void queuedInputWhileBusyIsDropped_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void queuedInputWhileBusyIsDropped()
+    {
+        QFETCH(bool, save);
+        auto w = window();
+        const QString file = writeLgp();
+        if (save) {
+            w->ouvrir(file, false);
+            edit(w.get(), QStringLiteral("md1stin"));
+        }
+        QLineEdit *filter = w->getQuickFilter();
+        QueuedInput::WhileBusy typed([&] { return w->isBusy(); },
+                                     [filter] { QueuedInput::key(filter, Qt::Key_X, QStringLiteral("x")); });
+        if (save)
+            QVERIFY(w->enregistrer());
+        else
+            w->ouvrir(file, false);
+        QueuedInput::deliver();
+        QVERIFY(typed.count() > 0);
+        QVERIFY(w->isEnabled());
+        QCOMPARE(filter->text(), QString());
+        QCOMPARE(w->getFieldList()->topLevelItemCount(), 4);
     }
 
     void marksAndSaveInPlace()

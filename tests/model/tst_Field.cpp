@@ -123,17 +123,27 @@ QByteArray info(quint8 seed, int size = 740)
     return m;
 }
 
+// A model list for the field "testfld" of one model per (HRC name, value), each with the animation
+// ABCD.ACA followed by `trailer`.
+QByteArray modelList(const QList<QPair<QByteArray, quint16>> &models, quint16 trailer = 1)
+{
+    QByteArray m = le16(0) + le16(quint16(models.size())) + le16(512);
+    const QByteArray stored = "testfldmodel";
+    for (const auto &[hrc, value] : models) {
+        m += le16(quint16(stored.size())) + stored + le16(value) + hrc.leftJustified(8, '\0', true) +
+             QByteArray("512\0", 4);
+        m += le16(1);
+        for (int i = 0; i < 30; ++i)
+            m += char(100 + i);
+        m += le16(8) + QByteArray("ABCD.ACA") + le16(trailer);
+    }
+    return m;
+}
+
 // A model list of one model for the field "testfld".
 QByteArray modelList(const QByteArray &hrc)
 {
-    QByteArray m = le16(0) + le16(1) + le16(512);
-    const QByteArray stored = "testfldmodel";
-    m += le16(quint16(stored.size())) + stored + le16(7) + hrc.leftJustified(8, '\0', true) + QByteArray("512\0", 4);
-    m += le16(1);
-    for (int i = 0; i < 30; ++i)
-        m += char(100 + i);
-    m += le16(8) + QByteArray("ABCD.ACA") + le16(1);
-    return m;
+    return modelList({{hrc, 7}});
 }
 
 QByteArray pcContainer(const QByteArray &s1 = section1(sampleEntities(), sampleTexts()), quint8 seed = 1)
@@ -1704,6 +1714,54 @@ private slots:
         QCOMPARE(pcField.getHrcName(0), QString("BBBB"));
         const QByteArray saved = pcField.save(storedOf(pcContainer()).mid(4), false);
         QCOMPARE(pcContent(saved, 3), modelList("BBBB"));
+    }
+
+    // An imported model list comes from another file: none of its models is compared with the record
+    // of the field's own list that stands at its place, so the saved list is the one imported.
+    void importedModelListIsNotMatchedWithTheOldOne()
+    {
+        const QByteArray own = modelList({{QByteArray("AAAA\0jnk", 8), 7}}, 0x5555);
+        const QByteArray imported = modelList({{"AAAA", 8}});
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("other.dec"),
+                          FieldFileBuilder::pc({section1({}, {}), camera(), imported, QByteArray(), walkmesh(1),
+                                                QByteArray(), encounters(3), info(3), QByteArray()})));
+        const QByteArray stored = storedOf(FieldFileBuilder::pc(
+            {section1(sampleEntities(), sampleTexts()), camera(2), own, QByteArray(512, '\1'), walkmesh(3)}));
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        int parts = Field::ImportModels;
+        QCOMPARE(field.importer(dir.filePath("other.dec"), parts), qint8(0));
+        QCOMPARE(pcContent(field.save(stored.mid(4), false), 3), imported);
+    }
+
+    // Once saved, the models of an edited list stand where they were written: a model moved, saved,
+    // then edited keeps the bytes of what the edit left.
+    void modelListMovedSavedThenEdited()
+    {
+        const QByteArray odd("ODD\0junk", 8);
+        const QByteArray stored = storedOf(
+            FieldFileBuilder::pc({section1(sampleEntities(), sampleTexts()), camera(2),
+                                  modelList({{odd, 7}, {"AAAA", 9}}, 0x5555), QByteArray(512, '\1'), walkmesh(3)}));
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        ModelLoaderData *models = field.getModelLoader();
+        QVERIFY(models->open(LZS::decompressAll(stored.mid(4)), "testfld"));
+        for (auto *list : {&models->hrcNames, &models->modelNames})
+            list->swapItemsAt(0, 1);
+        models->animNames.swapItemsAt(0, 1);
+        models->modelValues.swapItemsAt(0, 1);
+        models->modelScales.swapItemsAt(0, 1);
+        models->lightColors.swapItemsAt(0, 1);
+        models->modelOrigins.swapItemsAt(0, 1);
+        models->animOrigins.swapItemsAt(0, 1);
+        models->setModified(true);
+        field.setModified(true);
+        const QByteArray saved = storedOf(field.save(stored.mid(4), false));
+        QCOMPARE(pcContent(LZS::decompressAll(saved.mid(4)), 3), modelList({{"AAAA", 9}, {odd, 7}}, 0x5555));
+        field.setSaved();
+        models->modelValues[1] = 8;
+        QCOMPARE(pcContent(field.save(saved.mid(4), false), 3), modelList({{"AAAA", 9}, {odd, 8}}, 0x5555));
     }
 
     void importFailures_data()

@@ -63,6 +63,51 @@ QByteArray rebuilt(const QByteArray &fieldData, const QString &fieldName = Field
     return m.save("(old)", fieldName);
 }
 
+// What the model list editor does to the lists, origins included: "swap 0 1" exchanges two models,
+// "anims 0 0 1" two animations of model 0, "value 1" adds one to a model's value, "add 0" puts a
+// new model (NEW, no animation) before model 0, "remove 1" takes one away.
+void edit(ModelLoaderData &m, const QString &step)
+{
+    const QStringList words = step.split(' ');
+    const int i = words.value(1).toInt();
+    if (words.first() == "swap") {
+        const int j = words.value(2).toInt();
+        m.modelNames.swapItemsAt(i, j);
+        m.hrcNames.swapItemsAt(i, j);
+        m.animNames.swapItemsAt(i, j);
+        m.modelValues.swapItemsAt(i, j);
+        m.modelScales.swapItemsAt(i, j);
+        m.lightColors.swapItemsAt(i, j);
+        m.modelOrigins.swapItemsAt(i, j);
+        m.animOrigins.swapItemsAt(i, j);
+    } else if (words.first() == "anims") {
+        const int a = words.value(2).toInt();
+        const int b = words.value(3).toInt();
+        m.animNames[i].swapItemsAt(a, b);
+        m.animOrigins[i].swapItemsAt(a, b);
+    } else if (words.first() == "value") {
+        m.modelValues[i] = quint16(m.modelValues[i] + 1);
+    } else if (words.first() == "add") {
+        m.modelNames.insert(i, "new");
+        m.hrcNames.insert(i, "NEW");
+        m.animNames.insert(i, QStringList());
+        m.modelValues.insert(i, 0);
+        m.modelScales.insert(i, 512);
+        m.lightColors.insert(i, m.lightColors.value(0));
+        m.modelOrigins.insert(i, -1);
+        m.animOrigins.insert(i, QList<int>());
+    } else if (words.first() == "remove") {
+        m.modelNames.removeAt(i);
+        m.hrcNames.removeAt(i);
+        m.animNames.removeAt(i);
+        m.modelValues.removeAt(i);
+        m.modelScales.removeAt(i);
+        m.lightColors.removeAt(i);
+        m.modelOrigins.removeAt(i);
+        m.animOrigins.removeAt(i);
+    }
+}
+
 } // namespace
 
 class tst_ModelLoaderData : public QObject
@@ -272,6 +317,78 @@ private slots:
         }
         m.setModified(true);
         QCOMPARE(m.save(content, FieldName), expected);
+    }
+
+    void movedKeepTheirBytes_data()
+    {
+        // A model whose stored bytes a rebuild would not give back: bytes after the NUL of its HRC
+        // name and of an animation's name, a scale of "-1", animation trailers other than 1.
+        const Model odd{
+            "md1stinodd", 3, QByteArray("ODD\0junk", 8), QByteArray("-1\0\0", 4), {QByteArray("A.ACA\0xy", 8), "B.ACA"},
+            0x5555};
+        Model oddEdited = odd;
+        oddEdited.value = 4;
+        Model oddTurned = odd;
+        oddTurned.anims = {"B.ACA", QByteArray("A.ACA\0xy", 8)};
+        Model oddTurnedEdited = oddTurned;
+        oddTurnedEdited.value = 4;
+        Model cloudEdited = cloud();
+        cloudEdited.value = 0x1235;
+        const Model added{"md1stinnew", 0, QByteArray("NEW\0\0\0\0\0", 8), QByteArray("512\0", 4), {}};
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("models swapped, the other one edited")
+            << section({odd, cloud()}) << QStringList{"swap 0 1", "value 0"} << section({cloudEdited, odd});
+        QTest::newRow("models swapped, the moved one edited")
+            << section({odd, cloud()}) << QStringList{"swap 0 1", "value 1"} << section({cloud(), oddEdited});
+        QTest::newRow("animations swapped") << section({odd}) << QStringList{"anims 0 0 1"} << section({oddTurned});
+        QTest::newRow("animations swapped, the model edited")
+            << section({cloud(), odd}) << QStringList{"anims 1 1 0", "value 1"} << section({cloud(), oddTurnedEdited});
+        QTest::newRow("animations swapped, the model moved")
+            << section({odd, cloud()}) << QStringList{"anims 0 0 1", "swap 0 1", "value 0"}
+            << section({cloudEdited, oddTurned});
+        QTest::newRow("a model added before it, then it edited")
+            << section({odd}) << QStringList{"add 0", "value 1"} << section({added, oddEdited});
+        QTest::newRow("the model before it removed, then it edited")
+            << section({cloud(), odd}) << QStringList{"remove 0", "value 0"} << section({oddEdited});
+        QTest::newRow("swapped twice, edited")
+            << section({odd, cloud()}) << QStringList{"swap 0 1", "swap 1 0", "value 0"}
+            << section({oddEdited, cloud()});
+    }
+    void movedKeepTheirBytes()
+    {
+        // Each model is compared with the record it was read from, and each animation with its own
+        // entry there, wherever they stand now: one only moved keeps its bytes whole, and an edited
+        // one keeps those of its parts that the edit left.
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, steps);
+        QFETCH(QByteArray, expected);
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(content), FieldName));
+        for (const QString &step : std::as_const(steps))
+            edit(m, step);
+        m.setModified(true);
+        QCOMPARE(m.save(content, FieldName), expected);
+    }
+
+    void movedThenSavedThenEditedAgain()
+    {
+        // Once a rebuilt list is the stored one, its models stand where they were written.
+        const Model odd{"md1stinodd", 3, QByteArray("ODD\0junk", 8), QByteArray("-1\0\0", 4), {"A.ACA"}, 0x5555};
+        const QByteArray content = section({odd, cloud()});
+        ModelLoaderData m;
+        QVERIFY(m.open(pcWith(content), FieldName));
+        m.setModified(true);
+        edit(m, "swap 0 1");
+        const QByteArray saved = m.save(content, FieldName);
+        QCOMPARE(saved, section({cloud(), odd}));
+        m.resetOrigins();
+        QCOMPARE(m.save(saved, FieldName), saved);
+        edit(m, "value 1");
+        Model oddEdited = odd;
+        oddEdited.value = 4;
+        QCOMPARE(m.save(saved, FieldName), section({cloud(), oddEdited}));
     }
 
     void modelAddedThenRemovedKeepsTheEmptyList()

@@ -14,9 +14,11 @@
 #include "support/ModelBuilder.h"
 #include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
+#include "support/QueuedInput.h"
 #include "support/ReleaseCheck.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QOpenGLContext>
@@ -294,6 +296,71 @@ private slots:
         QCOMPARE(preview->modelData().frames.size(), 1); // STILL
     }
 
+    // A row clicked is highlighted before its animation loads: while the load lets events run, the
+    // highlighted row is the one the preview plays and the one "OK" chooses.
+    void clickedRowIsHighlightedDuringItsLoad()
+    {
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
+        AnimEditorDialog dialog(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = dialog.animationList();
+        bool loading = false;
+        QList<QListWidgetItem *> highlighted;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = dialog.preview()->isLoading();
+            highlighted = list->selectedItems();
+        });
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(1)).center());
+        QVERIFY(loading);
+        QCOMPARE(highlighted, QList<QListWidgetItem *>{list->item(1)});
+        QCOMPARE(dialog.chosenAnimation(), 1);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+    }
+
+    // Input queued where the load lets no events run (the parts, textures and animation after the
+    // skeleton) is dropped with the load, never delivered to the picker once it takes input again:
+    // neither another row nor "OK" is taken from it.
+    void queuedInputDuringALoad_data()
+    {
+        QTest::addColumn<int>("input");
+        QTest::newRow("another row clicked") << 0;
+        QTest::newRow("Down pressed") << 1;
+        QTest::newRow("OK clicked") << 2;
+    }
+    void queuedInputDuringALoad()
+    {
+        QFETCH(int, input);
+        CORVANE_NEED_OPENGL();
+        QVERIFY(withPreview());
+        AnimEditorDialog dialog(0);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = dialog.animationList();
+        list->setFocus();
+        FieldModel *preview = dialog.preview();
+        QPushButton *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QueuedInput::WhileBusy queued([preview] { return preview->isLoading(); },
+                                      [&] {
+                                          if (input == 0)
+                                              QueuedInput::click(list->viewport(),
+                                                                 list->visualItemRect(list->item(2)).center());
+                                          else if (input == 1)
+                                              QueuedInput::key(list, Qt::Key_Down);
+                                          else
+                                              QueuedInput::click(ok);
+                                      });
+        list->setCurrentRow(1); // SPIN, three frames
+        QueuedInput::deliver();
+        QVERIFY(queued.count() > 0);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.chosenAnimation(), 1);
+        QCOMPARE(preview->modelData().frames.size(), 3);
+    }
+
     // Opened by the delegate again and again, accepted or not: each picker plays its animation while it
     // runs, the choice is read before it goes, and its destruction at the end of the call takes the
     // preview, its OpenGL context and every child with it. Nothing is left from one opening to the next.
@@ -446,6 +513,36 @@ private slots:
         e.table->setCurrentIndex(e.table->model()->index(0, 1));
         QCOMPARE(answered, 1);
         QVERIFY(!editorEnabled);
+        QVERIFY(e.stillOnTheChoice());
+    }
+
+    // Input queued for the opcode editor between the animation picker's "OK" and its return waits
+    // until the cell holds the choice: it is dropped then, never delivered once the editor takes input
+    // again, so that neither another command nor "OK" is taken from the greyed editor.
+    void editorDropsQueuedInput_data()
+    {
+        QTest::addColumn<bool>("pressOk");
+        QTest::newRow("another command") << false;
+        QTest::newRow("OK") << true;
+    }
+    void editorDropsQueuedInput()
+    {
+        QFETCH(bool, pressOk);
+        AnimationOpcodeEditor e;
+        QVERIFY(e.show());
+        int answered = 0;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *picker = qobject_cast<AnimEditorDialog *>(w);
+            if (!picker)
+                return;
+            ++answered;
+            picker->animationList()->setCurrentRow(0);
+            pressOk ? QueuedInput::click(e.ok) : QueuedInput::key(e.opcodes, Qt::Key_Down);
+            picker->accept();
+        });
+        e.table->setCurrentIndex(e.table->model()->index(0, 1));
+        QueuedInput::deliver();
+        QCOMPARE(answered, 1);
         QVERIFY(e.stillOnTheChoice());
     }
 

@@ -15,6 +15,7 @@
 #include "support/ModelBuilder.h"
 #include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
+#include "support/QueuedInput.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -50,6 +51,17 @@ enum Moment {
 
 // The editor's buttons.
 enum Button { ModelAdd, ModelRemove, ModelUp, ModelDown, AnimAdd, AnimRemove, AnimUp, AnimDown, Ok, Cancel };
+
+// Input queued while a step holds the editor, that the step lets no events run for before it ends.
+enum QueuedCase {
+    ModelRemovedDuringALoad,      // the model "-" clicked while a selected model loads
+    DownPressedDuringALoad,       // Down pressed again while the model it selected loads
+    AnimationRemovedDuringALoad,  // the animation "-" clicked while a selected animation loads
+    OkDuringALoad,                // "OK" clicked while a selected model loads
+    ModelPickerOkWhilePreviewing, // the model picker's "OK" clicked while it previews an entry
+    AnimPickerOkWhilePreviewing,  // the animation picker's "OK" clicked while it previews an entry
+    ModelClickedAfterTheColourOk  // another model clicked as the colour dialog's "OK" is pressed
+};
 
 // The page's value that is edited, if any.
 enum PageEdit { NoEdit, EditName, EditValue, EditScale, EditColour };
@@ -431,6 +443,172 @@ private slots:
         QCOMPARE(models->globalScale, quint16(600));
     }
 
+    // What was typed on the page of a model goes with it when it moves, and stays in its lists when
+    // another model is added after it, by the picker (an index of char.lgp) or by a typed name: "OK"
+    // then saves the typed value at the model's new place, and the saved section holds it there.
+    void pageEditsStayWithTheirModel_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("index");
+        const QList<QPair<int, const char *>> edits = {
+            {EditName, "name"}, {EditValue, "value"}, {EditScale, "scale"}, {EditColour, "colour"}};
+        const QList<QPair<int, const char *>> operations = {{ModelUp, "up"}, {ModelDown, "down"}, {ModelAdd, "add"}};
+        for (const auto &edit : edits)
+            for (const auto &operation : operations)
+                for (bool index : {false, true})
+                    QTest::addRow("%s, %s, %s", edit.second, operation.second, index ? "picker" : "typed name")
+                        << edit.first << operation.first << index;
+    }
+    void pageEditsStayWithTheirModel()
+    {
+        QFETCH(int, edit);
+        QFETCH(int, operation);
+        QFETCH(bool, index);
+        if (index) {
+            LgpBuilder lgp;
+            ModelBuilder::addSmallModel(lgp);
+            QVERIFY(!m_lgp->write(lgp).isEmpty());
+            FieldModelData model;
+            model.load(QStringLiteral("aaaa"), QStringLiteral("anim"), false); // builds the index
+            QVERIFY(!Data::charlgpPositions.isEmpty());
+        }
+        QList<ModelBuilder::ModelRecord> records(4);
+        const QList<QByteArray> hrcs{"W", "X", "Y", "Z"};
+        for (int i = 0; i < 4; ++i) {
+            records[i].name = hrcs.at(i).toLower() + "name";
+            records[i].value = quint16(i + 1);
+            records[i].hrc = hrcs.at(i);
+            records[i].scale = QByteArray::number(10 * (i + 1));
+            records[i].anims = {hrcs.at(i).toLower() + "a"};
+        }
+        const QByteArray stored = ModelBuilder::modelRecordSection(FieldName, records);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", stored}), FieldName));
+        ModelLoaderData expected = *models;
+
+        ModelManager dialog(m_field.get());
+        select(dialog, 1);
+        auto *nameEdit = dialog.findChild<QLineEdit *>("nameEdit");
+        auto *valueEdit = dialog.findChild<QSpinBox *>("unknownEdit");
+        auto *scaleEdit = dialog.findChild<QSpinBox *>("scaleEdit");
+        auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+        int pickers = 0;
+        ModalAnswerer answer([&](QWidget *w) {
+            if (auto *colour = qobject_cast<QColorDialog *>(w)) {
+                colour->setCurrentColor(QColor(1, 2, 3));
+                colour->accept();
+            } else if (auto *picker = qobject_cast<QDialog *>(w)) {
+                ++pickers;
+                picker->accept();
+            }
+        });
+        // Typed as a user does, so that the page holds it only in its boxes.
+        switch (edit) {
+        case EditName:
+            nameEdit->selectAll();
+            QTest::keyClicks(nameEdit, QStringLiteral("typed"));
+            expected.modelNames[1] = QStringLiteral("typed");
+            break;
+        case EditValue:
+            valueEdit->selectAll();
+            QTest::keyClicks(valueEdit, QStringLiteral("999"));
+            expected.modelValues[1] = 999;
+            break;
+        case EditScale:
+            scaleEdit->selectAll();
+            QTest::keyClicks(scaleEdit, QStringLiteral("999"));
+            expected.modelScales[1] = 999;
+            break;
+        default:
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTest::mouseClick(button(dialog, operation), Qt::LeftButton);
+        int place = 1;
+        if (operation == ModelAdd) {
+            QCOMPARE(pickers, index ? 1 : 0);
+            QCOMPARE(modelList->topLevelItemCount(), 5);
+            QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), 2);
+            if (!index)
+                modelList->topLevelItem(2)->setText(0, QStringLiteral("NEWM")); // the name typed in the row
+            const QString hrc = index ? QStringLiteral("aaaa.hrc") : QStringLiteral("NEWM");
+            expected.hrcNames.insert(2, hrc);
+            expected.modelNames.insert(2, QStringLiteral(".char"));
+            expected.modelValues.insert(2, 0);
+            expected.modelScales.insert(2, expected.globalScale);
+            expected.animNames.insert(2, QStringList());
+            expected.lightColors.insert(2, expected.lightColors.at(0));
+        } else {
+            place = operation == ModelUp ? 0 : 2;
+            for (QStringList *l : {&expected.modelNames, &expected.hrcNames})
+                l->swapItemsAt(1, place);
+            expected.modelValues.swapItemsAt(1, place);
+            expected.modelScales.swapItemsAt(1, place);
+            expected.animNames.swapItemsAt(1, place);
+            expected.lightColors.swapItemsAt(1, place);
+            // The page shows the model with what was typed, at its new place.
+            QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), place);
+            QCOMPARE(nameEdit->text(), expected.modelNames.at(place));
+            QCOMPARE(valueEdit->value(), int(expected.modelValues.at(place)));
+            QCOMPARE(scaleEdit->value(), int(expected.modelScales.at(place)));
+            QCOMPARE(strip->colors(), expected.lightColors.at(place));
+        }
+        QCOMPARE(rows(modelList), expected.hrcNames);
+        dialog.accept();
+        compareLists(models, expected);
+        if (QTest::currentTestFailed())
+            return;
+
+        ModelLoaderData saved;
+        QVERIFY(saved.open(FieldFileBuilder::pc({"s1", "cam", models->save(stored, FieldName)}), FieldName));
+        compareLists(&saved, expected);
+    }
+
+    // A model or an animation moved in the editor keeps its stored bytes whole, also once another
+    // model is edited: the saved section matches each with the record it was read from.
+    void movedModelsKeepTheirStoredBytes()
+    {
+        ModelBuilder::ModelRecord odd;
+        odd.name = "odd";
+        odd.value = 3;
+        odd.hrc = QByteArray("ODD\0junk", 8);
+        odd.scale = QByteArray("-1\0\0", 4);
+        odd.anims = {QByteArray("A.ACA\0xy", 8), "B.ACA"};
+        odd.afterAnim = 0x5555;
+        ModelBuilder::ModelRecord plain;
+        plain.name = "plain";
+        plain.value = 5;
+        plain.hrc = "PLAIN";
+        plain.scale = "100";
+        plain.anims = {"P.ACA"};
+        const QByteArray stored = ModelBuilder::modelRecordSection(FieldName, {odd, plain});
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", stored}), FieldName));
+
+        ModelManager dialog(m_field.get());
+        action(dialog, "modelToolbar", 3)->trigger(); // odd down
+        QTreeWidget *anims = list(dialog, "animList");
+        QCOMPARE(rows(anims), (QStringList{"A.ACA", "B.ACA"}));
+        action(dialog, "animToolbar", 3)->trigger(); // its first animation down
+        select(dialog, 0);
+        dialog.findChild<QSpinBox *>("unknownEdit")->setValue(6);
+        dialog.accept();
+
+        ModelBuilder::ModelRecord oddTurned = odd;
+        oddTurned.anims = {"B.ACA", QByteArray("A.ACA\0xy", 8)};
+        ModelBuilder::ModelRecord plainEdited = plain;
+        plainEdited.value = 6;
+        QCOMPARE(models->save(stored, FieldName),
+                 ModelBuilder::modelRecordSection(FieldName, {plainEdited, oddTurned}));
+    }
+
     // "Annuler" and the title bar's close button end the modal run rejected, and the section keeps
     // every value, whatever the page and the lists went through meanwhile.
     void cancelChangesNothing_data()
@@ -645,6 +823,50 @@ private slots:
         dialog.accept();
         QCOMPARE(models->hrcNames.at(2), QStringLiteral("aaaa.hrc"));
         QCOMPARE(models->animNames.at(2), QStringList{"WRONG"});
+    }
+
+    // Each picker is wide enough to show its title whole, and its longest entry whole in its edit field.
+    void pickersShowTheirTitleAndLongestEntry_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<bool>("longEntry");
+        QTest::newRow("model picker, short names") << true << false;
+        QTest::newRow("model picker, a long name") << true << true;
+        QTest::newRow("animation picker, short names") << false << false;
+        QTest::newRow("animation picker, a long name") << false << true;
+    }
+    void pickersShowTheirTitleAndLongestEntry()
+    {
+        QFETCH(bool, models);
+        QFETCH(bool, longEntry);
+        LgpBuilder lgp;
+        ModelBuilder::addSmallModel(lgp);
+        if (longEntry) {
+            lgp.addEntry("wwwwwwwwwwwwwwww.hrc", ModelBuilder::hrc({{"hip", "root", "1", {"AAAB"}}}));
+            lgp.addEntry("wwwwwwwwwwwwwwwwww.a", ModelBuilder::stillAnimation(3));
+        }
+        QVERIFY(!m_lgp->write(lgp).isEmpty());
+        FieldModelData index;
+        index.load(QStringLiteral("aaaa"), QStringLiteral("anim"), false); // builds the index
+        fourModels();
+        ModelManager dialog(m_field.get());
+        QString longest = models ? QStringLiteral("aaaa.hrc") : QStringLiteral("BROKEN");
+        if (longEntry)
+            longest = models ? QStringLiteral("wwwwwwwwwwwwwwww.hrc") : QStringLiteral("WWWWWWWWWWWWWWWWWW");
+        int titleWidth = -1, pickerWidth = -1, entryWidth = -1, fieldWidth = -1;
+        ModalAnswerer answer([&](QWidget *w) {
+            auto *combo = w->findChild<QComboBox *>("pickerCombo");
+            titleWidth = w->fontMetrics().horizontalAdvance(w->windowTitle());
+            pickerWidth = w->width();
+            combo->setCurrentIndex(combo->findText(longest));
+            entryWidth = combo->lineEdit()->fontMetrics().horizontalAdvance(longest);
+            fieldWidth = combo->lineEdit()->contentsRect().width();
+            static_cast<QDialog *>(w)->reject();
+        });
+        action(dialog, models ? "modelToolbar" : "animToolbar", 0)->trigger();
+        QCOMPARE(answer.count(), 1);
+        QVERIFY2(pickerWidth > titleWidth, qPrintable(QStringLiteral("%1 %2").arg(pickerWidth).arg(titleWidth)));
+        QVERIFY2(fieldWidth > entryWidth, qPrintable(QStringLiteral("%1 %2").arg(fieldWidth).arg(entryWidth)));
     }
 
     // With a skeleton in the preview, the add-animation picker offers only the animations of its
@@ -1023,6 +1245,170 @@ private slots:
         QCOMPARE(rows(animList), expected.animNames.at(current));
         dialog.accept();
         compareLists(section, expected);
+    }
+
+    // Input that reaches the greyed editor where a step lets no events run (the parts, textures and
+    // animation of a preview load; the moment between a dialog's "OK" and its return) waits in the
+    // window system's queue until the step is over. It is dropped then, never delivered to the
+    // editor or picker once they take input again: nothing happens that they showed they would not take.
+    void queuedInputIsDropped_data()
+    {
+        QTest::addColumn<int>("queued");
+        QTest::newRow("model removed during a load") << int(ModelRemovedDuringALoad);
+        QTest::newRow("Down pressed during a load") << int(DownPressedDuringALoad);
+        QTest::newRow("animation removed during a load") << int(AnimationRemovedDuringALoad);
+        QTest::newRow("OK during a load") << int(OkDuringALoad);
+        QTest::newRow("model picker's OK while it previews") << int(ModelPickerOkWhilePreviewing);
+        QTest::newRow("animation picker's OK while it previews") << int(AnimPickerOkWhilePreviewing);
+        QTest::newRow("model clicked as the colour dialog's OK") << int(ModelClickedAfterTheColourOk);
+    }
+    void queuedInputIsDropped()
+    {
+        QFETCH(int, queued);
+        Config::setValue(Config::OpenGL, true);
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
+        ModelLoaderData *section = loadableModels();
+        QVERIFY(section);
+        ModelLoaderData expected = *section;
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTreeWidget *modelList = list(dialog, "modelList");
+        QTreeWidget *animList = list(dialog, "animList");
+        FieldModel *preview = dialog.preview();
+        const auto loading = [preview] { return preview->isLoading(); };
+        int current = 1;
+        int currentAnim = 0;
+        select(dialog, 1);
+
+        int times = 0; // that the input was queued while the step let events run
+        bool pickerLeftOpen = false;
+        const auto previewAndClickOk = [&](QDialog *picker, const QString &entry) {
+            auto *combo = picker->findChild<QComboBox *>("pickerCombo");
+            {
+                QueuedInput::WhileBusy input(loading,
+                                             [picker] { QueuedInput::click(picker->findChild<QPushButton *>()); });
+                combo->setCurrentIndex(combo->findText(entry));
+                QueuedInput::deliver();
+                times = input.count();
+            }
+            pickerLeftOpen = picker->isVisible();
+            picker->reject();
+        };
+        ModalAnswerer answer([&](QWidget *w) {
+            if (auto *colour = qobject_cast<QColorDialog *>(w)) {
+                colour->setCurrentColor(QColor(1, 2, 3));
+                QueuedInput::click(modelList->viewport(),
+                                   modelList->visualItemRect(modelList->topLevelItem(0)).center());
+                times = 1;
+                colour->accept();
+            } else if (auto *picker = qobject_cast<QDialog *>(w)) {
+                const bool ofModels = picker->findChild<QComboBox *>("pickerCombo")->findText("aaaa.hrc") >= 0;
+                previewAndClickOk(picker, ofModels ? QStringLiteral("bbbb.hrc") : QStringLiteral("BROKEN"));
+            }
+        });
+
+        switch (queued) {
+        case ModelRemovedDuringALoad:
+        case OkDuringALoad: {
+            QWidget *clicked = button(dialog, queued == OkDuringALoad ? Ok : ModelRemove);
+            QueuedInput::WhileBusy input(loading, [clicked] { QueuedInput::click(clicked); });
+            select(dialog, 0);
+            current = 0;
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case DownPressedDuringALoad: {
+            select(dialog, 0);
+            modelList->setFocus();
+            QueuedInput::WhileBusy input(loading, [modelList] { QueuedInput::key(modelList, Qt::Key_Down); });
+            QTest::keyClick(modelList, Qt::Key_Down);
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case AnimationRemovedDuringALoad: {
+            QWidget *clicked = button(dialog, AnimRemove);
+            QueuedInput::WhileBusy input(loading, [clicked] { QueuedInput::click(clicked); });
+            animList->setCurrentItem(animList->topLevelItem(2));
+            currentAnim = 2;
+            QueuedInput::deliver();
+            times = input.count();
+            break;
+        }
+        case ModelPickerOkWhilePreviewing:
+        case AnimPickerOkWhilePreviewing:
+            QTest::mouseClick(button(dialog, queued == ModelPickerOkWhilePreviewing ? ModelAdd : AnimAdd),
+                              Qt::LeftButton);
+            QueuedInput::deliver();
+            QCOMPARE(answer.count(), 1);
+            QVERIFY(pickerLeftOpen);
+            break;
+        default: {
+            auto *strip = dialog.findChild<ColorDisplay *>("colorDisplay");
+            QTest::mouseRelease(strip, Qt::LeftButton, Qt::NoModifier, QPoint(35, 5));
+            QueuedInput::deliver();
+            QCOMPARE(answer.count(), 1);
+            expected.lightColors[1][3] = qRgb(1, 2, 3);
+            break;
+        }
+        }
+        QVERIFY(times > 0);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.isEnabled());
+        QVERIFY(!section->isModified());
+        QCOMPARE(modelList->indexOfTopLevelItem(modelList->currentItem()), current);
+        QCOMPARE(animList->indexOfTopLevelItem(animList->currentItem()), currentAnim);
+        QCOMPARE(rows(modelList), expected.hrcNames);
+        QCOMPARE(rows(animList), expected.animNames.at(current));
+        dialog.accept();
+        compareLists(section, expected);
+    }
+
+    // A row clicked is highlighted before its model or animation loads: while the preview's load
+    // lets events run (and the list is painted), the highlighted row is the one the page and the
+    // preview show, and the one that the editor's operations act on.
+    void clickedRowIsHighlightedDuringItsLoad_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::newRow("model") << true;
+        QTest::newRow("animation") << false;
+    }
+    void clickedRowIsHighlightedDuringItsLoad()
+    {
+        QFETCH(bool, models);
+        Config::setValue(Config::OpenGL, true);
+        CORVANE_NEED_OPENGL();
+        QVERIFY(FieldModel::isAvailable());
+        QVERIFY(loadableModels());
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 1);
+        QTreeWidget *shown = list(dialog, models ? "modelList" : "animList");
+        QTreeWidgetItem *clicked = shown->topLevelItem(2);
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{shown->topLevelItem(models ? 1 : 0)});
+
+        bool loading = false;
+        QList<QTreeWidgetItem *> highlighted;
+        QTreeWidgetItem *current = nullptr;
+        QString page;
+        QTimer::singleShot(0, &dialog, [&] {
+            loading = dialog.preview()->isLoading();
+            highlighted = shown->selectedItems();
+            current = shown->currentItem();
+            page = pageName(dialog);
+        });
+        QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::NoModifier, shown->visualItemRect(clicked).center());
+        QVERIFY(loading);
+        QCOMPARE(current, clicked);
+        QCOMPARE(highlighted, QList<QTreeWidgetItem *>{clicked});
+        QCOMPARE(page, models ? QStringLiteral("y") : QStringLiteral("x"));
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{clicked});
     }
 
     // The editor takes no input while a selected model loads, and gives the keyboard focus back

@@ -7,6 +7,7 @@
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
+#include "support/QueuedInput.h"
 #include "support/ScriptSectionBuilder.h"
 #include "support/TempAppDir.h"
 
@@ -552,6 +553,29 @@ private slots:
         QVERIFY(!frameEnabled);
         QVERIFY(!searchEnabled);
         QCOMPARE(positionOf(*f->search), (Pos{0, 0, 0, 0}));
+        QVERIFY(f->frame.isEnabled());
+    }
+
+    // A step pressed where the search lets no events run (a field read and searched between two
+    // passes) waits in the queues until the step is over: it is dropped then, never started once the
+    // windows take input again.
+    void queuedStepIsDropped()
+    {
+        auto f = searching(2);
+        QVERIFY(f);
+        f->frame.show();
+        f->search->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f->search));
+        setPosition(*f->search, {0, 0, 0, 0});
+        auto *next = f->search->findChild<QPushButton *>(QStringLiteral("nextButton"));
+        QSignalSpy found(f->search, &Search::found);
+        MessageBoxAnswer answer(QMessageBox::Ok);
+        QueuedInput::WhileBusy pressed([&] { return !f->frame.isEnabled(); }, [next] { QueuedInput::click(next); });
+        next->click();
+        QueuedInput::deliver();
+        QVERIFY(pressed.count() > 0);
+        QCOMPARE(found.count(), 1);
+        QCOMPARE(positionOf(*f->search), (Pos{0, 0, 1, 1}));
         QVERIFY(f->frame.isEnabled());
     }
 

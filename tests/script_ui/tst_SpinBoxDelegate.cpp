@@ -4,6 +4,7 @@
 #include "script_ui/KeyEditorDialog.h"
 #include "script_ui/SpinBoxDelegate.h"
 #include "support/ModalAnswerer.h"
+#include "support/QueuedInput.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -326,6 +327,36 @@ private slots:
         QVERIFY(!windowEnabled);
         QVERIFY(!windowEnabledAfterOk);
         QVERIFY(parent.isEnabled());
+        QCOMPARE(static_cast<QSpinBox *>(editor.get())->value(), 0x20);
+    }
+
+    // Input queued for the window of the cell's editor between a dialog's "OK" and its return waits
+    // until the cell is made: it is dropped then, never delivered once the window takes input again.
+    void queuedInputAfterTheDialogsOkIsDropped_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("keys") << int(ParamTypes::Keys);
+        QTest::newRow("colour") << int(ParamTypes::Colour);
+    }
+    void queuedInputAfterTheDialogsOkIsDropped()
+    {
+        QFETCH(int, type);
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("OK"), &window);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ModalAnswerer answer([&](QWidget *w) {
+            QueuedInput::click(button);
+            static_cast<QDialog *>(w)->accept();
+        });
+        const QModelIndex index = cell(0x20, type);
+        std::unique_ptr<QWidget> editor(delegate.createEditor(&window, QStyleOptionViewItem(), index));
+        QueuedInput::deliver();
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(clicks, 0);
+        QVERIFY(window.isEnabled());
         QCOMPARE(static_cast<QSpinBox *>(editor.get())->value(), 0x20);
     }
 

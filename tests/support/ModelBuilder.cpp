@@ -167,7 +167,7 @@ QByteArray modelRecordSection(const QString &fieldName, const QList<ModelRecord>
         for (int j = 0; j < 30; ++j)
             out += char(8 * j);
         for (const QByteArray &a : model.anims)
-            out += le16(quint16(a.size())) + a + le16(1);
+            out += le16(quint16(a.size())) + a + le16(model.afterAnim);
     }
     return out;
 }

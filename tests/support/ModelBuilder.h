@@ -75,6 +75,7 @@ struct ModelRecord
     QByteArray hrc;                          // NUL-filled to 8 bytes
     QByteArray scale = QByteArray("512", 3); // NUL-filled to 4 bytes
     QList<QByteArray> anims;
+    quint16 afterAnim = 1; // the value stored after each animation's name
 };
 
 // A PC field's model list section (fields named `fieldName`) for the given models, ten lights each
