@@ -46,7 +46,7 @@ ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_t
 bool ReplacingFile::open()
 {
     // Unbuffered, each write meets the system at once: a write cut short by a full disk shows as a
-    // short count, and the next one gives the system's reason.
+    // short count, and the next one gives the system's reason. (QTemporaryFile hides open(mode).)
     if (!static_cast<QFile &>(m_file).open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         failed(FileRights::reasonOf(m_file));
         return false;
@@ -124,7 +124,7 @@ bool ReplacingFile::finish(qint64 expectedSize)
     // always even then: the size on disk is what counts.
     QString why;
     if (m_writeFailed)
-        why = m_error;
+        why = m_error.isEmpty() ? FileRights::notWrittenWhole() : m_error;
     else if (m_written != expectedSize)
         why = FileRights::notWrittenWhole();
     else if (!m_file.flush())

@@ -34,8 +34,9 @@ QString FileRights::whyNotReplaceable(const QString &path)
         return errno == EACCES ? tr("le fichier est en lecture seule pour vous : ses droits ne vous permettent pas "
                                     "de l'écrire")
                                : systemReason(errno);
-    // There, the rename that puts the new file in place is refused to anyone but the owner of the
-    // file or of the folder: seen only once other files may have been replaced.
+    // In a folder with the sticky bit, the rename that puts the new file in place is refused to all
+    // but root and the owners of the file and of the folder; left to the rename, it would show only
+    // once other files of a save were replaced.
     struct stat folder;
     if (::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &folder) == 0 &&
         (folder.st_mode & S_ISVTX)) {
