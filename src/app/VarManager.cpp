@@ -1,6 +1,7 @@
 #include "app/VarManager.h"
 
 #include "archive/FieldArchive.h"
+#include "data/FileRights.h"
 #include "data/Var.h"
 
 #include <QApplication>
@@ -250,8 +251,11 @@ void VarManager::renameVar()
 
 bool VarManager::save()
 {
-    if (Var::save(nicknames) != 0) {
-        QMessageBox::warning(this, tr("Erreur"), tr("Fichier vars.cfg inaccessible.\nÉchec de l'enregistrement."));
+    QString reason;
+    if (Var::save(nicknames, &reason) != 0) {
+        QMessageBox::warning(this, tr("Erreur"),
+                             tr("Fichier vars.cfg inaccessible.\nÉchec de l'enregistrement.") + QLatin1String("\n\n") +
+                                 FileRights::aboutFile(Var::path(), reason));
         return false;
     }
     nicknames = Var::get();

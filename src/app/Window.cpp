@@ -5,6 +5,7 @@
 #include "archive/ReplacingFile.h"
 #include "data/Config.h"
 #include "data/Data.h"
+#include "data/FileRights.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "models/FieldModel.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -765,11 +767,13 @@ bool Window::enregistrerSous(bool currentPath)
                          "Choisissez un autre fichier."));
             return false;
         }
-        // A folder save-as refuses every existing file but the field's own, and tells why: no
-        // question about replacing it comes first.
+        // A folder save-as refuses every existing file but the field's own, and a save refuses a file
+        // that its rights keep (read-only, say), and tells why: no question about replacing it comes
+        // first.
         const QFileInfo targetInfo(target);
         const bool refused =
-            fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target);
+            (fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target)) ||
+            !ReplacingFile::whyNotReplaceable(ReplacingFile::resolve(target)).isEmpty();
         if (!refused && !mayReplace(target, caption))
             return false;
     }
@@ -859,9 +863,13 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
 
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     if (stored.isEmpty()) {
-        saveError = saveMessage(1) + QLatin1String("\n\n") +
-                    tr("Écran concerné : %1 (%2)")
-                        .arg(field->getName(), QDir::toNativeSeparators(fieldArchive->datPath(field)));
+        const QString source = fieldArchive->datPath(field);
+        QFile file(source);
+        const QString reason =
+            file.open(QIODevice::ReadOnly) ? tr("ce n'est plus un fichier DAT valide") : FileRights::reasonOf(file);
+        saveError =
+            saveMessage(1) + QLatin1String("\n\n") +
+            tr("Écran concerné : %1 (%2)\nRaison : %3").arg(field->getName(), QDir::toNativeSeparators(source), reason);
         return 1;
     }
     const QByteArray fresh = field->saveDat(stored.mid(4), true);
@@ -873,17 +881,28 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     // Written whole and checked beside the target before it takes its place: a write cut short
     // leaves the field's own file as it was. The own file is replaced as a save in place replaces
     // it, only where the file listed still is; a new file never replaces one put there meanwhile.
+    // Each failure names the file (or the folder that could not take the new one) and says why.
     if (ontoSource) {
         const quint8 code = fieldArchive->replaceDatFile(field, fresh);
-        saveError = fieldArchive->errorString();
+        const QString detail = fieldArchive->errorString();
+        saveError = code == 5 || detail.isEmpty() ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
         return code;
     }
     ReplacingFile out(target);
     out.requireTarget(FileEntry());
-    if (!out.open())
+    if (!out.open()) {
+        saveError = saveMessage(2) + QLatin1String("\n\n") +
+                    FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
         return 2;
+    }
     out.write(fresh);
-    return out.commit(fresh.size()) == ReplacingFile::Committed ? 0 : 4;
+    const ReplacingFile::Result result = out.commit(fresh.size());
+    if (result == ReplacingFile::Committed)
+        return 0;
+    // A write cut short (a full disk) is no matter of rights: it is told as what it is.
+    const int code = result == ReplacingFile::WriteFailed ? 2 : 4;
+    saveError = saveMessage(code) + QLatin1String("\n\n") + FileRights::aboutFile(target, out.errorString());
+    return code;
 }
 
 bool Window::isOwnDatFile(const QString &target) const

@@ -5,6 +5,7 @@
 #include "app/WindowDialogs.h"
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
+#include "data/FileRights.h"
 #include "model/Field.h"
 
 #include "script_ui/CommandeList.h"
@@ -74,7 +75,9 @@ void Window::exporter()
                      "Choisissez un autre fichier."));
         return;
     }
-    if (!mayReplace(path, caption))
+    // A file that its rights keep (read-only, say) is refused by the export below: nothing is asked
+    // about replacing it first.
+    if (FileRights::whyNotReplaceable(path).isEmpty() && !mayReplace(path, caption))
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.
@@ -97,7 +100,7 @@ void Window::exporter()
         showError(field->errorString().isEmpty() ? tr("Le fichier est invalide") : field->errorString());
         break;
     case 3:
-        showError(tr("Impossible de créer le nouveau fichier"));
+        showError(tr("Impossible de créer le nouveau fichier") + QLatin1String("\n\n") + field->errorString());
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include "codec/LgpToc.h"
 #include "data/AppPath.h"
 #include "data/Data.h"
+#include "data/FileRights.h"
 #include "model/Field.h"
 #include "model/TutData.h"
 
@@ -182,16 +183,28 @@ quint8 commitCode(ReplacingFile::Result result)
 }
 
 // Replaces the whole of `target` with `bytes`, atomically: 0, 4 when the target cannot be replaced,
-// 2 when the new file cannot be written.
-quint8 replaceWith(const QString &target, const QByteArray &bytes)
+// 2 when the new file cannot be written; `detail` then names the file or folder and says why. With
+// `required`, only while the name holds that file (or nothing).
+quint8 replaceWith(const QString &target, const QByteArray &bytes, QString &detail,
+                   const FileEntry *required = nullptr)
 {
-    if (!ReplacingFile::isReplaceable(target))
+    const QString refusal = ReplacingFile::whyNotReplaceable(target);
+    if (!refusal.isEmpty()) {
+        detail = FileRights::aboutFile(target, refusal);
         return 4;
+    }
     ReplacingFile out(target);
-    if (!out.open())
+    if (required)
+        out.requireTarget(*required);
+    if (!out.open()) {
+        detail = FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
         return 2;
+    }
     out.write(bytes);
-    return commitCode(out.commit(bytes.size()));
+    const quint8 code = commitCode(out.commit(bytes.size()));
+    if (code != 0)
+        detail = FileRights::aboutFile(target, out.errorString());
+    return code;
 }
 } // namespace
 
@@ -801,11 +814,19 @@ QString FieldArchive::fieldRefusal(const Field *field)
         .arg(field->getName(), reason);
 }
 
-quint8 FieldArchive::failedAt(quint8 code, const Field *field, const QString &file)
+quint8 FieldArchive::failedAt(quint8 code, const Field *field, const QString &file, const QString &reason)
 {
     const QString where =
         file.isEmpty() ? field->getName() : tr("%1 (%2)").arg(field->getName(), QDir::toNativeSeparators(file));
-    saveError = tr("Écran concerné : %1\nAucun écran n'a été enregistré.").arg(where);
+    saveError = reason.isEmpty()
+                    ? tr("Écran concerné : %1\nAucun écran n'a été enregistré.").arg(where)
+                    : tr("Écran concerné : %1\nRaison : %2\nAucun écran n'a été enregistré.").arg(where, reason);
+    return code;
+}
+
+quint8 FieldArchive::failedOn(quint8 code, const QString &detail)
+{
+    saveError = detail + QLatin1Char('\n') + tr("Aucun écran n'a été enregistré.");
     return code;
 }
 
@@ -846,7 +867,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
     const QString target = ReplacingFile::resolve(inPlace ? own : path);
 
     if (!archiveFile->open(QIODevice::ReadOnly))
-        return 1;
+        return failedOn(1, FileRights::aboutFile(own, FileRights::reasonOf(*archiveFile)));
     struct Closer
     {
         QFile *file;
@@ -985,22 +1006,25 @@ quint8 FieldArchive::saveLgp(const QString &path)
                        "désigner ses fichiers.\n\nAucun écran n'a été enregistré.");
         return code;
     }
-    if (!ReplacingFile::isReplaceable(target))
-        return 4;
+    const QString refusal = ReplacingFile::whyNotReplaceable(target);
+    if (!refusal.isEmpty())
+        return failedOn(4, FileRights::aboutFile(target, refusal));
     ReplacingFile out(target);
     if (!out.open())
-        return 2;
+        return failedOn(2, FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString()));
     const quint8 written = rewriter.write(out, [this](int i) {
         emit progress(i);
         QCoreApplication::processEvents();
     });
+    if (written == LgpRewriter::WriteFailed)
+        return failedOn(written, FileRights::aboutFile(target, out.errorString()));
     if (written != 0)
         return written;
     emit progress(int(n));
 
     archiveFile->close();
     if (const quint8 code = commitCode(out.commit(rewriter.newSize())))
-        return code;
+        return failedOn(code, FileRights::aboutFile(target, out.errorString()));
     emit progress(int(n) + 2);
 
     // Only now that the new file is in place do the positions follow it. A save under another name
@@ -1054,7 +1078,7 @@ quint8 FieldArchive::savePs(const QString &path)
             return replacedSinceListed(field, target);
         QFile dat(target);
         if (!dat.open(QIODevice::ReadOnly))
-            return failedAt(1, field, target);
+            return failedAt(1, field, target, FileRights::reasonOf(dat));
         // The bytes the field is rebuilt on are those of the file listed, whatever the name held
         // meanwhile.
         if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
@@ -1068,8 +1092,11 @@ quint8 FieldArchive::savePs(const QString &path)
             saveError = fieldRefusal(field);
             return 5;
         }
-        if (!ReplacingFile::isReplaceable(target))
-            return failedAt(4, field, target);
+        // Every file is known to be replaceable before any is replaced: a refusal for its rights
+        // (read-only, another user's in a shared folder) writes none.
+        const QString refusal = ReplacingFile::whyNotReplaceable(target);
+        if (!refusal.isEmpty())
+            return failedAt(4, field, target, refusal);
         pending.append({j, field, target, fresh, listed});
     }
 
@@ -1081,7 +1108,7 @@ quint8 FieldArchive::savePs(const QString &path)
         if (fieldDir)
             out->requireTarget(p.listed);
         if (!out->open() || !out->write(p.bytes) || !out->finish(p.bytes.size()))
-            return failedAt(2, p.field, p.target);
+            return failedAt(2, p.field, p.target, out->errorString());
         files.push_back(std::move(out));
     }
     // The files listed are looked for again before the first is replaced: a change found now
@@ -1101,15 +1128,16 @@ quint8 FieldArchive::savePs(const QString &path)
     for (int j = 0; j < n; ++j) {
         if (next < pending.size() && pending.at(next).index == j) {
             const Pending &p = pending.at(next);
-            if (files.at(size_t(next))->commit(p.bytes.size()) != ReplacingFile::Committed) {
+            ReplacingFile &file = *files.at(size_t(next));
+            if (file.commit(p.bytes.size()) != ReplacingFile::Committed) {
                 QStringList names;
                 for (Field *field : std::as_const(written)) {
                     field->setSaved();
                     field->setModified(false);
                     names.append(field->getName());
                 }
-                saveError = tr("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.")
-                                .arg(QDir::toNativeSeparators(p.target), p.field->getName()) +
+                saveError = tr("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : %3")
+                                .arg(QDir::toNativeSeparators(p.target), p.field->getName(), file.errorString()) +
                             QLatin1Char('\n') +
                             (names.isEmpty() ? tr("Aucun écran n'a été enregistré.")
                                              : tr("Écrans enregistrés : %1. Les autres écrans modifiés ne l'ont pas "
@@ -1138,13 +1166,11 @@ quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
     const FileEntry listed = FileEntry::at(target);
     if (listed.kind != FileEntry::Missing && !isListedFile(field, listed))
         return replacedSinceListed(field, target);
-    ReplacingFile out(target);
-    out.requireTarget(listed);
-    if (!out.open())
-        return 2;
-    out.write(bytes);
-    if (const quint8 code = commitCode(out.commit(bytes.size())))
+    QString detail;
+    if (const quint8 code = replaceWith(target, bytes, detail, &listed)) {
+        saveError = detail;
         return code;
+    }
     datFileRewritten(field);
     return 0;
 }
@@ -1153,7 +1179,7 @@ quint8 FieldArchive::saveDatAs(const QString &path)
 {
     emit nbFilesChanged(int(fileList.size()));
     if (!archiveFile->open(QIODevice::ReadOnly))
-        return 1;
+        return failedOn(1, FileRights::aboutFile(archiveFile->fileName(), FileRights::reasonOf(*archiveFile)));
     const QByteArray old = readStoredFrom(archiveFile);
     archiveFile->close();
     if (old.isEmpty())
@@ -1169,8 +1195,9 @@ quint8 FieldArchive::saveDatAs(const QString &path)
         }
     }
     const QString target = ReplacingFile::resolve(path);
-    if (const quint8 code = replaceWith(target, fresh))
-        return code;
+    QString detail;
+    if (const quint8 code = replaceWith(target, fresh, detail))
+        return failedOn(code, detail);
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);
     // As for an archive: the file written under the new name is the one worked on from now on.

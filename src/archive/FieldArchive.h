@@ -67,15 +67,16 @@ public:
 
     // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
-    // written whole, 3 source damaged, 4 the target could not be replaced, 5 refused (the archive's
+    // written whole, 3 source damaged, 4 the target could not be replaced (a special file, or one that
+    // its rights keep: read-only, another user's in a shared folder), 5 refused (the archive's
     // table, a field or tutorial file that its format cannot hold, or a folder's DAT file replaced
     // since it was listed), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
     // each goes only where the file it was listed from still is (or, that file gone, under its name).
     quint8 save(QString path = QString());
     // What the user is told of the last save that failed, beyond what its code says: the field,
-    // tutorial file or file it stopped at, and for a refusal (5) the reason and what can be done.
-    // Empty after a success.
+    // tutorial file or file it stopped at and the reason (the system's words where it gives them),
+    // and for a refusal (5) what can be done. Empty after a success.
     const QString &errorString() const { return saveError; }
     // The refusal of a field that its format cannot hold: its name, the reason it gives and what the
     // user can do. Nothing of the save was written.
@@ -192,9 +193,12 @@ private:
     quint8 saveLgp(const QString &path);
     quint8 savePs(const QString &path);
     quint8 saveDatAs(const QString &target);
-    // Sets what the user is told of a save that failed at `field` (read from `file`, when given) and
-    // returns `code`.
-    quint8 failedAt(quint8 code, const Field *field, const QString &file = QString());
+    // Sets what the user is told of a save that failed at `field` (read from `file`, for `reason`,
+    // when given) and returns `code`.
+    quint8 failedAt(quint8 code, const Field *field, const QString &file = QString(),
+                    const QString &reason = QString());
+    // The same for a failure that no field causes: `detail` names the file and says why.
+    quint8 failedOn(quint8 code, const QString &detail);
     // The refusal of a folder field whose DAT file `file` was replaced since it was listed: 5.
     quint8 replacedSinceListed(const Field *field, const QString &file);
     // True when `entry` is the file a folder field was listed from.

@@ -1,5 +1,7 @@
 #include "archive/ReplacingFile.h"
 
+#include "data/FileRights.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -42,11 +45,16 @@ ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_t
 
 bool ReplacingFile::open()
 {
-    if (!m_file.open())
+    // Unbuffered, each write meets the system at once: a write cut short by a full disk shows as a
+    // short count, and the next one gives the system's reason. (QTemporaryFile hides open(mode).)
+    if (!static_cast<QFile &>(m_file).open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        failed(FileRights::reasonOf(m_file));
         return false;
+    }
     // Materialise the name now: the rename needs a file that has one.
     if (m_file.fileName().isEmpty()) {
         m_file.remove();
+        failed(FileRights::notWrittenWhole());
         return false;
     }
     const QFileInfo old(m_target);
@@ -62,16 +70,20 @@ bool ReplacingFile::write(const char *data, qint64 size)
 {
     if (m_writeFailed || m_done || !m_file.isOpen()) {
         m_writeFailed = true;
+        failed(FileRights::notWrittenWhole());
         return false;
     }
-    if (size <= 0)
-        return true;
-    const qint64 n = m_file.write(data, size);
-    if (n != size) {
-        m_writeFailed = true;
-        return false;
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = m_file.write(data + done, size - done);
+        if (n <= 0) {
+            m_writeFailed = true;
+            failed(FileRights::reasonOf(m_file));
+            return false;
+        }
+        done += n;
     }
-    m_written += n;
+    m_written += done;
     return true;
 }
 
@@ -98,18 +110,36 @@ bool ReplacingFile::copyFrom(QIODevice *source, qint64 from, qint64 size)
 
 bool ReplacingFile::finish(qint64 expectedSize)
 {
-    if (m_done)
+    if (m_done) {
+        failed(FileRights::notWrittenWhole());
         return false;
+    }
     if (m_finished)
         return expectedSize == m_finishedSize;
-    if (!m_file.isOpen())
+    if (!m_file.isOpen()) {
+        failed(FileRights::notWrittenWhole());
         return false;
-    // A write cut short (full disk, size limit) may only show when the buffer is flushed, and not
+    }
+    // A write cut short (full disk, size limit) may only show when the data is flushed, and not
     // always even then: the size on disk is what counts.
-    const bool complete = !m_writeFailed && m_written == expectedSize && m_file.flush() &&
-                          m_file.size() == expectedSize && syncToDisk(m_file.handle());
+    QString why;
+    if (m_writeFailed)
+        why = m_error.isEmpty() ? FileRights::notWrittenWhole() : m_error;
+    else if (m_written != expectedSize)
+        why = FileRights::notWrittenWhole();
+    else if (!m_file.flush())
+        why = FileRights::reasonOf(m_file);
+    else if (m_file.size() != expectedSize)
+        why = FileRights::notWrittenWhole();
+    else if (!syncToDisk(m_file.handle()))
+        why = FileRights::systemReason(errno);
     m_file.close();
-    if (!complete || m_file.error() != QFileDevice::NoError || QFileInfo(m_file.fileName()).size() != expectedSize) {
+    if (why.isEmpty() && m_file.error() != QFileDevice::NoError)
+        why = FileRights::reasonOf(m_file);
+    if (why.isEmpty() && QFileInfo(m_file.fileName()).size() != expectedSize)
+        why = FileRights::notWrittenWhole();
+    if (!why.isEmpty()) {
+        failed(why);
         cancel();
         return false;
     }
@@ -120,13 +150,18 @@ bool ReplacingFile::finish(qint64 expectedSize)
 
 ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
 {
-    if (m_done || (!m_finished && !m_file.isOpen()))
+    if (m_done || (!m_finished && !m_file.isOpen())) {
+        failed(FileRights::notWrittenWhole());
         return WriteFailed;
+    }
     if (!finish(expectedSize)) {
         cancel();
         return WriteFailed;
     }
-    if (!isReplaceable(m_target)) {
+    // Checked again here: the file may have changed since the caller looked.
+    const QString refusal = whyNotReplaceable(m_target);
+    if (!refusal.isEmpty()) {
+        failed(refusal);
         cancel();
         return ReplaceFailed;
     }
@@ -134,6 +169,7 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     if (m_targetRequired) {
         const FileEntry now = FileEntry::at(m_target);
         if (now.kind != FileEntry::Missing && !now.isSameFile(m_requiredTarget)) {
+            failed(FileRights::replacedMeanwhile());
             cancel();
             return ReplaceFailed;
         }
@@ -142,6 +178,7 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), error);
     if (error) {
+        failed(QString::fromStdString(error.message()));
         cancel();
         return ReplaceFailed;
     }
@@ -173,6 +210,12 @@ void ReplacingFile::removeLeftovers() const
         if (file.lastModified().toUTC() < before)
             QFile::remove(file.absoluteFilePath());
     }
+}
+
+void ReplacingFile::failed(const QString &reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason;
 }
 
 void ReplacingFile::cancel()
@@ -270,4 +313,9 @@ bool ReplacingFile::isReplaceable(const QString &path)
     if (!info.exists() && !info.isSymLink())
         return true;
     return info.isFile();
+}
+
+QString ReplacingFile::whyNotReplaceable(const QString &path)
+{
+    return isReplaceable(path) ? FileRights::whyNotReplaceable(path) : FileRights::notAPlainFile();
 }

@@ -53,6 +53,9 @@ public:
     bool writeFailed() const { return m_writeFailed; }
     bool readFailed() const { return m_readFailed; }
     qint64 written() const { return m_written; }
+    // Why the first failure of open(), a write, finish() or commit() happened, in the system's words
+    // where it gives them (no space left, permission denied, ...); empty while nothing failed.
+    const QString &errorString() const { return m_error; }
 
     // Flushes the data to disk and checks that the file holds exactly `expectedSize` bytes, without
     // replacing the target yet: several files can be made complete before any of them takes its
@@ -84,9 +87,14 @@ public:
     // A target can be replaced when it is missing or a regular file: a device, a folder or any other
     // special file is never swapped for a plain file.
     static bool isReplaceable(const QString &path);
+    // Why a commit to `path` would be refused: not replaceable as above, or a file that the rights
+    // keep (FileRights::whyNotReplaceable). Empty when it would not.
+    static QString whyNotReplaceable(const QString &path);
 
 private:
     void removeLeftovers() const;
+    // Keeps the reason of the first failure.
+    void failed(const QString &reason);
 
     QString m_target;
     QString m_suffix;
@@ -99,4 +107,5 @@ private:
     qint64 m_finishedSize = -1;
     bool m_targetRequired = false;
     FileEntry m_requiredTarget;
+    QString m_error;
 };

@@ -1,6 +1,7 @@
 #include "data/Var.h"
 
 #include "data/AppPath.h"
+#include "data/FileRights.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -176,7 +177,7 @@ QString Var::storable(const QString &name)
     return cleaned;
 }
 
-int Var::save(const QMap<quint16, QString> &newNames)
+int Var::save(const QMap<quint16, QString> &newNames, QString *reason)
 {
     QMap<quint16, QString> kept;
     QByteArray content;
@@ -189,8 +190,7 @@ int Var::save(const QMap<quint16, QString> &newNames)
                    nickname.toUtf8() + lineEnd;
     }
 
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || !writeAll(file, content))
+    if (FileRights::writeWhole(path(), content, reason) != FileRights::Written)
         return 1;
     names = kept;
     return 0;

@@ -33,8 +33,9 @@ public:
     // The format has no escape, so "|" is removed from a nickname and CR and LF become spaces, and
     // an entry whose nickname is then blank is dropped; the map kept is what was written. Returns 0 on
     // success, 1 when the file could not be written completely (the old file and the current map are
-    // then left as they were).
-    static int save(const QMap<quint16, QString> &names);
+    // then left as they were; `reason`, when given, says why), a file whose rights keep it
+    // (FileRights::whyNotReplaceable) among them.
+    static int save(const QMap<quint16, QString> &names, QString *reason = nullptr);
 
     static QString path();
     // The 34 lines (CR LF) written when "vars.cfg" is missing.

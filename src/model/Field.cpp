@@ -3,6 +3,7 @@
 #include "codec/FF7Text.h"
 #include "codec/LZS.h"
 #include "data/Data.h"
+#include "data/FileRights.h"
 #include "model/EncounterData.h"
 #include "model/GrpScript.h"
 #include "model/MiscInfoData.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -1391,15 +1391,9 @@ qint8 Field::importer(const QString &path, int &parts)
 
 qint8 Field::writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError = tr("Impossible de créer le nouveau fichier.");
-        return 3;
-    }
-    // commit() does not notice every failed flush (a full disk, a size limit): flush and measure first.
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        lastError = tr("Impossible de créer le nouveau fichier.");
+    QString reason;
+    if (FileRights::writeWhole(path, bytes, &reason) != FileRights::Written) {
+        lastError = FileRights::aboutFile(path, reason);
         return 3;
     }
     return 0;

@@ -171,7 +171,8 @@ public:
     qint8 importer(const QString &path, int &parts);
     // Writes the field rebuilt from its stored file (u32 length + LZS data) to path, atomically.
     // 0 written; 1 the stored file is empty; 2 the field cannot be rebuilt from it; 3 the target
-    // cannot be written.
+    // cannot be written (errorString() then names it and says why; a file that its rights keep, a
+    // read-only one say, is refused as FileRights::whyNotReplaceable tells).
     qint8 exporter(const QString &path, const QByteArray &fieldFile, bool compress);
     qint8 exporterDat(const QString &path, const QByteArray &fieldFile);
 

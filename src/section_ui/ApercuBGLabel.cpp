@@ -2,14 +2,15 @@
 
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
+#include "data/FileRights.h"
 #include "section_ui/ExportTarget.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QStyle>
 
 namespace {
@@ -63,15 +64,23 @@ void ApercuBGLabel::savePixmap()
         tr("Image PNG (*.png);;Image JPG (*.jpg);;Image BMP (*.bmp);;Portable Pixmap (*.ppm)"), fieldArchive);
     if (path.isEmpty())
         return;
-    // The file is written whole beside the target and renamed over it, so a failed export leaves
-    // any file of that name as it was. The format follows the name's suffix; none writes nothing.
+    // The picture is made first, then written whole beside the target and renamed over it, so a
+    // failed export leaves any file of that name as it was. The format follows the name's suffix;
+    // none writes nothing. A failure names the file and says why.
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
-    // commit() does not notice every failed flush (a full disk, a size limit): flush and measure first.
-    QSaveFile file(path);
-    if (format.isEmpty() || !file.open(QIODevice::WriteOnly) || !pixmap().save(&file, format.constData()) ||
-        !file.flush() || file.size() != file.pos() || !file.commit()) {
-        file.cancelWriting();
-        QMessageBox::warning(this, tr("Erreur"), tr("L'image n'a pas pu être enregistrée."));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QString reason;
+    if (pixmap().isNull())
+        reason = tr("il n'y a pas d'image à enregistrer");
+    else if (format.isEmpty() || !buffer.open(QIODevice::WriteOnly) || !pixmap().save(&buffer, format.constData()))
+        reason = tr("son extension ne désigne aucun format d'image que le programme sache écrire");
+    else if (FileRights::writeWhole(path, bytes, &reason) == FileRights::Written)
+        reason.clear();
+    if (!reason.isEmpty()) {
+        QMessageBox::warning(this, tr("Erreur"),
+                             tr("L'image n'a pas pu être enregistrée.") + QLatin1String("\n\n") +
+                                 FileRights::aboutFile(path, reason));
         return;
     }
     const int slash = path.lastIndexOf(QLatin1Char('/'));

@@ -1,6 +1,7 @@
 #include "section_ui/ExportTarget.h"
 
 #include "archive/FieldArchive.h"
+#include "data/FileRights.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -22,8 +23,10 @@ QString exportTarget(QWidget *parent, const QString &caption, const QString &pro
                                                          "ici le remplacerait.\nChoisissez un autre fichier."));
         return QString();
     }
+    // A file that its rights keep (read-only, say) is refused by the export itself, with its reason:
+    // nothing is asked about replacing it first.
     const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) &&
+    if ((info.exists() || info.isSymLink()) && FileRights::whyNotReplaceable(path).isEmpty() &&
         QMessageBox::warning(
             parent, caption,
             QCoreApplication::translate("ExportTarget", "Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?")

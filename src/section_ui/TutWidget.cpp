@@ -1,6 +1,7 @@
 #include "section_ui/TutWidget.h"
 
 #include "archive/FieldArchive.h"
+#include "data/FileRights.h"
 #include "model/Commande.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
@@ -19,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QToolBar>
 
 namespace {
@@ -303,21 +303,18 @@ void TutWidget::exportation()
     if (path.isNull())
         return;
 
-    // The old file stays whole until the new one is written out.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        warn(tr("Erreur d'ouverture du fichier"));
-        return;
+    // The old file stays whole until the new one is written out; a failure names the file and says why.
+    QString reason;
+    switch (FileRights::writeWhole(path, currentTuts->data(index), &reason)) {
+    case FileRights::Written:
+        break;
+    case FileRights::NotOpened:
+        warn(tr("Erreur d'ouverture du fichier") + QLatin1String("\n\n") + FileRights::aboutFile(path, reason));
+        break;
+    case FileRights::NotWritten:
+        warn(tr("Erreur d'écriture du fichier") + QLatin1String("\n\n") + FileRights::aboutFile(path, reason));
+        break;
     }
-    // A write cut short can still report the whole count: the flushed size tells.
-    const QByteArray &bytes = currentTuts->data(index);
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        file.cancelWriting();
-        warn(tr("Erreur d'écriture du fichier"));
-        return;
-    }
-    if (!file.commit())
-        warn(tr("Erreur d'écriture du fichier"));
 }
 
 void TutWidget::importation()

@@ -293,7 +293,10 @@ private slots:
             limit.restore();
             QCOMPARE(answer.count(), 1);
             QCOMPARE(answer.title(), QStringLiteral("Erreur"));
-            QCOMPARE(answer.text(), QStringLiteral("Fichier vars.cfg inaccessible.\nÉchec de l'enregistrement."));
+            QCOMPARE(answer.text(),
+                     QStringLiteral("Fichier vars.cfg inaccessible.\nÉchec de l'enregistrement.\n\nFichier "
+                                    ": %1\nRaison : File too large")
+                         .arg(QDir::toNativeSeparators(Var::path())));
             QCOMPARE(answer.icon(), QMessageBox::Warning);
         }
         QVERIFY(w.save->isEnabled());

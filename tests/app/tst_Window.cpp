@@ -1246,19 +1246,24 @@ private slots:
     }
 #endif
 
+    // The message keeps its sentence and names the file (or the folder that cannot take the new
+    // one, %1 below) with the system's reason.
     void failedSaveKeepsMarks_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
         QTest::newRow("lgp gone") << "lgp gone"
-                                  << "Le fichier est inaccessible";
+                                  << "Le fichier est inaccessible\n\nFichier : %1\nRaison : No such file or "
+                                     "directory\nAucun écran n'a été enregistré.";
         QTest::newRow("lgp target in a file") << "lgp as"
-                                              << "Impossible de créer un fichier temporaire";
+                                              << "Impossible de créer un fichier temporaire\n\nDossier : %1\nRaison : "
+                                                 "Not a directory\nAucun écran n'a été enregistré.";
         QTest::newRow("folder field gone") << "folder gone"
-                                           << "Le fichier est inaccessible\n\nÉcran concerné : MD1STIN (%1)\nAucun "
-                                              "écran n'a été enregistré.";
+                                           << "Le fichier est inaccessible\n\nÉcran concerné : MD1STIN (%1)\nRaison : "
+                                              "No such file or directory\nAucun écran n'a été enregistré.";
         QTest::newRow("folder target in a file") << "folder as"
-                                                 << "Impossible de créer un fichier temporaire";
+                                                 << "Impossible de créer un fichier temporaire\n\nDossier : %1\nRaison "
+                                                    ": Not a directory";
     }
     void failedSaveKeepsMarks()
     {
@@ -1286,9 +1291,10 @@ private slots:
         }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, message.contains(QLatin1String("%1"))
-                                                       ? message.arg(source + QStringLiteral("/MD1STIN.DAT"))
-                                                       : message);
+        QString named = path(QStringLiteral("plain"));
+        if (kind.endsWith(QLatin1String("gone")))
+            named = folder ? source + QStringLiteral("/MD1STIN.DAT") : source;
+        QCOMPARE(m_dialogs->warnings.first().text, message.arg(named));
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
         QVERIFY(w->isWindowModified());
         QVERIFY(w->getField()->isModified());
@@ -1415,7 +1421,8 @@ private slots:
 
 #ifdef Q_OS_LINUX
     // A folder save-as onto the field's own file that fails while the new file is written (a full
-    // disk) leaves that file as it was, and says so.
+    // disk) leaves that file as it was, and says so: the file and the system's reason, no word of
+    // rights.
     void folderSaveAsFailingMidWriteKeepsTheOwnFile()
     {
         const QString folder = writeFolder({"MD1STIN.DAT"});
@@ -1437,12 +1444,88 @@ private slots:
         }
         QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Impossible de créer un fichier temporaire\n\nFichier : %1\nRaison : File too large")
+                     .arg(own));
         QCOMPARE(readFile(own), before);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("MD1STIN.DAT")});
         QVERIFY(w->getField()->isModified());
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 #endif
+
+    // A file whose mode forbids writing is refused by every save that would replace it, in place or
+    // under another name, even where the system would let the rename through (root may write
+    // anything): no question whether to replace it, one message naming it and saying that it is
+    // read-only, nothing written, every mark kept.
+    void readOnlyFileRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("readOnly"); // under the test's folder
+        QTest::addColumn<QString>("detail");   // after the sentence; %1 the read-only file
+        const QString file = QStringLiteral("Fichier : %1\nRaison : le fichier est en lecture seule");
+        const QString field = QStringLiteral("Écran concerné : MD1STIN (%1)\nRaison : le fichier est en lecture seule");
+        const QString nothing = QStringLiteral("\nAucun écran n'a été enregistré.");
+        QTest::newRow("lgp, in place") << "lgp"
+                                       << "test.lgp" << file + nothing;
+        QTest::newRow("lgp, save-as") << "lgp as"
+                                      << "saved.lgp" << file + nothing;
+        QTest::newRow("dat, in place") << "dat"
+                                       << "MD1STIN.DAT" << field + nothing;
+        QTest::newRow("dat, save-as") << "dat as"
+                                      << "saved.DAT" << file + nothing;
+        QTest::newRow("folder, in place") << "folder"
+                                          << "field/MD1STIN.DAT" << field + nothing;
+        QTest::newRow("folder, save-as onto the own file") << "folder as"
+                                                           << "field/MD1STIN.DAT" << file;
+    }
+    void readOnlyFileRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, readOnly);
+        QFETCH(QString, detail);
+        auto w = window();
+        QString source;
+        if (kind.startsWith(QLatin1String("lgp"))) {
+            source = writeLgp();
+            w->ouvrir(source, false);
+        } else if (kind.startsWith(QLatin1String("dat"))) {
+            source = path(QStringLiteral("MD1STIN.DAT"));
+            writeFile(source, datField(2));
+            w->ouvrir(source, false);
+        } else {
+            source = writeFolder({"MD1STIN.DAT"});
+            w->ouvrir(source, true);
+        }
+        const QString file = path(readOnly);
+        if (!QFileInfo::exists(file))
+            QVERIFY(writeFile(file, "kept"));
+        const QByteArray before = readFile(file);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        const QString folder = QFileInfo(file).absolutePath();
+        const QStringList files = entries(folder);
+        edit(w.get(), QLatin1String(kind.startsWith(QLatin1String("lgp")) ? "md1_1" : "md1stin"));
+
+        if (kind.endsWith(QLatin1String(" as"))) {
+            m_dialogs->nextPath = file;
+            action(w.get(), "actionSaveAs")->trigger();
+        } else {
+            action(w.get(), "actionSave")->trigger();
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture.\n\n") +
+                     detail.arg(file));
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(entries(folder), files);
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 
     // A folder save whose second file can no longer be replaced once the first was: the first field
     // is shown saved, the others keep their marks, and the message says which is which.
@@ -1465,8 +1548,8 @@ private slots:
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().text,
                  QStringLiteral("Impossible d'écrire dans l'archive, vérifiez les droits d'écriture.\n\nLe fichier "
-                                "%1 de l'écran SECOND n'a pas pu être remplacé.\nÉcrans enregistrés : FIRST. Les "
-                                "autres écrans modifiés ne l'ont pas été.")
+                                "%1 de l'écran SECOND n'a pas pu être remplacé.\nRaison : ce n'est pas un fichier "
+                                "ordinaire\nÉcrans enregistrés : FIRST. Les autres écrans modifiés ne l'ont pas été.")
                      .arg(second));
         QTreeWidget *list = w->getFieldList();
         QCOMPARE(colourOf(list, QStringLiteral("first")), green);
@@ -1524,7 +1607,10 @@ private slots:
                  QStringLiteral("Voulez-vous enregistrer les changements de test.lgp ?\n\nFichiers modifiés :\n - "
                                 "md1stin"));
         if (saveFails)
-            QCOMPARE(answerer.shown.last().text, QStringLiteral("Le fichier est inaccessible"));
+            QCOMPARE(answerer.shown.last().text,
+                     QStringLiteral("Le fichier est inaccessible\n\nFichier : %1\nRaison : No such file or "
+                                    "directory\nAucun écran n'a été enregistré.")
+                         .arg(file));
         QCOMPARE(result, closed ? int(QMessageBox::Yes) : int(QMessageBox::Cancel));
         QCOMPARE(w->getFieldArchive() == nullptr, closed);
         QCOMPARE(w->getFieldList()->topLevelItemCount(), closed ? 0 : 4);

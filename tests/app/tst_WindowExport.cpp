@@ -11,6 +11,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FileSizeLimit.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempAppDir.h"
 #include "support/WindowFixture.h"
@@ -244,35 +245,79 @@ private slots:
         QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 2);
     }
 
-    // A failed export shows its message and keeps the remembered folder.
+    // A failed export shows its message, naming the file (%1) and saying why, and keeps the
+    // remembered folder and any file already there. A file that its rights keep (read-only) is
+    // refused without the question whether to replace it, as a folder is.
     void exportFailures_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("removeSource");
+        QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder"
+        QTest::addColumn<bool>("cutShort");
         QTest::addColumn<QString>("message");
+        const QString failed = QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ");
         QTest::newRow("no folder") << "lgp"
-                                   << "missing/out.dec" << false << "Impossible de créer le nouveau fichier";
+                                   << "missing/out.dec" << false << QString() << false
+                                   << failed + "No such file or directory";
         QTest::newRow("source gone") << "folder"
-                                     << "out.DAT" << true << "L'archive Lgp est inaccessible";
+                                     << "out.DAT" << true << QString() << false << "L'archive Lgp est inaccessible";
+        QTest::newRow("read-only file") << "lgp"
+                                        << "old.dec" << false << "read-only" << false
+                                        << failed + "le fichier est en lecture seule";
+        QTest::newRow("read-only DAT file")
+            << "folder"
+            << "OLD.DAT" << false << "read-only" << false << failed + "le fichier est en lecture seule";
+        QTest::newRow("folder") << "lgp"
+                                << "dir.dec" << false << "folder" << false
+                                << failed + "ce n'est pas un fichier ordinaire";
+#ifdef Q_OS_LINUX
+        QTest::newRow("write cut short") << "lgp"
+                                         << "old.dec" << false << "file" << true << failed + "File too large";
+#endif
     }
     void exportFailures()
     {
         QFETCH(QString, kind);
         QFETCH(QString, target);
         QFETCH(bool, removeSource);
+        QFETCH(QString, existing);
+        QFETCH(bool, cutShort);
         QFETCH(QString, message);
         Config::setValue(Config::exportPath, QStringLiteral("/before"));
         auto w = opened(kind);
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
         if (removeSource)
             QVERIFY(QFile::remove(path(QStringLiteral("field/MD1STIN.DAT"))));
-        m_dialogs->nextPath = path(target);
-        action(w.get(), "actionExport")->trigger();
+        const QString file = path(target);
+        if (existing == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(file));
+        else if (!existing.isEmpty())
+            QVERIFY(writeFile(file, "older"));
+        if (existing == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QString folder = QFileInfo(file).absolutePath();
+        const QStringList before = entries(folder);
+        m_dialogs->nextPath = file;
+        m_dialogs->answers = {QMessageBox::Yes};
+        {
+#ifdef Q_OS_LINUX
+            std::unique_ptr<FileSizeLimit> limit(cutShort ? new FileSizeLimit(64) : nullptr);
+            QVERIFY(!limit || limit->isSet());
+#endif
+            action(w.get(), "actionExport")->trigger();
+        }
+        if (existing == QLatin1String("file"))
+            QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, message);
-        QVERIFY(!QFile::exists(path(target)));
+        QCOMPARE(m_dialogs->warnings.first().text, message.contains(QLatin1String("%1")) ? message.arg(file) : message);
+        if (existing.isEmpty())
+            QVERIFY(!QFile::exists(file));
+        else if (existing != QLatin1String("folder"))
+            QCOMPARE(readFile(file), QByteArray("older"));
+        QCOMPARE(entries(folder), before);
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
     }
 

@@ -6,6 +6,7 @@
 #include "support/FieldFileBuilder.h"
 #include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
+#include "support/OtherUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace ArchiveFixture;
 
@@ -53,6 +58,37 @@ LgpBuilder sampleLgp(const QByteArray &edited)
 
 const QString emptiedFirstTutorial =
     QStringLiteral("Le premier tutoriel est vide : dans un écran sans texte, il ne peut pas être enregistré ainsi.");
+
+const QString nothingSaved = QStringLiteral("Aucun écran n'a été enregistré.");
+const QString readOnly = QStringLiteral("le fichier est en lecture seule");
+const QString notPlain = QStringLiteral("ce n'est pas un fichier ordinaire");
+
+// What a save that stopped at a file tells the user: that file (or the folder that could not take
+// the new one), the reason, and that nothing was written.
+QString fileFailure(const QString &file, const QString &reason)
+{
+    return QStringLiteral("Fichier : %1\nRaison : %2\n").arg(QDir::toNativeSeparators(file), reason) + nothingSaved;
+}
+QString folderFailure(const QString &folder, const QString &reason)
+{
+    return QStringLiteral("Dossier : %1\nRaison : %2\n").arg(QDir::toNativeSeparators(folder), reason) + nothingSaved;
+}
+// The same for a field's own file.
+QString fieldFailure(const QString &name, const QString &file, const QString &reason)
+{
+    return QStringLiteral("Écran concerné : %1 (%2)\nRaison : %3\n").arg(name, QDir::toNativeSeparators(file), reason) +
+           nothingSaved;
+}
+
+#ifdef Q_OS_UNIX
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+#endif
+
+constexpr QFileDevice::Permissions readable =
+    QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
 // What a field refused by its format tells the user.
 QString fieldRefused(const QString &name, const QString &reason)
@@ -653,21 +689,28 @@ private slots:
         QCOMPARE(got, QList<int>({0, 1, 2, 3, 4, 5, 7}));
     }
 
+    // Each failure names the file (or the folder that could not take the new file) and says why.
     void failureLeavesEverything_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("code");
-        QTest::newRow("missing folder") << "missing/saved.lgp" << 2;
-        QTest::newRow("parent is a file") << "plain/saved.lgp" << 2;
-        QTest::newRow("folder as target") << "folder" << 4;
+        QTest::addColumn<QString>("place"); // the folder or file named, under the test's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing/saved.lgp" << 2 << "missing/"
+                                        << "No such file or directory";
+        QTest::newRow("parent is a file") << "plain/saved.lgp" << 2 << "plain/"
+                                          << "Not a directory";
+        QTest::newRow("folder as target") << "folder" << 4 << "folder" << notPlain;
 #ifdef Q_OS_UNIX
-        QTest::newRow("device as target") << "/dev/full" << 4;
+        QTest::newRow("device as target") << "/dev/full" << 4 << "/dev/full" << notPlain;
 #endif
     }
     void failureLeavesEverything()
     {
         QFETCH(QString, target);
         QFETCH(int, code);
+        QFETCH(QString, place);
+        QFETCH(QString, reason);
         QVERIFY(writeFile(path("plain"), "a regular file"));
         QVERIFY(QDir(m_dir->path()).mkdir("folder"));
         const QByteArray source = sampleLgp(packedPcField(1)).build();
@@ -681,6 +724,9 @@ private slots:
         const quint32 position = archive->field(2, false)->getPosition();
 
         QCOMPARE(int(save(*archive, target.startsWith('/') ? target : path(target))), code);
+        const QString named = place.startsWith('/') ? place : path(place);
+        QCOMPARE(archive->errorString(),
+                 named.endsWith('/') ? folderFailure(named.chopped(1), reason) : fileFailure(named, reason));
         QCOMPARE(readFile(path("field.lgp")), source);
         QCOMPARE(entries(m_dir->path()), QStringList({"field.lgp", "folder", "plain"}));
         QVERIFY(entries(path("folder")).isEmpty());
@@ -720,9 +766,189 @@ private slots:
         archive->close();
 
         QCOMPARE(code, quint8(2));
+        QCOMPARE(archive->errorString(), fileFailure(path("field.lgp"), "File too large"));
         QCOMPARE(readFile(path("field.lgp")), source);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QCOMPARE(archive->field(2, false)->getPosition(), position);
+    }
+#endif
+
+    // The file a save reads the fields from is gone, or is no file any more: the save says which
+    // file and why, and writes nothing.
+    void sourceUnreadableSaysWhy_data()
+    {
+        QTest::addColumn<bool>("lgp");
+        QTest::addColumn<QString>("target"); // null: in place
+        QTest::addColumn<bool>("folderInItsPlace");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("lgp, in place") << true << QString() << false << "No such file or directory";
+        QTest::newRow("lgp, other name") << true << "saved.lgp" << false << "No such file or directory";
+        QTest::newRow("lgp, a folder in its place") << true << QString() << true << "file to open is a directory";
+        QTest::newRow("dat, in place") << false << QString() << false << "No such file or directory";
+        QTest::newRow("dat, other name") << false << "saved.dat" << false << "No such file or directory";
+    }
+    void sourceUnreadableSaysWhy()
+    {
+        QFETCH(bool, lgp);
+        QFETCH(QString, target);
+        QFETCH(bool, folderInItsPlace);
+        QFETCH(QString, reason);
+        const QString own = path(lgp ? "field.lgp" : "md1stin.dat");
+        QVERIFY(writeFile(own, lgp ? sampleLgp(pcField(1)).build() : datField(1)));
+        auto archive = listed(own);
+        QVERIFY(archive);
+        Field *field = edit(*archive, lgp ? "edited" : "md1stin", 1);
+        QVERIFY(field);
+        QVERIFY(QFile::remove(own));
+        if (folderInItsPlace)
+            QVERIFY(QDir(m_dir->path()).mkdir(QFileInfo(own).fileName()));
+
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(1));
+        // A single DAT file saved in place goes the way of a folder's fields: its field is named.
+        QCOMPARE(archive->errorString(),
+                 !lgp && target.isNull() ? fieldFailure("md1stin", own, reason) : fileFailure(own, reason));
+        QCOMPARE(entries(m_dir->path()), folderInItsPlace ? QStringList{QFileInfo(own).fileName()} : QStringList());
+        QVERIFY(field->isModified());
+    }
+
+    // A file whose mode forbids writing is not replaced by a save, in place or under another name,
+    // although the folder would let the rename through (and root may write anything): the save says
+    // which file and that it is read-only, and writes nothing. In a folder, no other field is
+    // written either. Once the file may be written, the same save succeeds.
+    void readOnlyFileIsNotReplaced_data()
+    {
+        QTest::addColumn<QString>("source");   // "lgp", "dat" or "folder"
+        QTest::addColumn<QString>("target");   // null: in place
+        QTest::addColumn<QString>("readOnly"); // the file made read-only
+        QTest::addColumn<QString>("link");     // a link to it, the name saved to
+        QTest::newRow("lgp, in place") << "lgp" << QString() << "field.lgp" << QString();
+        QTest::newRow("lgp, other name") << "lgp"
+                                         << "saved.lgp"
+                                         << "saved.lgp" << QString();
+#ifdef Q_OS_UNIX
+        QTest::newRow("lgp, other name through a link") << "lgp"
+                                                        << "link.lgp"
+                                                        << "saved.lgp"
+                                                        << "link.lgp";
+#endif
+        QTest::newRow("dat, in place") << "dat" << QString() << "md1stin.dat" << QString();
+        QTest::newRow("dat, other name") << "dat"
+                                         << "saved.dat"
+                                         << "saved.dat" << QString();
+        QTest::newRow("folder, the second of two edited fields") << "folder" << QString() << "SECOND.DAT" << QString();
+    }
+    void readOnlyFileIsNotReplaced()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(QString, readOnly);
+        QFETCH(QString, link);
+        QString opened;
+        if (source == "lgp") {
+            opened = path("field.lgp");
+            QVERIFY(writeFile(opened, sampleLgp(pcField(1)).build()));
+        } else if (source == "dat") {
+            opened = path("md1stin.dat");
+            QVERIFY(writeFile(opened, datField(1)));
+        } else {
+            opened = m_dir->path();
+            QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
+            QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
+        }
+        if (!QFileInfo::exists(path(readOnly)))
+            QVERIFY(writeFile(path(readOnly), "kept"));
+#ifdef Q_OS_UNIX
+        if (!link.isEmpty())
+            QVERIFY(QFile::link(path(readOnly), path(link)));
+#endif
+        QVERIFY(QFile::setPermissions(path(readOnly), readable));
+        QMap<QString, QByteArray> before;
+        for (const QString &name : entries(m_dir->path()))
+            before.insert(name, readFile(path(name)));
+
+        auto archive = listed(opened, source == "folder");
+        QVERIFY(archive);
+        QList<Field *> fields;
+        if (source == "lgp")
+            fields << edit(*archive, "edited", 1);
+        else if (source == "dat")
+            fields << edit(*archive, "md1stin", 1);
+        else
+            fields << edit(*archive, "FIRST", 1) << edit(*archive, "SECOND", 1);
+        QVERIFY(!fields.contains(nullptr));
+        const QString saved = target.isNull() ? QString() : path(target);
+
+        QCOMPARE(save(*archive, saved), quint8(4));
+        // A DAT file saved in place, as a folder's fields, is told by its field.
+        const QString field = source == "folder" ? "SECOND" : "md1stin";
+        QCOMPARE(archive->errorString(), source == "lgp" || !target.isNull()
+                                             ? fileFailure(path(readOnly), ::readOnly)
+                                             : fieldFailure(field, path(readOnly), ::readOnly));
+        QCOMPARE(entries(m_dir->path()), before.keys());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(readFile(path(it.key())), it.value());
+        for (Field *field : std::as_const(fields))
+            QVERIFY(field->isModified());
+
+        QVERIFY(QFile::setPermissions(path(readOnly), readable | QFileDevice::WriteOwner | QFileDevice::WriteUser));
+        QCOMPARE(save(*archive, saved), quint8(0));
+        QVERIFY(readFile(path(readOnly)) != before.value(readOnly));
+    }
+
+#ifdef Q_OS_LINUX
+    // Run as a user whom rights do stop: a folder save finds, before it renames any file, every one
+    // that it may not replace (in a folder that lets only a file's owner replace it, another user's
+    // file; a file the user may not write), so that none is written; a folder that takes no new file
+    // is named with the system's reason.
+    void folderRightsAsAnotherUser_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<int>("secondMode"); // SECOND.DAT stays root's; -1: not edited
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sticky folder, another user's file writable for all")
+            << 01777 << 0666 << 4 << "SECOND"
+            << "le dossier ne laisse remplacer un fichier que par son propriétaire, et ce fichier appartient à un "
+               "autre utilisateur";
+        QTest::newRow("another user's file, writable for its owner")
+            << 0777 << 0644 << 4 << "SECOND"
+            << "le fichier est en lecture seule pour vous : ses droits ne vous permettent pas de l'écrire";
+        QTest::newRow("folder that takes no new file") << 0755 << -1 << 2 << "FIRST"
+                                                       << "Permission denied";
+    }
+    void folderRightsAsAnotherUser()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(int, secondMode);
+        QFETCH(int, code);
+        QFETCH(QString, field);
+        QFETCH(QString, reason);
+        QString missing;
+        if (!OtherUser::available(&missing))
+            QSKIP(qPrintable(missing));
+        const QString folder = path("field");
+        QVERIFY(QDir(m_dir->path()).mkdir("field"));
+        QVERIFY(setMode(m_dir->path(), 0755));
+        QVERIFY(writeFile(folder + "/FIRST.DAT", datField(1)));
+        QVERIFY(writeFile(folder + "/SECOND.DAT", datField(2)));
+        QVERIFY(OtherUser::give(folder + "/FIRST.DAT"));
+        QVERIFY(setMode(folder + "/SECOND.DAT", mode_t(secondMode < 0 ? 0644 : secondMode)));
+        QVERIFY(setMode(folder, mode_t(folderMode)));
+
+        const std::optional<QByteArray> said = OtherUser::run([&] {
+            auto archive = listed(folder, true);
+            if (!archive || !edit(*archive, "FIRST", 1) || (secondMode >= 0 && !edit(*archive, "SECOND", 1)))
+                return QByteArray("not edited");
+            const quint8 saved = save(*archive);
+            return QByteArray::number(saved) + '\n' + archive->errorString().toUtf8();
+        });
+        QVERIFY(said);
+        QCOMPARE(QString::fromUtf8(*said),
+                 QString::number(code) + '\n' + fieldFailure(field, folder + "/" + field + ".DAT", reason));
+        QCOMPARE(readFile(folder + "/FIRST.DAT"), datField(1));
+        QCOMPARE(readFile(folder + "/SECOND.DAT"), datField(2));
+        QCOMPARE(entries(folder), QStringList({"FIRST.DAT", "SECOND.DAT"}));
     }
 #endif
 
@@ -916,7 +1142,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("refused") << "refused" << 5 << fieldRefused(QStringLiteral("THIRD"), emptiedFirstTutorial);
         QTest::newRow("gone") << "gone" << 1
-                              << QStringLiteral("Écran concerné : THIRD (%1)\nAucun écran n'a été enregistré.");
+                              << QStringLiteral(
+                                     "Écran concerné : THIRD (%1)\nRaison : No such file or directory\nAucun "
+                                     "écran n'a été enregistré.");
         QTest::newRow("damaged") << "damaged" << 3
                                  << QStringLiteral("Écran concerné : THIRD (%1)\nAucun écran n'a été enregistré.");
     }
@@ -983,8 +1211,9 @@ private slots:
 
         QCOMPARE(save(*archive), quint8(4));
         QCOMPARE(archive->errorString(),
-                 QStringLiteral("Le fichier %1 de l'écran SECOND n'a pas pu être remplacé.\nÉcrans enregistrés : "
-                                "FIRST. Les autres écrans modifiés ne l'ont pas été.")
+                 QStringLiteral("Le fichier %1 de l'écran SECOND n'a pas pu être remplacé.\nRaison : ce n'est pas un "
+                                "fichier ordinaire\nÉcrans enregistrés : FIRST. Les autres écrans modifiés ne l'ont "
+                                "pas été.")
                      .arg(path("SECOND.DAT")));
         QVERIFY(readFile(path("FIRST.DAT")) != datField(1));
         QVERIFY(!fields.at(0)->isModified());
@@ -1170,8 +1399,9 @@ private slots:
         } else {
             QCOMPARE(code, quint8(4));
             QCOMPARE(archive->errorString(),
-                     QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nÉcrans enregistrés : "
-                                    "%3. Les autres écrans modifiés ne l'ont pas été.")
+                     QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : le fichier a été "
+                                    "remplacé entre-temps (par un lien, un dossier ou un autre fichier)\nÉcrans "
+                                    "enregistrés : %3. Les autres écrans modifiés ne l'ont pas été.")
                          .arg(lateFile, late->getName(), early->getName()));
             QVERIFY(QFileInfo(lateFile).isSymLink());
             QVERIFY(!early->isModified());
@@ -1238,8 +1468,10 @@ private slots:
         QVERIFY(archive);
         QVERIFY(edit(*archive, "md1stin", 1));
         QCOMPARE(save(*archive, path("missing/out.dat")), quint8(2));
+        QCOMPARE(archive->errorString(), folderFailure(path("missing"), "No such file or directory"));
 #ifdef Q_OS_UNIX
         QCOMPARE(save(*archive, "/dev/full"), quint8(4));
+        QCOMPARE(archive->errorString(), fileFailure("/dev/full", notPlain));
 #endif
         QCOMPARE(readFile(path("md1stin.dat")), source);
         QCOMPARE(entries(m_dir->path()), QStringList{"md1stin.dat"});

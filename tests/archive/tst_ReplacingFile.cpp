@@ -83,6 +83,7 @@ private slots:
         QVERIFY(out.open());
         QVERIFY(out.write("abcdef"));
         QCOMPARE(out.commit(7), ReplacingFile::WriteFailed);
+        QCOMPARE(out.errorString(), QStringLiteral("le fichier n'a pas pu être écrit en entier"));
         QCOMPARE(readFile(target), QByteArray("old"));
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
     }
@@ -153,20 +154,27 @@ private slots:
         QVERIFY(!out.writeFailed());
     }
 
+    // The system's reason is kept, the first one: what followed adds nothing.
     void noTemporaryFile_data()
     {
         QTest::addColumn<QString>("relative");
-        QTest::newRow("missing folder") << "missing/field.lgp";
-        QTest::newRow("parent is a file") << "plain/field.lgp";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "missing/field.lgp"
+                                        << "No such file or directory";
+        QTest::newRow("parent is a file") << "plain/field.lgp"
+                                          << "Not a directory";
     }
     void noTemporaryFile()
     {
         QFETCH(QString, relative);
+        QFETCH(QString, reason);
         QVERIFY(writeFile(m_dir.filePath("plain"), "a regular file"));
         ReplacingFile out(m_dir.filePath(relative));
         QVERIFY(!out.open());
+        QCOMPARE(out.errorString(), reason);
         QVERIFY(!out.write("x"));
         QCOMPARE(out.commit(1), ReplacingFile::WriteFailed);
+        QCOMPARE(out.errorString(), reason);
         QCOMPARE(entries(m_dir.path()), QStringList{"plain"});
         QCOMPARE(readFile(m_dir.filePath("plain")), QByteArray("a regular file"));
     }
@@ -191,8 +199,38 @@ private slots:
         QVERIFY(out.open());
         QVERIFY(out.write("abc"));
         QCOMPARE(out.commit(3), ReplacingFile::ReplaceFailed);
+        QCOMPARE(out.errorString(), QStringLiteral("ce n'est pas un fichier ordinaire"));
         QCOMPARE(readFile(m_dir.filePath("field.lgp/inside")), QByteArray("kept"));
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
+    }
+
+    // A file whose mode forbids writing is not replaced, even where the system would let the rename
+    // through (the folder is writable, and root may write anything), directly or through a link.
+    void readOnlyTargetIsNotReplaced_data()
+    {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the file") << false;
+        QTest::newRow("a link to it") << true;
+    }
+    void readOnlyTargetIsNotReplaced()
+    {
+        QFETCH(bool, throughLink);
+        const QString file = m_dir.filePath("field.lgp");
+        QVERIFY(writeFile(file, "old"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup |
+                                                QFileDevice::ReadOther));
+        if (throughLink)
+            QVERIFY(QFile::link(file, m_dir.filePath("link.lgp")));
+        const QString target = ReplacingFile::resolve(m_dir.filePath(throughLink ? "link.lgp" : "field.lgp"));
+        QCOMPARE(ReplacingFile::whyNotReplaceable(target), QStringLiteral("le fichier est en lecture seule"));
+        ReplacingFile out(target);
+        QVERIFY(out.open());
+        QVERIFY(out.write("new"));
+        QCOMPARE(out.commit(3), ReplacingFile::ReplaceFailed);
+        QCOMPARE(out.errorString(), QStringLiteral("le fichier est en lecture seule"));
+        QCOMPARE(readFile(file), QByteArray("old"));
+        QCOMPARE(entries(m_dir.path()).size(), throughLink ? 2 : 1);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
 #ifdef Q_OS_LINUX
@@ -213,15 +251,18 @@ private slots:
         FileSizeLimit limit(1024);
         QVERIFY(limit.isSet());
         ReplacingFile::Result result;
+        QString reason;
         {
             ReplacingFile out(target);
             const bool opened = out.open();
             out.write(QByteArray(size, 'n'));
             result = out.commit(size);
+            reason = out.errorString();
             limit.restore();
             QVERIFY(opened);
         }
         QCOMPARE(result, ReplacingFile::WriteFailed);
+        QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(target), QByteArray("old"));
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
     }

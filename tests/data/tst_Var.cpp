@@ -210,7 +210,9 @@ private slots:
         Var::names = NameMap{{Var::key(1, 1), "before"}};
         QVERIFY(writeFile(m_dir->filePath("plain"), "x"));
         AppPath::setDirForTests(m_dir->filePath("plain"));
-        QCOMPARE(Var::save(NameMap{{Var::key(2, 2), "after"}}), 1);
+        QString reason;
+        QCOMPARE(Var::save(NameMap{{Var::key(2, 2), "after"}}, &reason), 1);
+        QCOMPARE(reason, QStringLiteral("Not a directory"));
         QCOMPARE(Var::names, (NameMap{{Var::key(1, 1), "before"}}));
         QCOMPARE(readFile(m_dir->filePath("plain")), QByteArray("x"));
     }
@@ -220,11 +222,29 @@ private slots:
         Var::names = NameMap{{Var::key(1, 1), "before"}};
         QVERIFY(QDir(m_dir->path()).mkdir("vars.cfg"));
         QVERIFY(writeFile(m_dir->filePath("vars.cfg/inside"), "kept"));
-        QCOMPARE(Var::save(NameMap{{Var::key(2, 2), "after"}}), 1);
+        QString reason;
+        QCOMPARE(Var::save(NameMap{{Var::key(2, 2), "after"}}, &reason), 1);
+        QCOMPARE(reason, QStringLiteral("ce n'est pas un fichier ordinaire"));
         QCOMPARE(Var::names, (NameMap{{Var::key(1, 1), "before"}}));
         QCOMPARE(readFile(m_dir->filePath("vars.cfg/inside")), QByteArray("kept"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"vars.cfg"});
+    }
+
+    // A file whose mode forbids writing is kept, whoever runs the program (root could write it).
+    void saveRefusesAReadOnlyFile()
+    {
+        const QByteArray old("1|1|old\r\n");
+        QVERIFY(writeFile(Var::path(), old));
+        QVERIFY(QFile::setPermissions(Var::path(), QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(Var::load() == 0);
+        QString reason;
+        QCOMPARE(Var::save(NameMap{{Var::key(2, 2), "after"}}, &reason), 1);
+        QCOMPARE(reason, QStringLiteral("le fichier est en lecture seule"));
+        QCOMPARE(readFile(Var::path()), old);
+        QCOMPARE(Var::names, (NameMap{{Var::key(1, 1), "old"}}));
+        QVERIFY(QFile::setPermissions(Var::path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
 #ifdef Q_OS_LINUX
@@ -242,10 +262,12 @@ private slots:
 
         FileSizeLimit limit(64);
         QVERIFY(limit.isSet());
-        const int code = Var::save(big);
+        QString reason;
+        const int code = Var::save(big, &reason);
         limit.restore();
 
         QCOMPARE(code, 1);
+        QCOMPARE(reason, QStringLiteral("File too large"));
         QCOMPARE(readFile(Var::path()), old);
         QCOMPARE(Var::names, before);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"vars.cfg"});

@@ -1876,13 +1876,25 @@ private slots:
         QCOMPARE(field.exporterDat(empty, QByteArray()), qint8(1));
         QVERIFY(!QFile::exists(empty));
 
-        // Beneath a regular file, and onto a folder: nothing can be written.
+        // Beneath a regular file, onto a folder and onto a read-only file (which root could write):
+        // nothing is written, and the failure names the file and says why.
+        const auto told = [](const QString &path, const char *reason) {
+            return QStringLiteral("Fichier : %1\nRaison : %2").arg(QDir::toNativeSeparators(path), reason);
+        };
         QVERIFY(writeFile(dir.filePath("plain"), "x"));
         QCOMPARE(field.exporter(dir.filePath("plain/out.lzs"), stored, true), qint8(3));
+        QCOMPARE(field.errorString(), told(dir.filePath("plain/out.lzs"), "Not a directory"));
         QVERIFY(QDir().mkdir(dir.filePath("folder")));
         QCOMPARE(field.exporter(dir.filePath("folder"), stored, false), qint8(3));
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
-        QVERIFY(!field.errorString().isEmpty());
+        QCOMPARE(field.errorString(), told(dir.filePath("folder"), "ce n'est pas un fichier ordinaire"));
+        const QString readOnly = dir.filePath("read-only.DAT");
+        QVERIFY(writeFile(readOnly, "keep"));
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QCOMPARE(field.exporterDat(readOnly, storedOf(datContainer())), qint8(3));
+        QCOMPARE(field.errorString(), told(readOnly, "le fichier est en lecture seule"));
+        QCOMPARE(readFile(readOnly), QByteArray("keep"));
 
         // A stored file that cannot be rebuilt leaves the target as it was.
         const QString target = dir.filePath("target.lzs");
@@ -1917,6 +1929,7 @@ private slots:
 
         QCOMPARE(code, qint8(3));
         QCOMPARE(codeDat, qint8(3));
+        QCOMPARE(field.errorString(), QStringLiteral("Fichier : %1\nRaison : File too large").arg(target));
         QCOMPARE(readFile(target), QByteArray("keep"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.dec"});
     }

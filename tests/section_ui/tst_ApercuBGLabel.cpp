@@ -178,60 +178,66 @@ private slots:
         QCOMPARE(answer.offered(), folder.path() + QLatin1Char('/') + offered);
     }
 
+    // A failed export keeps its sentence, names the file and says why; nothing is written, a file
+    // already there stays as it was, and the folder is not remembered. A read-only file is refused
+    // without the question whether to replace it.
     void failedExport_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("no suffix") << "plain";
-        QTest::newRow("unknown suffix") << "picture.xyz";
-        QTest::newRow("inside a file") << "file/out.png";
+        QTest::addColumn<QString>("existing"); // "", "file" or "read-only"
+        QTest::addColumn<QString>("reason");
+        const QString noFormat =
+            QStringLiteral("son extension ne désigne aucun format d'image que le programme sache écrire");
+        QTest::newRow("no suffix") << "plain" << QString() << noFormat;
+        QTest::newRow("unknown suffix") << "picture.xyz" << QString() << noFormat;
+        QTest::newRow("inside a file") << "file/out.png" << QString() << "Not a directory";
+        QTest::newRow("read-only file") << "old.png"
+                                        << "read-only"
+                                        << "le fichier est en lecture seule";
+#ifdef Q_OS_LINUX
+        // A write cut short (a full disk).
+        QTest::newRow("write cut short") << "old.png"
+                                         << "file"
+                                         << "File too large";
+#endif
     }
 
     void failedExport()
     {
-        // Nothing is written, the old file stays, the user is told and the folder is not remembered.
         QFETCH(QString, file);
+        QFETCH(QString, existing);
+        QFETCH(QString, reason);
         Config::setValue(Config::saveBGPath, QStringLiteral("/old/folder"));
         QTemporaryDir target;
-        QFile blocker(target.filePath("file"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.write("x");
-        blocker.close();
+        QVERIFY(ArchiveFixture::writeFile(target.filePath("file"), "x"));
         const QString path = target.filePath(file);
-        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
-        MessageBoxAnswer message(QMessageBox::Ok);
-        press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
-        QCOMPARE(answer.count(), 1);
-        QVERIFY(!QFile::exists(path));
-        QCOMPARE(QFile(target.filePath("file")).size(), 1);
-        QCOMPARE(message.count(), 1);
-        QCOMPARE(message.title(), QStringLiteral("Erreur"));
-        QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
-        QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
-    }
-
-#ifdef Q_OS_LINUX
-    // A write cut short (a full disk) leaves the picture already there as it was, and says so.
-    void exportCutShortKeepsTheOldFile()
-    {
-        Config::setValue(Config::saveBGPath, QStringLiteral("/old/folder"));
-        QTemporaryDir target;
-        const QString path = target.filePath("old.png");
-        QVERIFY(ArchiveFixture::writeFile(path, "older"));
+        if (!existing.isEmpty())
+            QVERIFY(ArchiveFixture::writeFile(path, "older"));
+        if (existing == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                    QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QStringList before = ArchiveFixture::entries(target.path());
         FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(path, dialog); });
         MessageBoxAnswer message(QMessageBox::Yes);
         {
-            FileSizeLimit limit(8);
-            QVERIFY(limit.isSet());
+#ifdef Q_OS_LINUX
+            std::unique_ptr<FileSizeLimit> limit(existing == QLatin1String("file") ? new FileSizeLimit(8) : nullptr);
+            QVERIFY(!limit || limit->isSet());
+#endif
             press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
         }
         QCOMPARE(answer.count(), 1);
-        QCOMPARE(message.count(), 2); // the question whether to replace it, then the failure
-        QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée."));
-        QCOMPARE(ArchiveFixture::readFile(path), QByteArray("older"));
-        QCOMPARE(QDir(target.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.png")});
+        // Only a file that may be replaced brings the question first.
+        QCOMPARE(message.count(), existing == QLatin1String("file") ? 2 : 1);
+        QCOMPARE(message.title(), QStringLiteral("Erreur"));
+        QCOMPARE(message.text(), QStringLiteral("L'image n'a pas pu être enregistrée.\n\nFichier : %1\nRaison : %2")
+                                     .arg(QDir::toNativeSeparators(path), reason));
+        QCOMPARE(ArchiveFixture::entries(target.path()), before);
+        QCOMPARE(ArchiveFixture::readFile(target.filePath("file")), QByteArray("x"));
+        if (!existing.isEmpty())
+            QCOMPARE(ArchiveFixture::readFile(path), QByteArray("older"));
         QCOMPARE(Config::value(Config::saveBGPath).toString(), QStringLiteral("/old/folder"));
     }
-#endif
 
     // The picture is never written over a file of the source it comes from, whatever name leads
     // there; any other file is taken.

@@ -722,36 +722,56 @@ private slots:
         QCOMPARE(ArchiveFixture::entries(m_dir->path()), QStringList());
     }
 
+    // A failed export keeps its sentence, names the file (%1) and says why; any file already there
+    // stays as it was. A read-only one is refused without the question whether to replace it.
     void exportFailuresKeepTheOldFile_data()
     {
-        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cannot open") << false << QStringLiteral("Erreur d'ouverture du fichier");
-        QTest::newRow("write cut short") << true << QStringLiteral("Erreur d'écriture du fichier");
+        QTest::newRow("cannot open") << "in a file"
+                                     << QStringLiteral("Erreur d'ouverture du fichier\n\nFichier : %1\nRaison : Not a "
+                                                       "directory");
+        QTest::newRow("read-only file") << "read-only"
+                                        << QStringLiteral("Erreur d'ouverture du fichier\n\nFichier : %1\nRaison : le "
+                                                          "fichier est en lecture seule");
+#ifdef Q_OS_LINUX
+        QTest::newRow("write cut short") << "cut short"
+                                         << QStringLiteral(
+                                                "Erreur d'écriture du fichier\n\nFichier : %1\nRaison : File "
+                                                "too large");
+#endif
     }
     void exportFailuresKeepTheOldFile()
     {
-        QFETCH(bool, cutShort);
+        QFETCH(QString, kind);
         QFETCH(QString, message);
         build({sound(), tutorial()});
         // A file whose parent is a file cannot be created; a size cap cuts the write short.
         QVERIFY(ArchiveFixture::writeFile(path(QStringLiteral("file")), "x"));
-        const QString target = cutShort ? path(QStringLiteral("old.akao")) : path(QStringLiteral("file/son.akao"));
-        if (cutShort)
+        const QString target = kind == QLatin1String("in a file") ? path(QStringLiteral("file/son.akao"))
+                                                                  : path(QStringLiteral("old.akao"));
+        if (kind != QLatin1String("in a file"))
             QVERIFY(ArchiveFixture::writeFile(target, "old bytes"));
+        if (kind == QLatin1String("read-only"))
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadUser |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QStringList before = ArchiveFixture::entries(m_dir->path());
         FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(target, dialog); });
         MessageBoxAnswer box(QMessageBox::Yes);
         {
-            std::unique_ptr<FileSizeLimit> limit(cutShort ? new FileSizeLimit(10) : nullptr);
-            if (limit && !limit->isSet())
-                QSKIP("the file size limit cannot be set");
+#ifdef Q_OS_LINUX
+            std::unique_ptr<FileSizeLimit> limit(kind == QLatin1String("cut short") ? new FileSizeLimit(10) : nullptr);
+            QVERIFY(!limit || limit->isSet());
+#endif
             child<QPushButton>("exportButton")->click();
         }
         QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.count(), kind == QLatin1String("cut short") ? 2 : 1);
         QCOMPARE(box.title(), QStringLiteral("Erreur"));
-        QCOMPARE(box.text(), message);
-        if (cutShort)
+        QCOMPARE(box.text(), message.arg(target));
+        if (kind != QLatin1String("in a file"))
             QCOMPARE(ArchiveFixture::readFile(target), QByteArray("old bytes"));
+        QCOMPARE(ArchiveFixture::entries(m_dir->path()), before);
         QCOMPARE(m_fieldTuts->data(0), sound());
     }
 
