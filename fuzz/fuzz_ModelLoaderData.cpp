@@ -13,6 +13,21 @@
 
 #include "support/FieldFileBuilder.h"
 
+namespace {
+// Exchanges two models in every per-model list, their origins included, as the model list editor does.
+void swapModels(ModelLoaderData &m, int i, int j)
+{
+    m.modelNames.swapItemsAt(i, j);
+    m.hrcNames.swapItemsAt(i, j);
+    m.animNames.swapItemsAt(i, j);
+    m.modelValues.swapItemsAt(i, j);
+    m.modelScales.swapItemsAt(i, j);
+    m.lightColors.swapItemsAt(i, j);
+    m.modelOrigins.swapItemsAt(i, j);
+    m.animOrigins.swapItemsAt(i, j);
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
     if (size < 1)
@@ -61,17 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
             models.modelValues[k] = quint16(models.modelValues[k] + 1);
         break;
     case 2:
-        if (count > 1) {
-            const int other = (k + 1) % int(count);
-            models.modelNames.swapItemsAt(k, other);
-            models.hrcNames.swapItemsAt(k, other);
-            models.animNames.swapItemsAt(k, other);
-            models.modelValues.swapItemsAt(k, other);
-            models.modelScales.swapItemsAt(k, other);
-            models.lightColors.swapItemsAt(k, other);
-            models.modelOrigins.swapItemsAt(k, other);
-            models.animOrigins.swapItemsAt(k, other);
-        }
+        if (count > 1)
+            swapModels(models, k, (k + 1) % int(count));
         break;
     case 3:
         if (count > 0) {
@@ -111,15 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     // one, bytes after its last record aside.
     if (bytes[0] / 10 % 5 == 2 && count > 1) {
         reread.setModified(true);
-        const int other = (k + 1) % int(count);
-        for (QStringList *list : {&reread.modelNames, &reread.hrcNames})
-            list->swapItemsAt(k, other);
-        reread.animNames.swapItemsAt(k, other);
-        reread.modelValues.swapItemsAt(k, other);
-        reread.modelScales.swapItemsAt(k, other);
-        reread.lightColors.swapItemsAt(k, other);
-        reread.modelOrigins.swapItemsAt(k, other);
-        reread.animOrigins.swapItemsAt(k, other);
+        swapModels(reread, k, (k + 1) % int(count));
         const QByteArray back = reread.save(edited, fieldName);
         FUZZ_CHECK(back.size() == edited.size() && back == stored.left(back.size()));
     }

@@ -37,6 +37,18 @@ bool syncToDisk(int handle)
     return ::fsync(handle) == 0;
 #endif
 }
+
+#ifndef Q_OS_WIN
+// What a file's status tells of it: whether it is a plain file, and which one.
+FileEntry statEntry(const struct stat &st)
+{
+    FileEntry entry;
+    entry.kind = S_ISREG(st.st_mode) ? FileEntry::File : FileEntry::Other;
+    entry.device = quint64(st.st_dev);
+    entry.inode = quint64(st.st_ino);
+    return entry;
+}
+#endif
 } // namespace
 
 ReplacingFile::ReplacingFile(const QString &target, const QString &suffix) : m_target(target), m_suffix(suffix), m_file(target + suffix)
@@ -240,11 +252,8 @@ FileEntry FileEntry::at(const QString &path)
         entry.kind = info.isFile() ? File : Other;
 #else
     struct stat st;
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return entry;
-    entry.kind = S_ISREG(st.st_mode) ? File : Other;
-    entry.device = quint64(st.st_dev);
-    entry.inode = quint64(st.st_ino);
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+        entry = statEntry(st);
 #endif
     return entry;
 }
@@ -258,11 +267,8 @@ FileEntry FileEntry::ofHandle(int handle)
     entry.kind = File;
 #else
     struct stat st;
-    if (::fstat(handle, &st) != 0)
-        return entry;
-    entry.kind = S_ISREG(st.st_mode) ? File : Other;
-    entry.device = quint64(st.st_dev);
-    entry.inode = quint64(st.st_ino);
+    if (::fstat(handle, &st) == 0)
+        entry = statEntry(st);
 #endif
     return entry;
 }
