@@ -185,8 +185,7 @@ quint8 commitCode(ReplacingFile::Result result)
 // Replaces the whole of `target` with `bytes`, atomically: 0, 4 when the target cannot be replaced,
 // 2 when the new file cannot be written; `detail` then names the file or folder and says why. With
 // `required`, only while the name holds that file (or nothing).
-quint8 replaceWith(const QString &target, const QByteArray &bytes, QString &detail,
-                   const FileEntry *required = nullptr)
+quint8 replaceWith(const QString &target, const QByteArray &bytes, QString &detail, const FileEntry *required = nullptr)
 {
     const QString refusal = ReplacingFile::whyNotReplaceable(target);
     if (!refusal.isEmpty()) {
