@@ -1017,6 +1017,14 @@ quint8 FieldArchive::saveLgp(const QString &path)
     });
     if (written == LgpRewriter::WriteFailed)
         return failedOn(written, FileRights::aboutFile(target, out.errorString()));
+    // The archive read short while it was copied: changed or cut on disk since the save began.
+    if (written == LgpRewriter::SourceDamaged) {
+        const QString reason = archiveFile->error() != QFileDevice::NoError
+                                   ? archiveFile->errorString()
+                                   : tr("l'archive a changé sur le disque pendant l'enregistrement : elle est plus "
+                                        "courte que sa table ne l'indique");
+        return failedOn(written, FileRights::aboutFile(own, reason));
+    }
     if (written != 0)
         return written;
     emit progress(int(n));

@@ -811,6 +811,34 @@ private slots:
         QVERIFY(field->isModified());
     }
 
+    // The archive cut short on disk while the save copies it: the save names the archive and says
+    // why, leaves no new file and keeps the marks.
+    void sourceCutDuringTheSaveSaysWhy()
+    {
+        const QString own = path("field.lgp");
+        // Larger than what a read brings in at once, so that what follows the edited field is read
+        // once the archive is cut.
+        LgpBuilder lgp = sampleLgp(pcField(1));
+        lgp.addEntry("large", QByteArray(1 << 20, '\x05'));
+        QVERIFY(writeFile(own, lgp.build()));
+        auto archive = listed(own);
+        QVERIFY(archive);
+        Field *field = edit(*archive, "edited", 1);
+        QVERIFY(field);
+        bool cut = false;
+        connect(archive.get(), &FieldArchive::progress, this, [&] {
+            if (!cut)
+                cut = QFile::resize(own, 200);
+        });
+        QCOMPARE(save(*archive), quint8(3));
+        QVERIFY(cut);
+        QCOMPARE(archive->errorString(),
+                 fileFailure(own, "l'archive a changé sur le disque pendant l'enregistrement : elle est plus courte "
+                                  "que sa table ne l'indique"));
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+    }
+
     // A file whose mode forbids writing is not replaced by a save, in place or under another name,
     // although the folder would let the rename through (and root may write anything): the save says
     // which file and that it is read-only, and writes nothing. In a folder, no other field is
