@@ -12,21 +12,7 @@
 #include "model/SectionLocator.h"
 
 #include "support/FieldFileBuilder.h"
-
-namespace {
-// Exchanges two models in every per-model list, their origins included, as the model list editor does.
-void swapModels(ModelLoaderData &m, int i, int j)
-{
-    m.modelNames.swapItemsAt(i, j);
-    m.hrcNames.swapItemsAt(i, j);
-    m.animNames.swapItemsAt(i, j);
-    m.modelValues.swapItemsAt(i, j);
-    m.modelScales.swapItemsAt(i, j);
-    m.lightColors.swapItemsAt(i, j);
-    m.modelOrigins.swapItemsAt(i, j);
-    m.animOrigins.swapItemsAt(i, j);
-}
-} // namespace
+#include "support/ModelListEdits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
 {
@@ -77,19 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         break;
     case 2:
         if (count > 1)
-            swapModels(models, k, (k + 1) % int(count));
+            ModelListEdits::swapModels(models, k, (k + 1) % int(count));
         break;
     case 3:
-        if (count > 0) {
-            models.modelNames.removeAt(k);
-            models.hrcNames.removeAt(k);
-            models.animNames.removeAt(k);
-            models.modelValues.removeAt(k);
-            models.modelScales.removeAt(k);
-            models.lightColors.removeAt(k);
-            models.modelOrigins.removeAt(k);
-            models.animOrigins.removeAt(k);
-        }
+        if (count > 0)
+            ModelListEdits::removeModel(models, k);
         break;
     case 4:
         if (count > 0) {
@@ -117,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     // one, bytes after its last record aside.
     if (bytes[0] / 10 % 5 == 2 && count > 1) {
         reread.setModified(true);
-        swapModels(reread, k, (k + 1) % int(count));
+        ModelListEdits::swapModels(reread, k, (k + 1) % int(count));
         const QByteArray back = reread.save(edited, fieldName);
         FUZZ_CHECK(back.size() == edited.size() && back == stored.left(back.size()));
     }

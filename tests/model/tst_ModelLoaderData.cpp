@@ -1,5 +1,6 @@
 #include "model/ModelLoaderData.h"
 #include "support/FieldFileBuilder.h"
+#include "support/ModelListEdits.h"
 
 #include <QtTest>
 
@@ -71,15 +72,7 @@ void edit(ModelLoaderData &m, const QString &step)
     const QStringList words = step.split(' ');
     const int i = words.value(1).toInt();
     if (words.first() == "swap") {
-        const int j = words.value(2).toInt();
-        m.modelNames.swapItemsAt(i, j);
-        m.hrcNames.swapItemsAt(i, j);
-        m.animNames.swapItemsAt(i, j);
-        m.modelValues.swapItemsAt(i, j);
-        m.modelScales.swapItemsAt(i, j);
-        m.lightColors.swapItemsAt(i, j);
-        m.modelOrigins.swapItemsAt(i, j);
-        m.animOrigins.swapItemsAt(i, j);
+        ModelListEdits::swapModels(m, i, words.value(2).toInt());
     } else if (words.first() == "anims") {
         const int a = words.value(2).toInt();
         const int b = words.value(3).toInt();
@@ -97,14 +90,7 @@ void edit(ModelLoaderData &m, const QString &step)
         m.modelOrigins.insert(i, -1);
         m.animOrigins.insert(i, QList<int>());
     } else if (words.first() == "remove") {
-        m.modelNames.removeAt(i);
-        m.hrcNames.removeAt(i);
-        m.animNames.removeAt(i);
-        m.modelValues.removeAt(i);
-        m.modelScales.removeAt(i);
-        m.lightColors.removeAt(i);
-        m.modelOrigins.removeAt(i);
-        m.animOrigins.removeAt(i);
+        ModelListEdits::removeModel(m, i);
     }
 }
 
