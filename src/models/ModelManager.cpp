@@ -7,6 +7,7 @@
 #include "models/FieldModel.h"
 #include "models/InputHold.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -244,6 +245,19 @@ void ModelManager::removeCurrentRow(QTreeWidget *list)
     list->setCurrentItem(next);
 }
 
+void ModelManager::commitRowEdits()
+{
+    // The list's buttons take no focus, so a row's editor stays open through their click: the name
+    // typed in it goes into its row, and from there into the lists, before the rows change.
+    for (QTreeWidget *list : {modelList, animList}) {
+        if (QWidget *editor = list->indexWidget(list->currentIndex())) {
+            QMetaObject::invokeMethod(list, "commitData", Qt::DirectConnection, Q_ARG(QWidget *, editor));
+            QMetaObject::invokeMethod(list, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, editor),
+                                      Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+        }
+    }
+}
+
 bool ModelManager::animOriginsLineUp(int model) const
 {
     return animOrigins.size() == hrcNames.size() && model >= 0 && model < animOrigins.size() &&
@@ -345,6 +359,7 @@ void ModelManager::accept()
 
 void ModelManager::del_HRC()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = modelList->currentItem();
     if (!item || previewLoading())
         return;
@@ -392,6 +407,7 @@ void ModelManager::swapModels(int a, int b)
 
 void ModelManager::up_HRC()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = modelList->currentItem();
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r <= 0)
@@ -405,6 +421,7 @@ void ModelManager::up_HRC()
 
 void ModelManager::down_HRC()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = modelList->currentItem();
     const int r = modelList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r >= modelList->topLevelItemCount() - 1)
@@ -437,6 +454,7 @@ QDialog *ModelManager::makePicker(QComboBox *&combo)
 
 void ModelManager::add_HRC()
 {
+    commitRowEdits();
     if (previewLoading())
         return;
     // The page is the current model's: what was typed on it goes into its lists before the new row
@@ -531,6 +549,7 @@ void ModelManager::modifyHRC(const QString &hrc)
 
 void ModelManager::add_anim()
 {
+    commitRowEdits();
     if (previewLoading())
         return;
     // The picker lets events run, while its names are gathered and while it previews: the model and
@@ -631,6 +650,7 @@ void ModelManager::modifyAnimation(const QString &a)
 
 void ModelManager::del_anim()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = animList->currentItem();
     if (!item || previewLoading())
         return;
@@ -670,6 +690,7 @@ void ModelManager::swapAnimations(QTreeWidgetItem *a, QTreeWidgetItem *b)
 
 void ModelManager::up_anim()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = animList->currentItem();
     const int r = animList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r <= 0)
@@ -681,6 +702,7 @@ void ModelManager::up_anim()
 
 void ModelManager::down_anim()
 {
+    commitRowEdits();
     QTreeWidgetItem *item = animList->currentItem();
     const int r = animList->indexOfTopLevelItem(item);
     if (!item || previewLoading() || r >= animList->topLevelItemCount() - 1)

@@ -70,6 +70,8 @@ private:
     // Models `a` and `b` change places in the lists, their origins with them; not their HRC names,
     // which follow the rows' texts.
     void swapModels(int a, int b);
+    // Puts a name still being typed in a row's editor into its row, and closes the editor.
+    void commitRowEdits();
     // Whether the origins of a model's animations still line up with its names. The origins are moved
     // along with what they belong to only while they line up with it: the section's writer takes the
     // others as unknown.

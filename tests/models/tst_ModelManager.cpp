@@ -13,6 +13,7 @@
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
+#include "support/ModelListEdits.h"
 #include "support/OpenGLTest.h"
 #include "support/PlatformTestMain.h"
 #include "support/QueuedInput.h"
@@ -441,6 +442,61 @@ private slots:
         QCOMPARE(models->modelValues.at(1), quint16(77));
         QCOMPARE(models->modelScales.at(1), quint16(4096));
         QCOMPARE(models->globalScale, quint16(600));
+    }
+
+    // A row's name still being typed in its editor when "↑" or "↓" moves it (the list's buttons take
+    // no focus, so the editor stays open) is the moved row's: it goes with it, and "OK" saves it there.
+    void rowBeingRenamedMovesWithItsName_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::newRow("model up") << int(ModelUp);
+        QTest::newRow("model down") << int(ModelDown);
+        QTest::newRow("animation up") << int(AnimUp);
+        QTest::newRow("animation down") << int(AnimDown);
+    }
+    void rowBeingRenamedMovesWithItsName()
+    {
+        QFETCH(int, operation);
+        QList<ModelBuilder::ModelRecord> records(3);
+        const QList<QByteArray> hrcs{"X", "Y", "Z"};
+        for (int i = 0; i < 3; ++i) {
+            records[i].name = hrcs.at(i).toLower() + "name";
+            records[i].hrc = hrcs.at(i);
+            records[i].scale = "512";
+            records[i].anims = {"first", "second", "third"};
+        }
+        const QByteArray stored = ModelBuilder::modelRecordSection(FieldName, records);
+        m_field = std::make_unique<Field>(FieldName);
+        ModelLoaderData *models = m_field->getModelLoader();
+        QVERIFY(models->open(FieldFileBuilder::pc({"s1", "cam", stored}), FieldName));
+        ModelLoaderData expected = *models;
+
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 1);
+        const bool ofModels = operation == ModelUp || operation == ModelDown;
+        QTreeWidget *renamed = list(dialog, ofModels ? "modelList" : "animList");
+        renamed->setCurrentItem(renamed->topLevelItem(1));
+        renamed->editItem(renamed->currentItem());
+        auto *editor = renamed->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("NEW"));
+
+        QTest::mouseClick(button(dialog, operation), Qt::LeftButton);
+        const int place = operation == ModelUp || operation == AnimUp ? 0 : 2;
+        QCOMPARE(renamed->indexOfTopLevelItem(renamed->currentItem()), place);
+        if (ofModels) {
+            expected.hrcNames[1] = QStringLiteral("NEW");
+            ModelListEdits::swapModels(expected, 1, place);
+        } else {
+            expected.animNames[1][1] = QStringLiteral("NEW");
+            expected.animNames[1].swapItemsAt(1, place);
+        }
+        QCOMPARE(rows(renamed), ofModels ? expected.hrcNames : expected.animNames.at(1));
+        dialog.accept();
+        compareLists(models, expected);
     }
 
     // What was typed on the page of a model goes with it when it moves, and stays in its lists when
