@@ -888,20 +888,11 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
         saveError = code == 5 || detail.isEmpty() ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
         return code;
     }
-    ReplacingFile out(target);
-    out.requireTarget(FileEntry());
-    if (!out.open()) {
-        saveError = saveMessage(2) + QLatin1String("\n\n") +
-                    FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
-        return 2;
-    }
-    out.write(fresh);
-    const ReplacingFile::Result result = out.commit(fresh.size());
-    if (result == ReplacingFile::Committed)
-        return 0;
-    // A write cut short (a full disk) is no matter of rights: it is told as what it is.
-    const int code = result == ReplacingFile::WriteFailed ? 2 : 4;
-    saveError = saveMessage(code) + QLatin1String("\n\n") + FileRights::aboutFile(target, out.errorString());
+    const FileEntry nothing;
+    QString detail;
+    const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail, &nothing);
+    if (code != 0)
+        saveError = saveMessage(code) + QLatin1String("\n\n") + detail;
     return code;
 }
 

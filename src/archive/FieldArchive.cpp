@@ -182,29 +182,6 @@ quint8 commitCode(ReplacingFile::Result result)
     return 0;
 }
 
-// Replaces the whole of `target` with `bytes`, atomically: 0, 4 when the target cannot be replaced,
-// 2 when the new file cannot be written; `detail` then names the file or folder and says why. With
-// `required`, only while the name holds that file (or nothing).
-quint8 replaceWith(const QString &target, const QByteArray &bytes, QString &detail, const FileEntry *required = nullptr)
-{
-    const QString refusal = ReplacingFile::whyNotReplaceable(target);
-    if (!refusal.isEmpty()) {
-        detail = FileRights::aboutFile(target, refusal);
-        return 4;
-    }
-    ReplacingFile out(target);
-    if (required)
-        out.requireTarget(*required);
-    if (!out.open()) {
-        detail = FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
-        return 2;
-    }
-    out.write(bytes);
-    const quint8 code = commitCode(out.commit(bytes.size()));
-    if (code != 0)
-        detail = FileRights::aboutFile(target, out.errorString());
-    return code;
-}
 } // namespace
 
 // What one listing gathers before it replaces the archive's state: events run while it is built.
@@ -608,11 +585,7 @@ QString FieldArchive::datPath(Field *field) const
 
 bool FieldArchive::isListedFile(Field *field, const FileEntry &entry) const
 {
-    const auto listed = datFiles.constFind(field);
-    // A field listed by no file name of its own takes a plain file found by its name.
-    if (listed == datFiles.cend())
-        return entry.kind == FileEntry::File;
-    return entry.isSameFile(listed->entry);
+    return entry.isSameFile(datFiles.value(field).entry);
 }
 
 bool FieldArchive::holdsListedFile(Field *field) const
@@ -1174,7 +1147,7 @@ quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
     if (listed.kind != FileEntry::Missing && !isListedFile(field, listed))
         return replacedSinceListed(field, target);
     QString detail;
-    if (const quint8 code = replaceWith(target, bytes, detail, &listed)) {
+    if (const quint8 code = ReplacingFile::replaceWhole(target, bytes, detail, &listed)) {
         saveError = detail;
         return code;
     }
@@ -1203,7 +1176,7 @@ quint8 FieldArchive::saveDatAs(const QString &path)
     }
     const QString target = ReplacingFile::resolve(path);
     QString detail;
-    if (const quint8 code = replaceWith(target, fresh, detail))
+    if (const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail))
         return failedOn(code, detail);
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);

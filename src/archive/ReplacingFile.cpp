@@ -325,3 +325,26 @@ QString ReplacingFile::whyNotReplaceable(const QString &path)
 {
     return isReplaceable(path) ? FileRights::whyNotReplaceable(path) : FileRights::notAPlainFile();
 }
+
+quint8 ReplacingFile::replaceWhole(const QString &target, const QByteArray &bytes, QString &detail,
+                                   const FileEntry *required)
+{
+    const QString refusal = whyNotReplaceable(target);
+    if (!refusal.isEmpty()) {
+        detail = FileRights::aboutFile(target, refusal);
+        return 4;
+    }
+    ReplacingFile out(target);
+    if (required)
+        out.requireTarget(*required);
+    if (!out.open()) {
+        detail = FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
+        return 2;
+    }
+    out.write(bytes);
+    const Result result = out.commit(bytes.size());
+    if (result == Committed)
+        return 0;
+    detail = FileRights::aboutFile(target, out.errorString());
+    return result == WriteFailed ? 2 : 4;
+}

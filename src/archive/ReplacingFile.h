@@ -8,7 +8,7 @@ class QIODevice;
 // What a name in a folder is, links not followed: nothing, a regular file and which one (its device
 // and inode), or anything else (a link, a folder, a device). A write that must go to one file checks
 // that its name still holds that file, so that it never goes through a link, nor over another file,
-// put there since.
+// put there since. On Windows only the kind is told: any two regular files count as one there.
 struct FileEntry
 {
     enum Kind { Missing, File, Other };
@@ -90,6 +90,12 @@ public:
     // Why a commit to `path` would be refused: not replaceable as above, or a file that the rights
     // keep (FileRights::whyNotReplaceable). Empty when it would not.
     static QString whyNotReplaceable(const QString &path);
+    // Replaces the whole of `target` with `bytes` through a ReplacingFile: 0, 4 when the target cannot
+    // be replaced, 2 when the new file cannot be written whole; `detail` then names the file (or the
+    // folder that could not take the new one) and says why. With `required`, only while the name
+    // holds that file (or nothing).
+    static quint8 replaceWhole(const QString &target, const QByteArray &bytes, QString &detail,
+                               const FileEntry *required = nullptr);
 
 private:
     void removeLeftovers() const;

@@ -1062,21 +1062,13 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
         }
     }
 
-    // Every text on bytes of its own, each followed by its end mark.
-    QByteArray rebuiltArea;
-    appendU16(rebuiltArea, quint16(textCount));
-    QByteArray textBytes;
-    for (const QByteArray &bytes : std::as_const(current)) {
-        const qint64 offset = 2 + 2 * textCount + textBytes.size();
-        if (offset > 0xFFFF) {
-            lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
-            return QByteArray();
-        }
-        appendU16(rebuiltArea, quint16(offset));
-        textBytes.append(bytes);
-        textBytes.append(char(0xFF));
+    // Every text on bytes of its own, each followed by its end mark: laid out on no stored bytes.
+    bool openEnd = false;
+    const QByteArray rebuiltArea = sharedTextArea(QByteArray(), {}, current, openEnd);
+    if (rebuiltArea.isEmpty()) {
+        lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
+        return QByteArray();
     }
-    rebuiltArea.append(textBytes);
     return assemble(rebuiltArea);
 }
 

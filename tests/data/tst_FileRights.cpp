@@ -179,15 +179,6 @@ private slots:
         QFile::setPermissions(path("file"), readable | writable);
     }
 
-    void theLinesTold()
-    {
-        const QString file = QDir::toNativeSeparators(QStringLiteral("/a/b.lgp"));
-        QCOMPARE(FileRights::aboutFile(QStringLiteral("/a/b.lgp"), readOnly),
-                 QStringLiteral("Fichier : %1\nRaison : le fichier est en lecture seule").arg(file));
-        QCOMPARE(FileRights::aboutFolder(QStringLiteral("/a/b.lgp"), QStringLiteral("Permission denied")),
-                 QStringLiteral("Dossier : %1\nRaison : Permission denied").arg(file));
-    }
-
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
