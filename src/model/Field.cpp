@@ -9,16 +9,15 @@
 #include "model/MiscInfoData.h"
 #include "model/ModelLoaderData.h"
 #include "model/Script.h"
+#include "model/TextArea.h"
 #include "model/TutData.h"
 #include "model/WalkmeshData.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -169,6 +168,14 @@ void Field::setSaved()
     // The model list just written holds its models and animations in the lists' order.
     if (modelLoader)
         modelLoader->resetOrigins();
+    textsWritten();
+}
+
+void Field::textsWritten()
+{
+    textOrigins.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        textOrigins.insert(texts.at(i), int(i));
 }
 
 EncounterData *Field::getEncounter()
@@ -300,7 +307,9 @@ void Field::deleteText(int row)
 {
     if (row < 0 || row >= texts.size())
         return;
-    delete texts.takeAt(row);
+    FF7Text *text = texts.takeAt(row);
+    textOrigins.remove(text);
+    delete text;
     for (GrpScript *group : std::as_const(grpScripts))
         group->shiftTextIds(row, -1);
     modified = true;
@@ -434,6 +443,7 @@ void Field::close()
     grpScripts.clear();
     qDeleteAll(texts);
     texts.clear();
+    textOrigins.clear();
     author = QString();
     opened = false;
 }
@@ -473,86 +483,9 @@ bool section1Layout(const QByteArray &data, int pos, qint64 &end, Section1Layout
 
 namespace {
 
-// How the texts of a section are cut: as the game reads them, each from its offset to its first 0xFF
-// (texts that share an offset read the same, one without an end mark runs on into the next), or
-// each up to the next text's offset as well.
-enum class TextCut { AtEndMark, AtNextOffset };
-
-// The texts of the text area [textPos, textEnd) of data, appended to `texts`, and their offsets
-// (relative to textPos) to `offsets`; -1 when an offset lies past the area or the texts would hold
-// more than `budget` bytes. `runsToEnd` tells whether a text reaches the end of the area without an
-// end mark of its own.
-qint8 readTexts(const QByteArray &data, qint64 textPos, qint64 textEnd, TextCut cut, qint64 budget,
-                QList<QByteArray> &texts, QList<qint64> &offsets, bool &runsToEnd)
-{
-    runsToEnd = false;
-    if (textEnd - textPos <= 4)
-        return 0;
-
-    const quint16 firstOffset = readU16(data, textPos + 2);
-    const int count = quint16(firstOffset / 2 - 1);
-    // The offset table (at least its first entry) must lie inside the text area.
-    if (textPos + 2 + 2 * qint64(qMax(count, 1)) > textEnd)
-        return -1;
-    // A text is kept up to its first 0xFF, and texts of the same bytes share one copy. Offsets that
-    // overlap could still make thousands of texts copy long runs without 0xFF: together the
-    // different texts may hold no more bytes than the budget. Each run is searched once.
-    QHash<QPair<qint64, qint64>, qint64> lengths;
-    QHash<QPair<qint64, qint64>, QByteArray> read;
-    auto addText = [&](qint64 from, qint64 to) {
-        auto known = lengths.constFind({from, to});
-        if (known == lengths.constEnd()) {
-            const void *ff = std::memchr(data.constData() + from, 0xFF, size_t(to - from));
-            const qint64 length = ff ? static_cast<const char *>(ff) - (data.constData() + from) : to - from;
-            known = lengths.insert({from, to}, length);
-            if (!ff && to == textEnd)
-                runsToEnd = true;
-        }
-        auto text = read.constFind({from, *known});
-        if (text == read.constEnd()) {
-            budget -= *known;
-            if (budget < 0)
-                return false;
-            text = read.insert({from, *known}, data.mid(from, *known));
-        }
-        texts.append(*text);
-        offsets.append(from - textPos);
-        return true;
-    };
-    qint64 previous = firstOffset;
-    if (textPos + previous > textEnd)
-        return -1;
-    for (int j = 1; j < count; ++j) {
-        const qint64 offset = readU16(data, textPos + 2 + 2 * qint64(j));
-        if (textPos + offset > textEnd)
-            return -1;
-        // Cut at the next offset, a text whose successor starts before it still runs to the end of the
-        // text area (and so to its first 0xFF).
-        const qint64 stop = cut == TextCut::AtNextOffset && offset >= previous ? textPos + offset : textEnd;
-        if (!addText(textPos + previous, stop))
-            return -1;
-        previous = offset;
-    }
-    if (!addText(textPos + previous, textEnd))
-        return -1;
-    return 0;
-}
-
-// The text area of a script section as it was read: where it lies in the data, its texts and where
-// each starts (relative to textPos), and whether one of them reaches the end of the area without an
-// end mark of its own (the game reads it on into what follows).
-struct StoredTexts
-{
-    qint64 textPos = 0;
-    qint64 textEnd = 0;
-    QList<QByteArray> texts;
-    QList<qint64> offsets;
-    bool runsToEnd = false;
-};
-
-// The texts of the script section at pos in data, as Field::sectionTexts reads them; -1 when a check
-// fails (the texts read so far stay in `stored`).
-qint8 readSectionTexts(const QByteArray &data, int pos, qint64 end, StoredTexts &stored)
+// The text area of the script section at pos in data, as Field::sectionTexts reads it; -1 when a
+// check fails (the texts read so far stay in `stored`).
+qint8 readSectionTexts(const QByteArray &data, int pos, qint64 end, TextArea &stored)
 {
     Section1Layout layout;
     if (!section1Layout(data, pos, end, layout))
@@ -566,214 +499,18 @@ qint8 readSectionTexts(const QByteArray &data, int pos, qint64 end, StoredTexts 
         if (textEnd < textPos || textEnd > end)
             return -1;
     }
-    stored.textPos = textPos;
-    stored.textEnd = textEnd;
-
-    // Read as the game reads them, the texts may overlap: where they would hold much more than their
-    // area (thousands of offsets into runs without 0xFF), each is cut at the next offset as well,
-    // which keeps them within the area.
-    const qint64 area = textEnd - textPos;
-    if (readTexts(data, textPos, textEnd, TextCut::AtEndMark, 16 * area, stored.texts, stored.offsets,
-                  stored.runsToEnd) == 0)
-        return 0;
-    stored.texts.clear();
-    stored.offsets.clear();
-    return readTexts(data, textPos, textEnd, TextCut::AtNextOffset, area, stored.texts, stored.offsets,
-                     stored.runsToEnd);
-}
-
-// What the game reads from `from` on when a text reaches it without an end mark: the bytes up to
-// the first 0xFF, through the section and then through `following`, what the file holds after the
-// section, when it is given. `open` when no 0xFF comes before the end of the file, or before the end
-// of the section when what follows it is not given (it is then taken to stay as it was).
-struct RunOn
-{
-    QByteArray bytes;
-    bool open = false;
-    bool operator!=(const RunOn &other) const { return open != other.open || bytes != other.bytes; }
-};
-
-RunOn runOn(const QByteArray &section, qint64 from, const QByteArray *following)
-{
-    RunOn run;
-    const qsizetype ff = section.indexOf(char(0xFF), from);
-    if (ff >= 0) {
-        run.bytes = section.mid(from, ff - from);
-        return run;
-    }
-    run.bytes = section.mid(from);
-    if (following) {
-        const qsizetype next = following->indexOf(char(0xFF));
-        if (next >= 0) {
-            run.bytes.append(following->left(next));
-            return run;
-        }
-        run.bytes.append(*following);
-    }
-    run.open = true;
-    return run;
-}
-
-// The text area of `current` laid out on the stored area `oldArea` (from the text position to the
-// area's end; `offsets` are those of its texts, relative to its start). A text that the stored area
-// holds as it is now, read as the game reads it from one of the stored offsets, keeps those bytes,
-// shared with every other text on them (texts at one offset, a text that is the tail of another),
-// so that together they take no more room than they did; a text found at the same place in the list
-// (before or after the texts inserted, removed or edited) keeps its own offset. Every other text
-// gets bytes of its own, followed by its end mark. `openEnd` tells that the area ends on stored bytes
-// without an end mark, as it did: the texts on them run on into what follows. Empty when an offset
-// does not fit in 16 bits.
-QByteArray sharedTextArea(const QByteArray &oldArea, const QList<qint64> &offsets, const QList<QByteArray> &current,
-                          bool &openEnd)
-{
-    openEnd = false;
-    const qint64 areaSize = oldArea.size();
-    const char *const old = oldArea.constData();
-    const qsizetype n = current.size(), m = offsets.size();
-
-    // Where the game stops reading each stored text: its first 0xFF, or the end of the area. Taken in
-    // order, each stretch of the area is searched once.
-    QList<qint64> starts;
-    for (qint64 offset : offsets) {
-        if (offset >= 0 && offset <= areaSize)
-            starts.append(offset);
-    }
-    std::sort(starts.begin(), starts.end());
-    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    QHash<qint64, qint64> endOf;
-    qint64 ff = -1;
-    for (qint64 start : std::as_const(starts)) {
-        if (start > ff) {
-            const void *found = std::memchr(old + start, 0xFF, size_t(areaSize - start));
-            ff = found ? static_cast<const char *>(found) - old : areaSize;
-        }
-        endOf.insert(start, ff);
-    }
-    const auto holds = [&](qint64 offset, const QByteArray &text) {
-        return offset >= 0 && offset <= areaSize && endOf.value(offset) - offset == text.size() &&
-               std::memcmp(old + offset, text.constData(), size_t(text.size())) == 0;
-    };
-
-    // The stored offset each text keeps (-1: bytes of its own): first the texts at their own place
-    // before and after those that changed, then any stored text that reads the same.
-    QList<qint64> keptAt(n, -1);
-    qsizetype prefix = 0;
-    while (prefix < n && prefix < m && holds(offsets.at(prefix), current.at(prefix))) {
-        keptAt[prefix] = offsets.at(prefix);
-        ++prefix;
-    }
-    qsizetype suffix = 0;
-    while (suffix < n - prefix && suffix < m - prefix &&
-           holds(offsets.at(m - 1 - suffix), current.at(n - 1 - suffix))) {
-        keptAt[n - 1 - suffix] = offsets.at(m - 1 - suffix);
-        ++suffix;
-    }
-    QSet<qsizetype> wanted;
-    for (qsizetype i = prefix; i < n - suffix; ++i)
-        wanted.insert(current.at(i).size());
-    if (!wanted.isEmpty()) {
-        // Only the stored texts as long as one looked for are compared, and no more bytes than the
-        // reader allows the texts of an area.
-        QHash<QByteArray, qint64> byContent;
-        qint64 budget = 16 * areaSize;
-        for (qint64 start : std::as_const(starts)) {
-            const qint64 length = endOf.value(start) - start;
-            if (!wanted.contains(length))
-                continue;
-            budget -= length;
-            if (budget < 0)
-                break;
-            const QByteArray bytes = QByteArray::fromRawData(old + start, length);
-            if (!byContent.contains(bytes))
-                byContent.insert(bytes, start);
-        }
-        for (qsizetype i = prefix; i < n - suffix; ++i)
-            keptAt[i] = byContent.value(current.at(i), -1);
-    }
-
-    // The kept texts that end at the same place lie on one stretch of the area, which starts with the
-    // first of them; each stretch is written once, with its end mark.
-    QMap<qint64, qint64> stretchStart;
-    for (qint64 offset : std::as_const(keptAt)) {
-        if (offset < 0)
-            continue;
-        const qint64 end = endOf.value(offset);
-        const auto known = stretchStart.constFind(end);
-        if (known == stretchStart.constEnd() || *known > offset)
-            stretchStart.insert(end, offset);
-    }
-    // The reader counts the texts from the first offset: the first text starts the text bytes. One
-    // that is the tail of a stretch gets bytes of its own.
-    if (n > 0 && keptAt.at(0) >= 0 && stretchStart.value(endOf.value(keptAt.at(0))) != keptAt.at(0))
-        keptAt[0] = -1;
-
-    QByteArray body;
-    QHash<qint64, qint64> placed; // stretch (by its end) -> where it starts in body
-    QList<qint64> ownAt(n, -1);
-    const auto putStretch = [&](qint64 end) {
-        const qint64 start = stretchStart.value(end);
-        placed.insert(end, body.size());
-        body.append(old + start, end < areaSize ? end - start + 1 : end - start);
-    };
-    const auto putOwn = [&](qsizetype i) {
-        ownAt[i] = body.size();
-        body.append(current.at(i));
-        body.append(char(0xFF));
-    };
-    // A stretch that runs to the end of the area goes last, where it may run on as it did. When it
-    // holds the first text it comes first; anything after it would be read on, so it gets its end mark.
-    if (n > 0) {
-        if (keptAt.at(0) < 0) {
-            putOwn(0);
-        } else {
-            const qint64 end = endOf.value(keptAt.at(0));
-            putStretch(end);
-            if (end == areaSize) {
-                openEnd = stretchStart.size() == 1 && !keptAt.contains(-1);
-                if (!openEnd)
-                    body.append(char(0xFF));
-            }
-        }
-    }
-    for (auto it = stretchStart.cbegin(); it != stretchStart.cend(); ++it) {
-        if (it.key() != areaSize && !placed.contains(it.key()))
-            putStretch(it.key());
-    }
-    for (qsizetype i = 0; i < n; ++i) {
-        if (keptAt.at(i) < 0 && ownAt.at(i) < 0)
-            putOwn(i);
-    }
-    if (stretchStart.contains(areaSize) && !placed.contains(areaSize)) {
-        putStretch(areaSize);
-        openEnd = true;
-    }
-
-    QByteArray area;
-    appendU16(area, quint16(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        qint64 at = ownAt.at(i);
-        if (at < 0) {
-            const qint64 end = endOf.value(keptAt.at(i));
-            at = placed.value(end) + keptAt.at(i) - stretchStart.value(end);
-        }
-        const qint64 offset = 2 + 2 * qint64(n) + at;
-        if (offset > 0xFFFF)
-            return QByteArray();
-        appendU16(area, quint16(offset));
-    }
-    area.append(body);
-    return area;
+    return stored.read(data, textPos, textEnd) ? 0 : -1;
 }
 
 } // namespace
 
 qint8 Field::sectionTexts(const QByteArray &data, int pos, qint64 end, QList<QByteArray> &texts, bool *runsToEnd)
 {
-    StoredTexts stored;
+    TextArea stored;
     const qint8 result = readSectionTexts(data, pos, end, stored);
-    texts.append(stored.texts);
+    texts.append(stored.texts());
     if (runsToEnd)
-        *runsToEnd = stored.runsToEnd;
+        *runsToEnd = stored.runsToEnd();
     return result;
 }
 
@@ -847,8 +584,10 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
 
     QList<QByteArray> textBytes;
     const qint8 textsRead = sectionTexts(data, pos, end, textBytes);
-    for (const QByteArray &bytes : std::as_const(textBytes))
+    for (const QByteArray &bytes : std::as_const(textBytes)) {
         texts.append(new FF7Text(bytes));
+        textOrigins.insert(texts.last(), int(texts.size()) - 1);
+    }
     if (textsRead != 0)
         return -1;
 
@@ -922,9 +661,13 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
 
     const qint64 textCount = texts.size();
     QList<QByteArray> current;
+    QList<int> origins;
     current.reserve(textCount);
-    for (const FF7Text *text : std::as_const(texts))
+    origins.reserve(textCount);
+    for (const FF7Text *text : std::as_const(texts)) {
         current.append(text->getData());
+        origins.append(textOrigins.value(text, -1));
+    }
 
     // The section with this text area (the count, the offsets and the texts) after the scripts.
     const auto assemble = [&](const QByteArray &textArea) -> QByteArray {
@@ -1016,12 +759,13 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
     // the rest of the file. Where it would now read other bytes than before (new, moved or emptied
     // blocks, an edited section after the scripts), it gets its end mark, so that the game reads it
     // as it was shown.
-    StoredTexts stored;
+    TextArea stored;
     const bool storedRead = readSectionTexts(oldSection, 0, -1, stored) == 0;
     const auto withEndMark = [&](QByteArray area, bool openEnd) {
         QByteArray section = assemble(area);
         if (openEnd && !section.isEmpty() &&
-            runOn(section, textPos + area.size(), newFollowing) != runOn(oldSection, stored.textEnd, oldFollowing)) {
+            TextArea::runOn(section, textPos + area.size(), newFollowing) !=
+                TextArea::runOn(oldSection, stored.end(), oldFollowing)) {
             area.append(char(0xFF));
             section = assemble(area);
         }
@@ -1033,19 +777,18 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
     };
 
     if (storedRead) {
-        const QByteArray storedArea = oldSection.mid(stored.textPos, stored.textEnd - stored.textPos);
         // Texts that the old section holds as they are now keep their whole stored area: what lies
         // around them (bytes after an end mark, texts that share an offset or run on into the next, the
         // stored count) stays, and with it what the game reads. A block stored inside that area would
         // be kept twice, once with the texts and once with the blocks, and again at every save: such
         // an area is laid out anew.
-        if (stored.texts == current) {
+        if (stored.keepsWhole(current, origins)) {
             const qint64 blockTable = 32 + 8 * qint64(quint8(oldSection.at(2)));
             bool blockInside = false;
             for (int k = 1; k < oldBlockCount && !blockInside; ++k)
-                blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < stored.textEnd;
+                blockInside = qint64(readU32(oldSection, blockTable + 4 * k)) < stored.end();
             if (!blockInside) {
-                const QByteArray section = withEndMark(storedArea, stored.runsToEnd);
+                const QByteArray section = withEndMark(stored.bytes(), stored.runsToEnd());
                 if (readsBack(section))
                     return section;
                 lastError.clear();
@@ -1053,7 +796,7 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
         }
         // Otherwise the untouched texts keep the bytes they are stored on, shared as they were.
         bool openEnd = false;
-        const QByteArray area = sharedTextArea(storedArea, stored.offsets, current, openEnd);
+        const QByteArray area = stored.layOut(current, origins, openEnd);
         if (!area.isEmpty()) {
             const QByteArray section = withEndMark(area, openEnd);
             if (readsBack(section))
@@ -1063,8 +806,7 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
     }
 
     // Every text on bytes of its own, each followed by its end mark: laid out on no stored bytes.
-    bool openEnd = false;
-    const QByteArray rebuiltArea = sharedTextArea(QByteArray(), {}, current, openEnd);
+    const QByteArray rebuiltArea = TextArea::layOutAnew(current);
     if (rebuiltArea.isEmpty()) {
         lastError = tr("Les textes sont trop longs (plus de 65535 octets).");
         return QByteArray();
@@ -1359,6 +1101,7 @@ qint8 Field::importer(const QString &path, int &parts)
         // The lists themselves stay in place: the field on screen is published by pointer.
         close();
         std::swap(grpScripts, scripts.grpScripts);
+        // Read from another file: none of them is a stored text of this field (close() forgot those).
         std::swap(texts, scripts.texts);
         author = scripts.author;
         scale = scripts.scale;

@@ -63,8 +63,10 @@ public:
     FF7Text *getText(int textID) const { return texts.at(textID); }
 
     // Clears the modified flags of the section objects after the archive saved the field; the model
-    // list's models and animations stand where they were written.
+    // list's models and animations, and the texts, stand where they were written.
     void setSaved();
+    // The field's own file was just written from it: its texts are stored as they are now, in their order.
+    void textsWritten();
 
     EncounterData *getEncounter();
     TutData *getTut();
@@ -135,9 +137,10 @@ public:
     // text area, unless the texts so read would hold sixteen times their area: then each is also cut
     // at the next text's offset. saveSection1 builds the section anew from the field, taking what it
     // does not model from the old section: the texts keep their stored area while they are all as
-    // stored, and otherwise the untouched ones keep the bytes they are stored on, shared as they were
-    // (texts at one offset, one the tail of another), the others getting bytes of their own. An empty
-    // result means that the field cannot be written in this format (see errorString()).
+    // stored (those that the game reads on past their end still the texts stored there), and
+    // otherwise they are laid out on it as TextArea::layOut tells: the untouched ones keep the bytes
+    // they are stored on, shared as they were, the others reading as they are shown. An empty result
+    // means that the field cannot be written in this format (see errorString()).
     qint8 openSection1(const QByteArray &data, int pos, qint64 end = -1);
     // The texts of the script section at pos in data, as openSection1 reads them, appended to
     // `texts`; -1 when a check fails (the texts read so far stay). `runsToEnd`, when given, tells
@@ -194,6 +197,10 @@ private:
     QString author;
     quint16 scale = 0;
     QList<FF7Text *> texts;
+    // The texts read from the field's file, with the index each was stored at (a new text, or one
+    // read from another file, is not there): what the game reads of an untouched text, on past its
+    // area included, is kept for it alone.
+    QHash<const FF7Text *, int> textOrigins;
     EncounterData *encounter = nullptr;
     TutData *tut = nullptr;
     WalkmeshData *walkmesh = nullptr;
