@@ -8,7 +8,9 @@
 // same file first. Bit 2: mark every section that was read as modified, so that it is rebuilt.
 // Bit 3: import from the decompressed container (a file without the .lzs or .dat extension). Bit 4:
 // edit the first text and insert one in the middle, so that the texts are laid out anew around
-// the untouched ones.
+// the untouched ones. Whatever the edits, the game must read every edited, new or imported text as
+// it is shown, and every untouched one as it did or as it is shown (where what it ran on into
+// changed, or the layout had to end it).
 
 #include "FuzzSupport.h"
 
@@ -63,6 +65,22 @@ inline void checkSame(const Snapshot &a, const Snapshot &b)
                     {QString::fromLatin1(b.tutorials.toHex())});
     FUZZ_CHECK(a.tutorials == b.tutorials);
     FUZZ_CHECK(a.models == b.models);
+}
+
+// What the game reads of the first `count` texts of the script section at pos in a whole decompressed
+// file: each from its offset up to the first 0xFF after it, anywhere in the file. The texts' offsets
+// were checked by the reader.
+inline QList<QByteArray> gameReading(const QByteArray &file, qsizetype pos, int count)
+{
+    const auto u16 = [&file](qsizetype at) { return qsizetype(quint8(file.at(at)) | quint8(file.at(at + 1)) << 8); };
+    QList<QByteArray> texts;
+    const qsizetype textPos = pos + u16(pos + 4);
+    for (int j = 0; j < count; ++j) {
+        const qsizetype from = textPos + u16(textPos + 2 + 2 * j);
+        const qsizetype ff = file.indexOf(char(0xFF), from);
+        texts.append(file.mid(from, ff < 0 ? -1 : ff - from));
+    }
+    return texts;
 }
 
 inline Snapshot decodeAll(Field &field, const QByteArray &container, bool dat, bool modify)
@@ -136,6 +154,13 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
     if ((dat ? field.openDat(stored) : field.open(stored)) != 0)
         return;
     FUZZ_CHECK(field.isOpen());
+    // For each text, the stored text it still is, or -1.
+    QList<int> origins;
+    QList<QByteArray> storedBytes;
+    for (int i = 0; i < field.getNbTexts(); ++i) {
+        origins.append(i);
+        storedBytes.append(field.getText(i)->getData());
+    }
     // A search that passes over the field without opening it reads the texts the field shows.
     QList<QByteArray> searched;
     FUZZ_CHECK(Field::storedTexts(stored, dat, searched));
@@ -157,12 +182,19 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
             // A refused import changes nothing.
             if (result != 0)
                 FUZZ_CHECK(field.grpScripts.size() == groups && field.getNbTexts() == texts);
+            else
+                origins = QList<int>(field.getNbTexts(), -1);
         }
     }
 
     if ((flags & 16) && field.getNbTexts() > 0) {
         field.getText(0)->setText(QStringLiteral("Fuzz {CLOUD}"));
-        field.insertText(field.getNbTexts() / 2);
+        // A text that reads as it was stored is untouched.
+        if (origins.first() >= 0 && field.getText(0)->getData() != storedBytes.at(origins.first()))
+            origins.first() = -1;
+        const int row = field.getNbTexts() / 2;
+        if (field.insertText(row))
+            origins.insert(row, -1);
     }
 
     const QByteArray lzs = stored.mid(4);
@@ -178,6 +210,15 @@ inline void run(const uint8_t *bytes, size_t size, bool dat)
     FUZZ_CHECK(qint64(FuzzSupport::u32(savedStored, 0)) + 4 == savedStored.size());
     const QByteArray saved = LZS::decompressAll(savedStored.mid(4));
     FUZZ_CHECK((dat ? field.saveDat(lzs, false) : field.save(lzs, false)) == saved);
+
+    const int pos = dat ? 28 : 46;
+    const QList<QByteArray> before = gameReading(container, pos, int(storedBytes.size()));
+    const QList<QByteArray> after = gameReading(saved, pos, field.getNbTexts());
+    FUZZ_CHECK(origins.size() == field.getNbTexts());
+    for (int i = 0; i < field.getNbTexts(); ++i) {
+        const QByteArray &shown = field.getText(i)->getData();
+        FUZZ_CHECK(after.at(i) == shown || (origins.at(i) >= 0 && after.at(i) == before.at(origins.at(i))));
+    }
 
     // What was saved opens again, reads the same, and saves to the same bytes.
     Field again(dat ? 0 : 1, name);

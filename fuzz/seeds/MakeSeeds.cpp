@@ -148,6 +148,16 @@ QByteArray sharedTextsSection1()
     return s.left(textPos) + area + s.mid(textPos + 2);
 }
 
+// One entity and two texts, the last one empty at the end of the area, without an end mark: the game
+// reads it on into the section after the scripts. The text inserted before it is empty too.
+QByteArray openEndSection1()
+{
+    const QByteArray area = le16(2) + le16(6) + le16(12) + ascii("Hello") + hex("ff");
+    QByteArray s = section1({{"director", {Ret + message(0) + Ret}}}, {});
+    const int textPos = u16(s, 4);
+    return s.left(textPos) + area + s.mid(textPos + 2);
+}
+
 QByteArray counted(int n, int from = 1)
 {
     QByteArray b;
@@ -259,6 +269,11 @@ void fieldSeeds()
                                       : FieldFileBuilder::pc({sharedTextsSection1(), counted(40)});
         seed(target, "texts-shared-edited", byte(16) + shared);
         seed(target, "texts-shared-edited-blocks-modified", byte(16 | 4) + shared);
+        // A last text read on past the script section, and a text inserted before it.
+        const QByteArray openEnd = dat ? FieldFileBuilder::dat({openEndSection1(), walkmesh(2)})
+                                       : FieldFileBuilder::pc({openEndSection1(), counted(40)});
+        seed(target, "texts-open-end-edited", byte(16) + openEnd);
+        seed(target, "texts-open-end-edited-sections-modified", byte(16 | 4) + openEnd);
     }
 }
 
