@@ -15,6 +15,59 @@
 using namespace FieldFileBuilder;
 using namespace FieldFixtures;
 
+namespace {
+
+// A stored field file (u32 length and LZS data) opened as the archive opens it, a PC field file or
+// a DAT file, and the field saved on it, decompressed.
+qint8 openStored(Field &field, const QByteArray &stored, bool dat)
+{
+    return dat ? field.openDat(stored) : field.open(stored);
+}
+
+QByteArray saveOn(Field &field, const QByteArray &stored, bool dat)
+{
+    return dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+}
+
+QList<QByteArray> textsOf(const Field &field)
+{
+    QList<QByteArray> texts;
+    for (int i = 0; i < field.getNbTexts(); ++i)
+        texts.append(field.getText(i)->getData());
+    return texts;
+}
+
+// One edit of the texts: "edit N", text N becomes "Zed"; "set N HEX", text N takes those bytes;
+// "empty N"; "add N", an empty text is inserted at N; "delete N", text N goes. `expected`, what the
+// game should read of each text, follows it when given: an edited or new text as it is shown.
+void editTexts(Field &field, const QString &step, QList<QByteArray> *expected = nullptr)
+{
+    const QStringList words = step.split(' ');
+    const int row = words.value(1).toInt();
+    if (words.first() == "add") {
+        QVERIFY(field.insertText(row));
+        if (expected)
+            expected->insert(row, QByteArray());
+        return;
+    }
+    if (words.first() == "delete") {
+        field.deleteText(row);
+        if (expected)
+            expected->removeAt(row);
+        return;
+    }
+    if (words.first() == "edit")
+        field.getText(row)->setText("Zed");
+    else if (words.first() == "set")
+        *field.getText(row) = FF7Text(QByteArray::fromHex(words.value(2).toLatin1()));
+    else
+        *field.getText(row) = FF7Text(QByteArray());
+    if (expected)
+        (*expected)[row] = field.getText(row)->getData();
+}
+
+} // namespace
+
 // The text area as the field reads it and lays it out again: what the game reads of each text, from
 // its offset to the first 0xFF after it, wherever that is in the file.
 class tst_TextArea : public QObject
@@ -122,38 +175,22 @@ private slots:
         const QByteArray container = dat ? datContainer(section) : pcContainer(section);
         const QByteArray stored = storedOf(container);
         Field field(100, "testfld");
-        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
-        QList<QByteArray> shown;
-        for (int i = 0; i < field.getNbTexts(); ++i)
-            shown.append(field.getText(i)->getData());
-        QCOMPARE(shown, game);
+        QCOMPARE(openStored(field, stored, dat), qint8(0));
+        QCOMPARE(textsOf(field), game);
         // A search that passes over the field without opening it reads the same.
         QList<QByteArray> searched;
         QVERIFY(Field::storedTexts(stored, dat, searched));
         QCOMPARE(searched, game);
 
-        const int row = edit.section(' ', 1).toInt();
         QList<QByteArray> expected = game;
-        if (edit.startsWith("edit")) {
-            field.getText(row)->setText("Zed");
-            expected[row] = field.getText(row)->getData();
-        } else if (edit.startsWith("add")) {
-            QVERIFY(field.insertText(row));
-            expected.insert(row, QByteArray());
-        } else {
-            field.deleteText(row);
-            expected.removeAt(row);
-        }
-        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        editTexts(field, edit, &expected);
+        const QByteArray saved = saveOn(field, stored, dat);
         QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
         QCOMPARE(gameReading(dat ? datSection(saved, 1) : pcContent(saved, 1)), expected);
         Field reread(100, "testfld");
         const QByteArray savedStored = FieldFileBuilder::stored(saved);
-        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
-        QList<QByteArray> reopened;
-        for (int i = 0; i < reread.getNbTexts(); ++i)
-            reopened.append(reread.getText(i)->getData());
-        QCOMPARE(reopened, expected);
+        QCOMPARE(openStored(reread, savedStored, dat), qint8(0));
+        QCOMPARE(textsOf(reread), expected);
     }
 
     void runOnTextEndsWhereTheBlocksChange_data()
@@ -251,10 +288,8 @@ private slots:
         const int pos = dat ? 28 : 46;
         const QByteArray stored = FieldFileBuilder::stored(container);
         Field field(dat ? 0 : 100, "testfld");
-        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
-        QList<QByteArray> shown;
-        for (int i = 0; i < field.getNbTexts(); ++i)
-            shown.append(field.getText(i)->getData());
+        QCOMPARE(openStored(field, stored, dat), qint8(0));
+        const QList<QByteArray> shown = textsOf(field);
         QCOMPARE(shown, (QList<QByteArray>{"\x21", "\x22\x23"}));
         QList<QByteArray> expected{shown.first(), followingKept ? gameReading(container, pos).last() : shown.last()};
 
@@ -282,7 +317,7 @@ private slots:
             field.getText(0)->setText("Zed");
             expected[0] = field.getText(0)->getData();
         }
-        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        const QByteArray saved = saveOn(field, stored, dat);
         QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
         if (followingKept && !editFirst)
             QCOMPARE(dat ? datSection(saved, 1) : pcContent(saved, 1), s);
@@ -290,7 +325,7 @@ private slots:
 
         Field reread(dat ? 0 : 100, "testfld");
         const QByteArray savedStored = FieldFileBuilder::stored(saved);
-        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
+        QCOMPARE(openStored(reread, savedStored, dat), qint8(0));
         QCOMPARE(reread.getNbTexts(), 2);
         QCOMPARE(reread.getText(0)->getData(), expected.first());
         QCOMPARE(reread.getText(1)->getData(), shown.last());
@@ -366,27 +401,16 @@ private slots:
         const QByteArray section = sectionWithTextArea(area);
         QByteArray stored = FieldFileBuilder::stored(dat ? datContainer(section) : pcContainer(section));
         Field field(dat ? 0 : 100, "testfld");
-        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QCOMPARE(openStored(field, stored, dat), qint8(0));
         QList<QByteArray> expected = gameReading(section);
         QCOMPARE(field.getNbTexts(), expected.size());
 
         const QStringList steps = edits.split(QLatin1String(", "));
-        for (const QString &step : steps) {
-            const int row = step.section(' ', 1).toInt();
-            if (step.startsWith("edit")) {
-                field.getText(row)->setText("Zed");
-                expected[row] = field.getText(row)->getData();
-            } else if (step.startsWith("add")) {
-                QVERIFY(field.insertText(row));
-                expected.insert(row, QByteArray());
-            } else {
-                field.deleteText(row);
-                expected.removeAt(row);
-            }
-        }
+        for (const QString &step : steps)
+            editTexts(field, step, &expected);
         // Saved, then opened again and saved after one more edit.
         for (int round = 0; round < 2; ++round) {
-            const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+            const QByteArray saved = saveOn(field, stored, dat);
             QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
             const QByteArray savedSection = dat ? datSection(saved, 1) : pcContent(saved, 1);
             QCOMPARE(gameReading(savedSection), expected);
@@ -396,12 +420,9 @@ private slots:
 
             stored = FieldFileBuilder::stored(saved);
             Field reread(dat ? 0 : 100, "testfld");
-            QCOMPARE(dat ? reread.openDat(stored) : reread.open(stored), qint8(0));
-            QList<QByteArray> shown;
-            for (int i = 0; i < reread.getNbTexts(); ++i)
-                shown.append(reread.getText(i)->getData());
-            QCOMPARE(shown, expected);
-            QCOMPARE(dat ? reread.saveDat(stored.mid(4), false) : reread.save(stored.mid(4), false), saved);
+            QCOMPARE(openStored(reread, stored, dat), qint8(0));
+            QCOMPARE(textsOf(reread), expected);
+            QCOMPARE(saveOn(reread, stored, dat), saved);
 
             field.getText(field.getNbTexts() - 1)->setText("Last");
             expected.last() = field.getText(field.getNbTexts() - 1)->getData();
@@ -550,39 +571,30 @@ private slots:
         const QByteArray stored = FieldFileBuilder::stored(container);
         const QList<QByteArray> before = gameReading(container, pos);
         Field field(dat ? 0 : 100, "testfld");
-        QCOMPARE(dat ? field.openDat(stored) : field.open(stored), qint8(0));
+        QCOMPARE(openStored(field, stored, dat), qint8(0));
         // The last text runs on into other bytes than those shown.
         QVERIFY(before.last() != field.getText(field.getNbTexts() - 1)->getData());
 
         QTemporaryDir dir;
         for (const QString &edit : edits.split(QLatin1String(", "))) {
-            const QStringList words = edit.split(' ');
-            const int row = words.value(1).toInt();
-            if (words.first() == "set")
-                *field.getText(row) = FF7Text(QByteArray::fromHex(words.at(2).toLatin1()));
-            else if (words.first() == "empty")
-                *field.getText(row) = FF7Text(QByteArray());
-            else if (words.first() == "add")
-                QVERIFY(field.insertText(row));
-            else if (words.first() == "delete")
-                field.deleteText(row);
-            else {
-                const QString path = dir.filePath("import");
-                QFile file(path);
-                QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pcContainer(section)) > 0);
-                file.close();
-                int parts = Field::ImportScripts;
-                QCOMPARE(field.importer(path, parts), qint8(0));
+            if (edit != "import") {
+                editTexts(field, edit);
+                continue;
             }
+            const QString path = dir.filePath("import");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pcContainer(section)) > 0);
+            file.close();
+            int parts = Field::ImportScripts;
+            QCOMPARE(field.importer(path, parts), qint8(0));
         }
-        QList<QByteArray> shown, expected;
-        for (int i = 0; i < field.getNbTexts(); ++i) {
-            shown.append(field.getText(i)->getData());
-            expected.append(reads.at(i) < 0 ? shown.last() : before.at(reads.at(i)));
-        }
+        const QList<QByteArray> shown = textsOf(field);
         QCOMPARE(shown.size(), reads.size());
+        QList<QByteArray> expected;
+        for (int i = 0; i < shown.size(); ++i)
+            expected.append(reads.at(i) < 0 ? shown.at(i) : before.at(reads.at(i)));
 
-        const QByteArray saved = dat ? field.saveDat(stored.mid(4), false) : field.save(stored.mid(4), false);
+        const QByteArray saved = saveOn(field, stored, dat);
         QVERIFY2(!saved.isEmpty(), qPrintable(field.errorString()));
         QCOMPARE(gameReading(saved, pos), expected);
 
@@ -590,14 +602,11 @@ private slots:
         // the field just saved or by the one opened from the new file.
         const QByteArray savedStored = FieldFileBuilder::stored(saved);
         Field reread(dat ? 0 : 100, "testfld");
-        QCOMPARE(dat ? reread.openDat(savedStored) : reread.open(savedStored), qint8(0));
-        QList<QByteArray> reopened;
-        for (int i = 0; i < reread.getNbTexts(); ++i)
-            reopened.append(reread.getText(i)->getData());
-        QCOMPARE(reopened, shown);
-        QCOMPARE(dat ? reread.saveDat(savedStored.mid(4), false) : reread.save(savedStored.mid(4), false), saved);
+        QCOMPARE(openStored(reread, savedStored, dat), qint8(0));
+        QCOMPARE(textsOf(reread), shown);
+        QCOMPARE(saveOn(reread, savedStored, dat), saved);
         field.setSaved();
-        QCOMPARE(dat ? field.saveDat(savedStored.mid(4), false) : field.save(savedStored.mid(4), false), saved);
+        QCOMPARE(saveOn(field, savedStored, dat), saved);
     }
 };
 
