@@ -762,19 +762,24 @@ bool Window::enregistrerSous(bool currentPath)
         // another field's file, a link to its own or a twin that the folder would list or read as one
         // of its files would change or double what the folder holds. The field's own file under its
         // own name is a save in place. (So is an archive saved onto itself.)
-        if ((fieldArchive->isDatFile() || fieldArchive->isDirectory()) && fieldArchive->isSourceFile(target, own)) {
+        const auto refusedAsSource = [&] {
+            if (!(fieldArchive->isDatFile() || fieldArchive->isDirectory()) || !fieldArchive->isSourceFile(target, own))
+                return false;
             showError(tr("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
                          "Choisissez un autre fichier."));
+            return true;
+        };
+        if (refusedAsSource())
             return false;
-        }
         // A folder save-as refuses every existing file but the field's own, and a save refuses a file
         // that its rights keep (read-only, say), and tells why: no question about replacing it comes
-        // first.
+        // first. While the question is open the name may become a link to a file of the source: it
+        // is looked at again once answered.
         const QFileInfo targetInfo(target);
         const bool refused =
             (fieldArchive->isDirectory() && (targetInfo.exists() || targetInfo.isSymLink()) && !isOwnDatFile(target)) ||
             !ReplacingFile::whyNotReplaceable(ReplacingFile::resolve(target)).isEmpty();
-        if (!refused && !mayReplace(target, caption))
+        if (!refused && (!mayReplace(target, caption) || refusedAsSource()))
             return false;
     }
     const int code = saveTo(target);

@@ -70,14 +70,20 @@ void Window::exporter()
     const QString path = withExtension(typed, extension);
     // The other files of the open source are never replaced by one field: the archive, the disc
     // image, another field's DAT file or a background. The field's own DAT file may be.
-    if (fieldArchive->isSourceFile(path, field)) {
+    const auto refusedAsSource = [this, &path] {
+        if (!fieldArchive->isSourceFile(path, field))
+            return false;
         showError(tr("Ce fichier fait partie de l'archive ouverte : l'exporter ici le remplacerait.\n"
                      "Choisissez un autre fichier."));
+        return true;
+    };
+    if (refusedAsSource())
         return;
-    }
     // A file that its rights keep (read-only, say) is refused by the export below: nothing is asked
-    // about replacing it first.
-    if (FileRights::whyNotReplaceable(path).isEmpty() && !mayReplace(path, caption))
+    // about replacing it first. While the question is open the name may become a link to a file of
+    // the source, or such a file put in the place of the field's own: it is looked at again once
+    // answered, and what follows reads it as it is then.
+    if (FileRights::whyNotReplaceable(path).isEmpty() && (!mayReplace(path, caption) || refusedAsSource()))
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.

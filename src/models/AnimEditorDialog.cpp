@@ -19,6 +19,13 @@ QStringList currentAnimations()
     return Data::currentAnimNames->value(Data::currentModelID);
 }
 
+// Highlights the current row of `list` alone.
+void highlightCurrent(QListWidget *list)
+{
+    if (list->currentRow() >= 0)
+        list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
 } // namespace
 
 AnimEditorDialog::AnimEditorDialog(int animID, QWidget *parent)
@@ -47,6 +54,8 @@ AnimEditorDialog::AnimEditorDialog(int animID, QWidget *parent)
 
     if (Data::currentModelID != -1)
         connect(list, &QListWidget::currentRowChanged, this, &AnimEditorDialog::changeModelAnimation);
+    // A Ctrl+click on the current row would take its highlight away while "OK" still chooses it.
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] { highlightCurrent(list); });
     list->setCurrentRow(animID);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -68,8 +77,7 @@ void AnimEditorDialog::changeModelAnimation()
                             : QString();
     // A click makes the row current before it selects it: the list highlights the row played while
     // the load lets events run.
-    if (list->currentRow() >= 0)
-        list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
+    highlightCurrent(list);
     // The load lets events run: a row chosen meanwhile would not be the one played.
     const InputHold hold(this);
     fieldModel->load(hrc, anim, true);

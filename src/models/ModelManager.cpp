@@ -52,6 +52,15 @@ QToolBar *listToolbar(QWidget *receiver, const std::function<void()> &add, const
     return toolbar;
 }
 
+// Highlights the current row of `list` alone. A click makes a row current before it selects it, and
+// what the new current row loads lets events run: the list must show the row being shown meanwhile.
+void highlightCurrent(QAbstractItemView *list)
+{
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid())
+        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QTreeWidget *nameList(const QString &header)
 {
     auto *list = new QTreeWidget;
@@ -60,6 +69,9 @@ QTreeWidget *nameList(const QString &header)
     list->setHeaderLabels({header});
     list->setFixedWidth(120);
     QObject::connect(list, &QTreeWidget::doubleClicked, list, qOverload<const QModelIndex &>(&QTreeWidget::edit));
+    // A Ctrl+click (or Ctrl+Space) on the current row would take its highlight away while the page
+    // shows it and the buttons act on it.
+    QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [list] { highlightCurrent(list); });
     return list;
 }
 
@@ -68,15 +80,6 @@ QTreeWidgetItem *row(const QString &text)
     auto *item = new QTreeWidgetItem(QStringList{text});
     item->setFlags(RowFlags);
     return item;
-}
-
-// Highlights the current row of `list` alone. A click makes a row current before it selects it, and
-// what the new current row loads lets events run: the list must show the row being shown meanwhile.
-void highlightCurrent(QAbstractItemView *list)
-{
-    const QModelIndex current = list->currentIndex();
-    if (current.isValid())
-        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 // Widens a picker so that its title shows whole in its title bar, beside the bar's icon and button,

@@ -16,22 +16,28 @@ QString exportTarget(QWidget *parent, const QString &caption, const QString &pro
     if (path.isEmpty())
         return QString();
     // A link or another spelling may lead to the archive, a DAT file or a background of the source.
-    if (archive && archive->isSourceFile(path)) {
+    const auto refusedAsSource = [&] {
+        if (!archive || !archive->isSourceFile(path))
+            return false;
         QMessageBox::warning(parent, QCoreApplication::translate("ExportTarget", "Erreur"),
                              QCoreApplication::translate("ExportTarget",
                                                          "Ce fichier fait partie de l'archive ouverte : l'exporter "
                                                          "ici le remplacerait.\nChoisissez un autre fichier."));
+        return true;
+    };
+    if (refusedAsSource())
         return QString();
-    }
     // A file that its rights keep (read-only, say) is refused by the export itself, with its reason:
     // nothing is asked about replacing it first.
     const QFileInfo info(path);
-    if ((info.exists() || info.isSymLink()) && FileRights::whyNotReplaceable(path).isEmpty() &&
-        QMessageBox::warning(
+    if ((!info.exists() && !info.isSymLink()) || !FileRights::whyNotReplaceable(path).isEmpty())
+        return path;
+    if (QMessageBox::warning(
             parent, caption,
             QCoreApplication::translate("ExportTarget", "Le fichier %1 existe déjà.\nVoulez-vous le remplacer ?")
                 .arg(info.fileName()),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return QString();
-    return path;
+    // While the question was open the name may have become a link to a file of the source.
+    return refusedAsSource() ? QString() : path;
 }

@@ -9,6 +9,7 @@ class QWidget;
 // the file may not be written. The dialog asks nothing about a file that exists: a file of the open
 // source is refused first, with its message, and only another file that exists brings the question
 // whether to replace it, unless its rights keep it (FileRights::whyNotReplaceable): the export then
-// refuses it, asking nothing.
+// refuses it, asking nothing. Once the user agrees, a name that has come to lead to a file of the
+// source meanwhile is refused as that file would have been.
 QString exportTarget(QWidget *parent, const QString &caption, const QString &proposed, const QString &filter,
                      const FieldArchive *archive);

@@ -784,21 +784,25 @@ private slots:
     }
 
     // A DAT file is never saved over its own background, nor beside it under a name it would read as
-    // its background, nor onto another name (a link) of itself; saved onto itself under another
-    // spelling, it is saved in place.
+    // its background, nor onto another name (a link) of itself, even one that a file there becomes
+    // while the question whether to replace it is open; saved onto itself under another spelling, it
+    // is saved in place.
     void datSaveAsOntoItsFiles_data()
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("link"); // "hard" or "symbolic": `target` is made a link to the DAT file
         QTest::addColumn<bool>("refused");
-        QTest::newRow("background") << "MD1STIN.MIM" << QString() << true;
-        QTest::newRow("background in another case") << "md1stin.mim" << QString() << true;
-        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << QString() << false;
+        QTest::addColumn<QString>("meanwhile"); // `target`, a file, is made a link to it while asked
+        QTest::newRow("background") << "MD1STIN.MIM" << QString() << true << QString();
+        QTest::newRow("background in another case") << "md1stin.mim" << QString() << true << QString();
+        QTest::newRow("itself, other spelling") << "./MD1STIN.DAT" << QString() << false << QString();
 #ifdef Q_OS_UNIX
         QTest::newRow("hard link to itself") << "hard.DAT"
-                                             << "hard" << true;
+                                             << "hard" << true << QString();
         QTest::newRow("symbolic link to itself") << "link.DAT"
-                                                 << "symbolic" << true;
+                                                 << "symbolic" << true << QString();
+        QTest::newRow("made a link to the background meanwhile") << "copy.DAT" << QString() << true << "MD1STIN.MIM";
+        QTest::newRow("made a link to itself meanwhile") << "copy.DAT" << QString() << true << "MD1STIN.DAT";
 #endif
     }
     void datSaveAsOntoItsFiles()
@@ -806,6 +810,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, link);
         QFETCH(bool, refused);
+        QFETCH(QString, meanwhile);
         const QString source = path(QStringLiteral("MD1STIN.DAT"));
         const QString background = path(QStringLiteral("MD1STIN.MIM"));
         writeFile(source, datField(2));
@@ -815,7 +820,9 @@ private slots:
             QVERIFY(hardLink(source, path(target)));
         else if (link == QLatin1String("symbolic"))
             QVERIFY(QFile::link(source, path(target)));
-        if (!link.isEmpty()) {
+        else if (!meanwhile.isEmpty())
+            QVERIFY(writeFile(path(target), "older"));
+        if (!link.isEmpty() || !meanwhile.isEmpty()) {
             files << target;
             files.sort();
         }
@@ -826,16 +833,21 @@ private slots:
         w->getField()->insertText(0);
         w->activerSave();
         const QByteArray before = readFile(path(target));
+        if (!meanwhile.isEmpty())
+            m_dialogs->whileAsked = [&] { QVERIFY(replaceByLink(path(target), path(meanwhile))); };
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = path(target);
         action(w.get(), "actionSaveAs")->trigger();
-        if (!refused)
-            QVERIFY2(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")),
+        if (!refused || !meanwhile.isEmpty())
+            QVERIFY2(m_dialogs->tookReplaceQuestion(QFileInfo(path(target)).fileName()),
                      qPrintable(m_dialogs->warnings.value(0).text));
         if (refused) {
             QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
                      qPrintable(m_dialogs->warnings.value(0).text));
-            QCOMPARE(readFile(path(target)), before);
+            if (meanwhile.isEmpty())
+                QCOMPARE(readFile(path(target)), before);
+            else
+                QCOMPARE(QFileInfo(path(target)).symLinkTarget(), path(meanwhile));
             QCOMPARE(readFile(source), original);
             QVERIFY(w->getField()->isModified());
             QCOMPARE(w->getFieldArchive()->path(), source);

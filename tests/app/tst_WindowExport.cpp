@@ -640,6 +640,49 @@ private slots:
         QVERIFY(QFileInfo(own).isSymLink());
         QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
+
+    // While the question whether to replace the file is open, the name chosen becomes a link to
+    // another field's DAT file (a file there, the field's own among them, replaced by one; a link
+    // there made to lead to it). Agreed to, the export is refused as that file would have been, and
+    // nothing is written through the link.
+    void exportRefusedWhenTheNameLeadsToTheSourceMeanwhile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("linkedTo"); // what the name leads to before the question; empty: a file
+        QTest::newRow("file replaced by a link") << "out/OLD.DAT" << QString();
+        QTest::newRow("link made to lead there") << "out/LINK.DAT"
+                                                 << "out/OLD.DAT";
+        QTest::newRow("own DAT replaced by a link") << "field/MD1STIN.DAT" << QString();
+    }
+    void exportRefusedWhenTheNameLeadsToTheSourceMeanwhile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, linkedTo);
+        QDir().mkpath(path(QStringLiteral("out")));
+        QVERIFY(writeFile(path(QStringLiteral("out/OLD.DAT")), "older"));
+        if (!linkedTo.isEmpty())
+            QVERIFY(QFile::link(path(linkedTo), path(typed)));
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString file = path(typed);
+        const QString other = path(QStringLiteral("field/MD1_1.DAT"));
+        m_dialogs->whileAsked = [&] { QVERIFY(replaceByLink(file, other)); };
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = file;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(other), datField(3));
+        QCOMPARE(QFileInfo(file).symLinkTarget(), other);
+        if (!linkedTo.isEmpty())
+            QCOMPARE(readFile(path(linkedTo)), QByteArray("older"));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+        QVERIFY(w->getField()->isModified());
+    }
 #endif
 
     // The import dialog's model-list box by source and filter; the file is read by its name alone.

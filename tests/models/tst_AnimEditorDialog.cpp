@@ -320,6 +320,31 @@ private slots:
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
     }
 
+    // A Ctrl+click, or Ctrl+Space, on the current row leaves it highlighted, as every other click
+    // does: it is the row that "OK" chooses.
+    void ctrlClickKeepsTheCurrentRowHighlighted_data()
+    {
+        QTest::addColumn<bool>("key"); // Ctrl+Space rather than a click
+        QTest::newRow("click") << false;
+        QTest::newRow("Ctrl+Space") << true;
+    }
+    void ctrlClickKeepsTheCurrentRowHighlighted()
+    {
+        QFETCH(bool, key);
+        AnimEditorDialog dialog(1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QListWidget *list = dialog.animationList();
+        if (key)
+            QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
+        else
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              list->visualItemRect(list->item(1)).center());
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
+        QCOMPARE(dialog.chosenAnimation(), 1);
+    }
+
     // Input queued where the load lets no events run (the parts, textures and animation after the
     // skeleton) is dropped with the load, never delivered to the picker once it takes input again:
     // neither another row nor "OK" is taken from it.

@@ -1467,6 +1467,48 @@ private slots:
         QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{clicked});
     }
 
+    // A Ctrl+click, or Ctrl+Space, on the current row leaves it highlighted, as every other click
+    // does: it is the row the page shows and the one "−" removes.
+    void ctrlClickKeepsTheCurrentRowHighlighted_data()
+    {
+        QTest::addColumn<bool>("models");
+        QTest::addColumn<bool>("key"); // Ctrl+Space rather than a click
+        QTest::newRow("model") << true << false;
+        QTest::newRow("animation") << false << false;
+        QTest::newRow("model, Ctrl+Space") << true << true;
+        QTest::newRow("animation, Ctrl+Space") << false << true;
+    }
+    void ctrlClickKeepsTheCurrentRowHighlighted()
+    {
+        QFETCH(bool, models);
+        QFETCH(bool, key);
+        ModelLoaderData *section = fourModels();
+        QVERIFY(section);
+        ModelManager dialog(m_field.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        select(dialog, 1); // X, whose animations are xa and xb
+        QTreeWidget *shown = list(dialog, models ? "modelList" : "animList");
+        shown->setCurrentItem(shown->topLevelItem(1));
+        QTreeWidgetItem *clicked = shown->currentItem();
+        if (key)
+            QTest::keyClick(shown, Qt::Key_Space, Qt::ControlModifier);
+        else
+            QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              shown->visualItemRect(clicked).center());
+        QCOMPARE(shown->currentItem(), clicked);
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{clicked});
+        QCOMPARE(pageName(dialog), QStringLiteral("xname"));
+        QCOMPARE(rows(list(dialog, "animList")), (QStringList{"xa", "xb"}));
+
+        QTest::mouseClick(button(dialog, models ? ModelRemove : AnimRemove), Qt::LeftButton);
+        QCOMPARE(rows(shown), models ? QStringList({"W", "Y", "Z"}) : QStringList{"xa"});
+        QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{shown->currentItem()});
+        dialog.accept();
+        QCOMPARE(section->hrcNames, models ? QStringList({"W", "Y", "Z"}) : QStringList({"W", "X", "Y", "Z"}));
+        QCOMPARE(section->animNames.at(1), models ? QStringList() : QStringList{"xa"});
+    }
+
     // The editor takes no input while a selected model loads, and gives the keyboard focus back
     // afterwards: the arrow keys walk the model list from one model to the next.
     void keyboardWalksTheModelsThroughTheirLoads()

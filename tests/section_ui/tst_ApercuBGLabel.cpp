@@ -6,6 +6,7 @@
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
+#include "support/LinkedMeanwhile.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
 
@@ -302,6 +303,36 @@ private slots:
             QCOMPARE(box.count(), 0);
             QCOMPARE(QImageReader(path).format(), QByteArray("png"));
         }
+        m_label->setFieldArchive(nullptr);
+    }
+
+    // While the question whether to replace the file is open, the name chosen becomes a link to a
+    // DAT file of the source (the file there replaced by one, or the link there made to lead to it).
+    // Agreed to, the picture is refused as that file would have been, and nothing is written through
+    // the link.
+    void exportRefusedWhenTheNameLeadsToTheSourceMeanwhile_data()
+    {
+        QTest::addColumn<bool>("link"); // the name is a link to another file before the question
+        QTest::newRow("file replaced by a link") << false;
+        QTest::newRow("link made to lead there") << true;
+    }
+    void exportRefusedWhenTheNameLeadsToTheSourceMeanwhile()
+    {
+        QFETCH(bool, link);
+        QTemporaryDir dir;
+        LinkedMeanwhile files(dir.path(), QStringLiteral("bg.png"), link);
+        QVERIFY(files.isValid());
+        m_label->setFieldArchive(files.archive());
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(files.chosen(), dialog); });
+        MessageBoxAnswer box(QMessageBox::Yes, [&] { QVERIFY(files.linkToTheFolder()); });
+        press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.count(), 2); // the question, then the refusal
+        QCOMPARE(box.title(), QStringLiteral("Erreur"));
+        QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
+                                            "remplacerait.\nChoisissez un autre fichier."));
+        QVERIFY(files.nothingWritten());
+        QVERIFY(!Config::value(Config::saveBGPath).isValid());
         m_label->setFieldArchive(nullptr);
     }
 

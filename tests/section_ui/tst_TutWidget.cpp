@@ -9,6 +9,7 @@
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
+#include "support/LinkedMeanwhile.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ReleaseCheck.h"
 #include "support/ScriptFixtures.h"
@@ -706,6 +707,36 @@ private slots:
         QCOMPARE(box.title(), QStringLiteral("Exporter"));
         QCOMPARE(box.text(), QStringLiteral("Le fichier son.akao existe déjà.\nVoulez-vous le remplacer ?"));
         QCOMPARE(ArchiveFixture::readFile(file), answer == QMessageBox::Yes ? sound() : QByteArray("older"));
+    }
+
+    // While the question whether to replace the file is open, the name chosen becomes a link to a
+    // DAT file of the field's archive (the file there replaced by one, or the link there made to lead
+    // to it). Agreed to, the export is refused as that file would have been, and nothing is written
+    // through the link.
+    void exportRefusedWhenTheNameLeadsToTheArchiveMeanwhile_data()
+    {
+        QTest::addColumn<bool>("link"); // the name is a link to another file before the question
+        QTest::newRow("file replaced by a link") << false;
+        QTest::newRow("link made to lead there") << true;
+    }
+    void exportRefusedWhenTheNameLeadsToTheArchiveMeanwhile()
+    {
+        QFETCH(bool, link);
+        LinkedMeanwhile files(m_dir->path(), QStringLiteral("son.akao"), link);
+        QVERIFY(files.isValid());
+        build({sound()});
+        m_dialog->setFieldArchive(files.archive());
+        list()->setCurrentRow(0);
+        FileDialogAnswer dialog([&](QFileDialog *d) { FileDialogAnswer::choose(files.chosen(), d); });
+        MessageBoxAnswer box(QMessageBox::Yes, [&] { QVERIFY(files.linkToTheFolder()); });
+        child<QPushButton>("exportButton")->click();
+        QCOMPARE(dialog.count(), 1);
+        QCOMPARE(box.count(), 2); // the question, then the refusal
+        QCOMPARE(box.title(), QStringLiteral("Erreur"));
+        QCOMPARE(box.text(), QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'exporter ici le "
+                                            "remplacerait.\nChoisissez un autre fichier."));
+        QVERIFY(files.nothingWritten());
+        m_dialog->setFieldArchive(nullptr);
     }
 
     void exportDoesNothingWithoutASound()

@@ -138,6 +138,11 @@ bool hardLink(const QString &existing, const QString &link)
     return !error;
 }
 
+bool replaceByLink(const QString &link, const QString &target)
+{
+    return QFile::remove(link) && QFile::link(target, link);
+}
+
 bool writeLowerCaseFolder(const QString &folder)
 {
     return QDir().mkpath(folder) && writeFile(folder + QStringLiteral("/md1stin.dat"), datField(2)) &&

@@ -45,6 +45,9 @@ QByteArray readFile(const QString &path);
 QStringList entries(const QString &dir);
 // A second name `link` for the file `existing` (a hard link); false when the file system has none.
 bool hardLink(const QString &existing, const QString &link);
+// Puts a symbolic link to `target` in the place of whatever `link` names (a file, another link);
+// false when that fails.
+bool replaceByLink(const QString &link, const QString &target);
 
 // A folder of DAT files whose names are in lower case, as some copies of the game's files come:
 // md1stin.dat (2 groups), md1_1.dat (3 groups) and md1stin.mim, md1stin's background.

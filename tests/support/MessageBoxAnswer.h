@@ -2,6 +2,8 @@
 
 // For widget tests only (it needs QtWidgets): answers the next message box that the code under test
 // opens, with a chosen button, and keeps its title and text, so that no test waits for a person.
+// `whileAsked`, when given, is done once, as the first box is shown and before it is answered: what
+// changes while it is open.
 
 #include "support/ModalAnswerer.h"
 
@@ -9,11 +11,14 @@
 #include <QMessageBox>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class MessageBoxAnswer
 {
 public:
-    explicit MessageBoxAnswer(QMessageBox::StandardButton button)
-        : m_button(button), m_answerer([this](QWidget *modal) { answer(modal); })
+    explicit MessageBoxAnswer(QMessageBox::StandardButton button, std::function<void()> whileAsked = nullptr)
+        : m_button(button), m_whileAsked(std::move(whileAsked)), m_answerer([this](QWidget *modal) { answer(modal); })
     {
     }
 
@@ -29,6 +34,8 @@ private:
         if (box == nullptr)
             return;
         ++m_count;
+        if (m_whileAsked)
+            std::exchange(m_whileAsked, nullptr)();
         m_title = box->windowTitle();
         m_text = box->text();
         m_icon = box->icon();
@@ -39,6 +46,7 @@ private:
     }
 
     QMessageBox::StandardButton m_button;
+    std::function<void()> m_whileAsked;
     int m_count = 0;
     QString m_title;
     QString m_text;

@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <utility>
+
 struct Shown
 {
     QString title;
@@ -24,11 +27,16 @@ public:
     QString nextPath;                           // what the next file or folder dialog returns
     QString nextFilter;                         // the filter picked there; the first one offered when empty
     QStringList captions, dirs, filters;
+    // Done once, as the next message box is shown and before it is answered: what changes while it
+    // is open.
+    std::function<void()> whileAsked;
 
     QMessageBox::StandardButton warning(QWidget *, const QString &title, const QString &text,
                                         QMessageBox::StandardButtons buttons) override
     {
         warnings.append({title, text});
+        if (whileAsked)
+            std::exchange(whileAsked, nullptr)();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return buttons.testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok;
