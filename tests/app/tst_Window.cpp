@@ -1390,6 +1390,104 @@ private slots:
         QVERIFY(w->isWindowModified());
     }
 
+    // An edited field whose file (the archive, for an LGP entry) another program wrote other bytes
+    // into since the field was read is not saved there, by a save or by a folder save-as onto its own
+    // file: the message names the file and the field, says that the file changed and what to do,
+    // nothing is written and every mark stays. The export it offers is a way out: it holds the field
+    // as read, with its edit, and none of the other bytes.
+    void saveOfAFileChangedSinceOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // %1 the file
+        const QString changed =
+            QStringLiteral("Le fichier %1 de l'écran MD1STIN a changé depuis son ouverture : un autre programme y a "
+                           "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\n"
+                           "Aucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses "
+                           "changements, ou rouvrez ");
+        const QString folder = changed + QStringLiteral("le dossier pour repartir de ce que le fichier contient "
+                                                        "maintenant.");
+        QTest::newRow("folder") << "folder" << folder;
+        QTest::newRow("folder save-as onto its own file") << "folder as" << folder;
+        QTest::newRow("dat file") << "dat"
+                                  << changed +
+                                         QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant.");
+        QTest::newRow("lgp") << "lgp"
+                             << QStringLiteral("L'entrée de l'écran md1stin dans l'archive %1 a changé depuis son "
+                                               "ouverture : un autre programme y a écrit d'autres octets, et l'écran "
+                                               "n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun écran "
+                                               "n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder "
+                                               "ses changements, ou rouvrez l'archive pour repartir de ce qu'elle "
+                                               "contient maintenant.");
+    }
+    void saveOfAFileChangedSinceOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const bool lgp = kind == QLatin1String("lgp");
+        // Bytes of the field's last section, as read and as the other program writes them.
+        const QByteArray asRead("md1stin's own bytes"), ofOther("another field bytes");
+        QCOMPARE(ofOther.size(), asRead.size());
+        auto w = window();
+        QString file;
+        QByteArray other;
+        if (lgp) {
+            file = path(QStringLiteral("test.lgp"));
+            for (const QByteArray &last : {asRead, ofOther}) {
+                LgpBuilder lgp;
+                lgp.addEntry("md1stin", pcField(2, last));
+                lgp.addEntry("md1_1", pcField(2));
+                other = lgp.build();
+                if (last == asRead)
+                    QVERIFY(writeFile(file, other));
+            }
+            w->ouvrir(file, false);
+        } else {
+            const bool folder = kind.startsWith(QLatin1String("folder"));
+            file = folder ? writeFolder({"MD1_1.DAT"}) + QStringLiteral("/MD1STIN.DAT")
+                          : path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(file, datField(1, asRead)));
+            other = datField(1, ofOther);
+            w->ouvrir(folder ? QFileInfo(file).absolutePath() : file, folder);
+        }
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        w->getField()->getText(0)->setText(QStringLiteral("Ajouté"));
+        QVERIFY(writeFile(file, other));
+        const QStringList files = entries(QFileInfo(file).absolutePath());
+
+        if (kind == QLatin1String("folder as")) {
+            m_dialogs->answers = {QMessageBox::Yes};
+            m_dialogs->nextPath = file;
+            action(w.get(), "actionSaveAs")->trigger();
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        } else {
+            action(w.get(), "actionSave")->trigger();
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, expected.arg(file));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(entries(QFileInfo(file).absolutePath()), files);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+
+        m_dialogs->warnings.clear();
+        const QString exported = path(lgp ? QStringLiteral("out.dec") : QStringLiteral("OUT.DAT"));
+        m_dialogs->nextPath = exported;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        const QByteArray stored = lgp ? FieldFileBuilder::stored(readFile(exported)) : readFile(exported);
+        const QByteArray whole = LZS::decompress(stored.mid(4), LZS::WHOLE_FILE);
+        QVERIFY(whole.contains(asRead));
+        QVERIFY(!whole.contains(ofOther));
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(lgp ? reread.open(stored) : reread.openDat(stored)), 0);
+        QCOMPARE(reread.getNbTexts(), 1);
+        QCOMPARE(reread.getText(0)->getText(false), QStringLiteral("Ajouté"));
+    }
+
     // A folder save-as never replaces a file that exists (but the field's own): it says so, and asks
     // nothing about replacing it first.
     void folderSaveAsOntoAnExistingFile_data()
