@@ -1021,6 +1021,37 @@ private slots:
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
     }
 
+    // A folder save-as onto the field's own file makes the file it writes the field's own: edited
+    // again, the field is saved there in place, with both edits.
+    void folderSaveAsOntoItsOwnFileThenSave()
+    {
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(reread.openDat(readFile(own))), 0);
+        QCOMPARE(reread.getNbTexts(), 1);
+        QCOMPARE(reread.getAuthor(), QStringLiteral("autre"));
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+    }
+
     // A folder save-as never writes a file that the folder would list or read as one of its own: a
     // twin in another case of a DAT file or a background, or another name (a link) of the field's own
     // file. It is refused as a file of the open source, before anything is asked, and the folder
