@@ -888,6 +888,7 @@ quint8 FieldArchive::save(QString path)
     if (busy)
         return 1;
     saveError.clear();
+    cutShort = false;
     if (discImage)
         return 6;
     if (fieldDir || (archiveFile && isDat)) {
@@ -1064,8 +1065,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
         emit progress(i);
         QCoreApplication::processEvents();
     });
-    if (written == LgpRewriter::WriteFailed)
+    if (written == LgpRewriter::WriteFailed) {
+        cutShort = true;
         return failedOn(written, FileRights::aboutFile(target, out.errorString()));
+    }
     // The archive read short while it was copied: changed or cut on disk since the save began.
     if (written == LgpRewriter::SourceDamaged) {
         const QString reason = archiveFile->error() != QFileDevice::NoError
@@ -1079,8 +1082,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
     emit progress(int(n));
 
     archiveFile->close();
-    if (const quint8 code = commitCode(out.commit(rewriter.newSize())))
+    if (const quint8 code = commitCode(out.commit(rewriter.newSize()))) {
+        cutShort = code == 2;
         return failedOn(code, FileRights::aboutFile(target, out.errorString()));
+    }
     emit progress(int(n) + 2);
 
     // Only now that the new file is in place do the positions follow it. A save under another name
@@ -1151,8 +1156,12 @@ quint8 FieldArchive::savePs(const QString &path)
         auto out = std::make_unique<ReplacingFile>(p.target);
         if (fieldDir)
             out->requireTarget(p.listed);
-        if (!out->open() || !out->write(p.bytes) || !out->finish(p.bytes.size()))
+        if (!out->open())
             return failedAt(2, p.field, p.target, out->errorString());
+        if (!out->write(p.bytes) || !out->finish(p.bytes.size())) {
+            cutShort = true;
+            return failedAt(2, p.field, p.target, out->errorString());
+        }
         files.push_back(std::move(out));
     }
     // The files listed are looked for again before the first is replaced: a change found now
@@ -1203,6 +1212,7 @@ quint8 FieldArchive::savePs(const QString &path)
 quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
 {
     saveError.clear();
+    cutShort = false;
     if (!fieldDir || !fileList.contains(field))
         return 6;
     // As for a save in place: only where the file listed still is, holding what the field was read
@@ -1212,7 +1222,7 @@ quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
     if (const quint8 code = checkOwnFile(field, target, true, listed))
         return code;
     QString detail;
-    if (const quint8 code = ReplacingFile::replaceWhole(target, bytes, detail, &listed)) {
+    if (const quint8 code = ReplacingFile::replaceWhole(target, bytes, detail, &listed, &cutShort)) {
         saveError = detail;
         return code;
     }
@@ -1244,7 +1254,7 @@ quint8 FieldArchive::saveDatAs(const QString &path)
     }
     const QString target = ReplacingFile::resolve(path);
     QString detail;
-    if (const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail))
+    if (const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail, nullptr, &cutShort))
         return failedOn(code, detail);
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);

@@ -67,14 +67,17 @@ public:
 
     // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
-    // written whole, 3 source damaged, 4 the target could not be replaced (a special file, or one that
-    // its rights keep: read-only, another user's in a shared folder), 5 refused (the archive's
-    // table, a field or tutorial file that its format cannot hold, a folder's DAT file replaced since
-    // it was listed, or an edited field's file or entry that holds other bytes than those the field
-    // was read from), 6 read-only source or none.
+    // written whole (writeCutShort() tells which), 3 source damaged, 4 the target could not be
+    // replaced (a special file, or one that its rights keep: read-only, another user's in a shared
+    // folder), 5 refused (the archive's table, a field or tutorial file that its format cannot hold,
+    // a folder's DAT file replaced since it was listed, or an edited field's file or entry that holds
+    // other bytes than those the field was read from), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
     // each goes only where the file it was listed from still is (or, that file gone, under its name).
     quint8 save(QString path = QString());
+    // After a save that failed with 2: true when the new file was made but could not be written
+    // whole (a full disk), false when it could not be made at all.
+    bool writeCutShort() const { return cutShort; }
     // What the user is told of the last save that failed, beyond what its code says: the field,
     // tutorial file or file it stopped at and the reason (the system's words where it gives them),
     // and for a refusal (5) what can be done. Empty after a success.
@@ -109,9 +112,9 @@ public:
     // file put there since.
     bool isOwnDatFile(const QString &path, Field *field) const;
     // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 1 or 3
-    // when that file can't be read whole, 2 when the new file could not be written whole, 4 when it
-    // could not take the file's place, 5 when that file was replaced since it was listed or holds
-    // other bytes than those the field was read from.
+    // when that file can't be read whole, 2 when the new file could not be made or written whole
+    // (writeCutShort() tells which), 4 when it could not take the file's place, 5 when that file was
+    // replaced since it was listed or holds other bytes than those the field was read from.
     quint8 replaceDatFile(Field *field, const QByteArray &bytes);
     // Tells the archive that this program has just written `written` as a PlayStation field's DAT
     // file under its own name (an export onto it): that file, and those bytes, are the field's from
@@ -251,5 +254,6 @@ private:
     // field is of them, and a save rebuilds the field only where its file still holds them.
     QHash<const Field *, QByteArray> fieldBytes;
     bool busy = false;
+    bool cutShort = false;
     QString saveError;
 };

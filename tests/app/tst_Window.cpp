@@ -167,6 +167,25 @@ class tst_Window : public QObject
         return folder;
     }
 
+    // Opens in `w` a source of `kind` that holds md1stin: the archive of writeLgp() ("lgp"), the
+    // folder "field" of MD1STIN.DAT alone ("folder"), or the single DAT file MD1STIN.DAT of `groups`
+    // groups. Returns the file that md1stin is read from.
+    QString openSource(Window *w, const QString &kind, int groups = 1)
+    {
+        QString source;
+        if (kind == QLatin1String("lgp")) {
+            source = writeLgp();
+        } else if (kind == QLatin1String("folder")) {
+            source = writeFolder({"MD1STIN.DAT"}) + QStringLiteral("/MD1STIN.DAT");
+        } else {
+            source = path(QStringLiteral("MD1STIN.DAT"));
+            writeFile(source, datField(groups));
+        }
+        const bool folder = kind == QLatin1String("folder");
+        w->ouvrir(folder ? QFileInfo(source).absolutePath() : source, folder);
+        return source;
+    }
+
     // Shows the field of row `name`, after giving it two more groups: "model", a character whose main
     // script holds W1 W2 RET, and "plain", of no type.
     Field *showWithScripts(Window *w, const QString &name)
@@ -186,6 +205,14 @@ class tst_Window : public QObject
         list->setCurrentItem(list->topLevelItem(list->indexOfTopLevelItem(found.first()) == 0 ? 1 : 0));
         list->setCurrentItem(found.first());
         return w->getField() == f ? f : nullptr;
+    }
+    // Gives the field on screen 200 texts, which make its file larger than it was.
+    static void growShownField(Window *w)
+    {
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(w->getField()->insertText(0));
+            w->getField()->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
+        }
     }
     static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
 
@@ -729,15 +756,8 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, extension);
         auto w = window();
-        QString source;
-        if (kind == QLatin1String("lgp")) {
-            source = writeLgp();
-        } else {
-            source = path(QStringLiteral("MD1STIN.DAT"));
-            writeFile(source, datField(2));
-        }
+        const QString source = openSource(w.get(), kind, 2);
         const QByteArray original = readFile(source);
-        w->ouvrir(source, false);
 
         // Cancelled: nothing happens.
         action(w.get(), "actionSaveAs")->trigger();
@@ -1551,7 +1571,7 @@ private slots:
 #ifdef Q_OS_LINUX
     // A folder save-as onto the field's own file that fails while the new file is written (a full
     // disk) leaves that file as it was, and says so: the file and the system's reason, no word of
-    // rights.
+    // rights nor of a temporary file that could not be made.
     void folderSaveAsFailingMidWriteKeepsTheOwnFile()
     {
         const QString folder = writeFolder({"MD1STIN.DAT"});
@@ -1560,10 +1580,7 @@ private slots:
         auto w = window();
         w->ouvrir(folder, true);
         edit(w.get(), QStringLiteral("md1stin"));
-        for (int i = 0; i < 200; ++i) {
-            QVERIFY(w->getField()->insertText(0));
-            w->getField()->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
-        }
+        growShownField(w.get());
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = own;
         {
@@ -1574,12 +1591,69 @@ private slots:
         QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().text,
-                 QStringLiteral("Impossible de créer un fichier temporaire\n\nFichier : %1\nRaison : File too large")
+                 QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : File "
+                                "too large")
                      .arg(own));
         QCOMPARE(readFile(own), before);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("MD1STIN.DAT")});
         QVERIFY(w->getField()->isModified());
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+    }
+
+    // Every save cut short by a full disk (here the file-size limit) once its new file was made says
+    // that the new file could not be written whole, not that none could be made, and names the file
+    // with the system's reason; nothing is written and every mark stays.
+    void saveCutShortSaysSo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target"); // of a save-as, under the test's folder; null in place
+        QTest::addColumn<QString>("detail"); // %1 the file named
+        const QString file = QStringLiteral("Fichier : %1\nRaison : File too large");
+        const QString field = QStringLiteral("Écran concerné : MD1STIN (%1)\nRaison : File too large");
+        const QString nothing = QStringLiteral("\nAucun écran n'a été enregistré.");
+        QTest::newRow("lgp") << "lgp" << QString() << file + nothing;
+        QTest::newRow("lgp save-as") << "lgp"
+                                     << "copy.lgp" << file + nothing;
+        QTest::newRow("dat file") << "dat" << QString() << field + nothing;
+        QTest::newRow("dat file save-as") << "dat"
+                                          << "OUT.DAT" << file + nothing;
+        QTest::newRow("folder") << "folder" << QString() << field + nothing;
+        QTest::newRow("folder save-as") << "folder"
+                                        << "OUT.DAT" << file;
+    }
+    void saveCutShortSaysSo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(QString, detail);
+        auto w = window();
+        const QString source = openSource(w.get(), kind);
+        edit(w.get(), QStringLiteral("md1stin"));
+        growShownField(w.get());
+        const QByteArray before = readFile(source);
+        const QStringList files = entries(m_env.dir());
+        const QStringList sourceFiles = entries(QFileInfo(source).absolutePath());
+        {
+            FileSizeLimit limit(before.size());
+            QVERIFY(limit.isSet());
+            if (target.isNull()) {
+                action(w.get(), "actionSave")->trigger();
+            } else {
+                m_dialogs->nextPath = path(target);
+                action(w.get(), "actionSaveAs")->trigger();
+            }
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\n") +
+                     detail.arg(target.isNull() ? source : path(target)));
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(entries(m_env.dir()), files);
+        QCOMPARE(entries(QFileInfo(source).absolutePath()), sourceFiles);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
     }
 #endif
 

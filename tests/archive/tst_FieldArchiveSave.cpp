@@ -799,6 +799,8 @@ private slots:
         const quint32 position = archive->field(2, false)->getPosition();
 
         QCOMPARE(int(save(*archive, target.startsWith('/') ? target : path(target))), code);
+        // No new file could be made there: nothing was cut short.
+        QVERIFY(!archive->writeCutShort());
         const QString named = place.startsWith('/') ? place : path(place);
         QCOMPARE(archive->errorString(),
                  named.endsWith('/') ? folderFailure(named.chopped(1), reason) : fileFailure(named, reason));
@@ -841,6 +843,7 @@ private slots:
         archive->close();
 
         QCOMPARE(code, quint8(2));
+        QVERIFY(archive->writeCutShort());
         QCOMPARE(archive->errorString(), fileFailure(path("field.lgp"), "File too large"));
         QCOMPARE(readFile(path("field.lgp")), source);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
@@ -1670,6 +1673,7 @@ private slots:
         QVERIFY(archive);
         QVERIFY(edit(*archive, "md1stin", 1));
         QCOMPARE(save(*archive, path("missing/out.dat")), quint8(2));
+        QVERIFY(!archive->writeCutShort());
         QCOMPARE(archive->errorString(), folderFailure(path("missing"), "No such file or directory"));
 #ifdef Q_OS_UNIX
         QCOMPARE(save(*archive, "/dev/full"), quint8(4));
