@@ -383,13 +383,14 @@ QString Window::openMessage(int code)
     }
 }
 
-QString Window::saveMessage(int code)
+QString Window::saveMessage(int code, bool cutShort)
 {
     switch (code) {
     case 1:
         return tr("Le fichier est inaccessible");
     case 2:
-        return tr("Impossible de créer un fichier temporaire");
+        return cutShort ? tr("Le nouveau fichier n'a pas pu être écrit en entier")
+                        : tr("Impossible de créer un fichier temporaire");
     case 3:
         return tr("Erreur de réouverture du fichier");
     case 4:
@@ -828,7 +829,8 @@ int Window::saveTo(const QString &target)
         // A refusal says all by itself; any other failure adds where it stopped to its message.
         const QString detail = fieldArchive->errorString();
         if (!detail.isEmpty())
-            saveError = code == 5 ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
+            saveError =
+                code == 5 ? detail : saveMessage(code, fieldArchive->writeCutShort()) + QLatin1String("\n\n") + detail;
     }
 
     // A field is saved only by a write of its own file: a copy of it elsewhere leaves the folder
@@ -890,14 +892,17 @@ int Window::saveDirectoryAs(const QString &target, bool &ontoSource)
     if (ontoSource) {
         const quint8 code = fieldArchive->replaceDatFile(field, fresh);
         const QString detail = fieldArchive->errorString();
-        saveError = code == 5 || detail.isEmpty() ? detail : saveMessage(code) + QLatin1String("\n\n") + detail;
+        saveError = code == 5 || detail.isEmpty()
+                        ? detail
+                        : saveMessage(code, fieldArchive->writeCutShort()) + QLatin1String("\n\n") + detail;
         return code;
     }
     const FileEntry nothing;
     QString detail;
-    const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail, &nothing);
+    bool cutShort = false;
+    const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail, &nothing, &cutShort);
     if (code != 0)
-        saveError = saveMessage(code) + QLatin1String("\n\n") + detail;
+        saveError = saveMessage(code, cutShort) + QLatin1String("\n\n") + detail;
     return code;
 }
 

@@ -160,7 +160,9 @@ private:
     void setBusy(bool on);
     void showError(const QString &text);
     static QString openMessage(int code);
-    static QString saveMessage(int code);
+    // The sentence of a save that failed with `code`; for 2, `cutShort` tells a new file whose write
+    // failed (a full disk) from one that could not be made.
+    static QString saveMessage(int code, bool cutShort = false);
     // `ontoSource` tells whether the target was the field's own file in the folder.
     int saveDirectoryAs(const QString &target, bool &ontoSource);
     // Whether `target` is the current field's own DAT file in the open folder.

@@ -90,14 +90,18 @@ void Window::exporter()
     const bool ownFile = fieldArchive->isOwnDatFile(path, field);
     const QByteArray stored = fieldArchive->getFieldData(field, false);
     fieldArchive->close();
-    const int code =
-        selectedFilter == dat ? field->exporterDat(path, stored) : field->exporter(path, stored, selectedFilter == lzs);
+    QByteArray written;
+    const int code = selectedFilter == dat ? field->exporterDat(path, stored, &written)
+                                           : field->exporter(path, stored, selectedFilter == lzs);
     switch (code) {
     case 0:
         Config::setValue(QLatin1String(Config::exportPath), folderOf(path));
-        // Written onto the field's own file, the export is that file from now on.
-        if (ownFile)
-            fieldArchive->datFileRewritten(field);
+        // Written onto the field's own file, the export is that file from now on, and the field's
+        // texts stand as written there.
+        if (ownFile && !written.isEmpty()) {
+            fieldArchive->datFileRewritten(field, written);
+            field->textsWritten();
+        }
         break;
     case 1:
         showError(tr("L'archive Lgp est inaccessible"));

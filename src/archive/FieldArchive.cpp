@@ -140,8 +140,6 @@ QByteArray readStoredFrom(QIODevice *device)
     return bytes.size() == size ? bytes : QByteArray();
 }
 
-// The save code of a commit: 2 when the new file could not be written in full, 4 when it could not
-// take the target's place.
 // Reads `size` bytes at `offset` without moving the file's position: a listing reads a few bytes
 // at each entry, and a buffered read would refill its buffer after every seek. The bytes read, -1
 // when the file can't be read there at all.
@@ -169,6 +167,8 @@ qint64 readAt(QFile *file, qint64 offset, char *data, qint64 size)
     return file->read(data, size);
 }
 
+// The save code of a commit: 2 when the new file could not be written in full, 4 when it could not
+// take the target's place.
 quint8 commitCode(ReplacingFile::Result result)
 {
     switch (result) {
@@ -253,6 +253,7 @@ void FieldArchive::clearFields()
     indexByName.clear();
     indexByIdText.clear();
     datFiles.clear();
+    fieldBytes.clear();
 }
 
 bool FieldArchive::isAllOpened() const
@@ -527,6 +528,8 @@ qint8 FieldArchive::openField(Field *field)
     // instead of adding another copy of those groups and texts.
     if (code != 0)
         field->close();
+    else
+        fieldBytes.insert(field, bytes);
     return code;
 }
 
@@ -596,15 +599,29 @@ bool FieldArchive::holdsListedFile(Field *field) const
 
 bool FieldArchive::isOwnDatFile(const QString &path, Field *field) const
 {
-    return fieldDir && field && fileList.contains(field) && ReplacingFile::sameEntry(path, datPath(field)) &&
-           holdsListedFile(field);
+    if (!field || !fileList.contains(field))
+        return false;
+    if (isDatFile())
+        return ReplacingFile::sameEntry(path, archiveFile->fileName());
+    return fieldDir && ReplacingFile::sameEntry(path, datPath(field)) && holdsListedFile(field);
 }
 
-void FieldArchive::datFileRewritten(Field *field)
+void FieldArchive::datFileRewritten(Field *field, const QByteArray &written)
 {
+    if (isLgp() || isIso() || !fileList.contains(field))
+        return;
+    // The next save is rebuilt on what this program wrote there, not on what was read before it.
+    if (field->isOpen())
+        fieldBytes.insert(field, written);
     const auto listed = datFiles.find(field);
     if (fieldDir && listed != datFiles.end())
         listed->entry = FileEntry::at(datPath(field));
+}
+
+bool FieldArchive::standsOn(const Field *field, const QByteArray &stored) const
+{
+    const auto kept = fieldBytes.constFind(field);
+    return kept != fieldBytes.cend() && *kept == stored;
 }
 
 QString FieldArchive::companionPath(Field *field, const QString &extension) const
@@ -617,6 +634,13 @@ QString FieldArchive::companionPath(Field *field, const QString &extension) cons
 
 QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
 {
+    // An open field's sections, exports and rebuilds all stand on the bytes it was read from: another
+    // program's bytes written there since would pair its scripts with another field's sections.
+    if (field->isOpen()) {
+        const auto kept = fieldBytes.constFind(field);
+        if (kept != fieldBytes.cend())
+            return checkedStored(*kept, unlzs);
+    }
     QByteArray bytes;
     if (archiveFile) {
         if (isDat) {
@@ -715,8 +739,7 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
     const bool psFiles = fieldDir || isDatFile();
     // In a folder, only while the name still holds the file listed there: a link or another file
     // put there since is not the field's.
-    if (own && fileList.contains(own) && psFiles &&
-        (fieldDir ? isOwnDatFile(path, own) : ReplacingFile::sameEntry(path, archiveFile->fileName())))
+    if (own && psFiles && isOwnDatFile(path, own))
         return false;
     // A write goes where the path's links end, whether that file exists yet or not.
     QFileInfo end(path);
@@ -812,11 +835,60 @@ quint8 FieldArchive::replacedSinceListed(const Field *field, const QString &file
     return 5;
 }
 
+quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed)
+{
+    // A folder's file is replaced under the name it was listed by, and only while that name holds
+    // the file listed: a link put there since is neither followed nor replaced, and another file
+    // (another field's, through a hard link) or a folder there is not written over.
+    listed = fieldDir ? FileEntry::at(target) : FileEntry();
+    if (fieldDir && listed.kind != FileEntry::Missing && !isListedFile(field, listed))
+        return replacedSinceListed(field, target);
+    if (fieldDir && goneIsFine && listed.kind == FileEntry::Missing)
+        return 0;
+    QFile dat(target);
+    if (!dat.open(QIODevice::ReadOnly))
+        return failedAt(1, field, target, FileRights::reasonOf(dat));
+    // The bytes compared are those of the file listed, whatever the name held meanwhile.
+    if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
+        return replacedSinceListed(field, target);
+    const QByteArray now = readStoredFrom(&dat);
+    if (now.isEmpty())
+        return failedAt(3, field, target);
+    // Written over in place, the file is the same one, often of the same size and time: only its
+    // bytes tell that another program's field is there now.
+    if (!standsOn(field, now))
+        return changedSinceOpened(field, target);
+    return 0;
+}
+
+quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
+{
+    QString what;
+    QString todo;
+    if (isLgp()) {
+        what = tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre programme y a "
+                  "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
+        todo = tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir "
+                  "de ce qu'elle contient maintenant.");
+    } else {
+        what = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit d'autres "
+                  "octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
+        todo = fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier "
+                             "pour repartir de ce que le fichier contient maintenant.")
+                        : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier "
+                             "pour repartir de ce qu'il contient maintenant.");
+    }
+    saveError = what.arg(QDir::toNativeSeparators(file), field->getName()) + QLatin1String("\n\n") +
+                tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
+    return 5;
+}
+
 quint8 FieldArchive::save(QString path)
 {
     if (busy)
         return 1;
     saveError.clear();
+    cutShort = false;
     if (discImage)
         return 6;
     if (fieldDir || (archiveFile && isDat)) {
@@ -881,6 +953,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
         }
     }
 
+    QHash<const Field *, QByteArray> rebuilt;
     for (int i = 0; i < rewriter.entries().size(); ++i) {
         const LgpRewriter::Entry &entry = rewriter.entries().at(i);
         const QList<int> fields = fieldsAt.value(entry.offset);
@@ -950,6 +1023,9 @@ quint8 FieldArchive::saveLgp(const QString &path)
             const QByteArray old = rewriter.readData(i);
             if (!isStoredForm(old))
                 return failedAt(3, modifiedField);
+            // The field's scripts go only onto the sections they were read with.
+            if (!standsOn(modifiedField, old))
+                return changedSinceOpened(modifiedField, own);
             const QByteArray fresh = modifiedField->save(old.mid(4), true);
             // A field that does not fit its format is refused; anything written must list again.
             if (!isStoredForm(fresh)) {
@@ -957,6 +1033,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
                 return 5;
             }
             rewriter.replaceData(i, fresh);
+            rebuilt.insert(modifiedField, fresh);
         } else if (!tutorials.isEmpty() && (modifiedTut || loadedTutorials.contains(tutorials.first()))) {
             const QString name = modifiedTut ? modifiedTutName : tutorials.first();
             qDebug() << "[TUT]" << name;
@@ -988,8 +1065,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
         emit progress(i);
         QCoreApplication::processEvents();
     });
-    if (written == LgpRewriter::WriteFailed)
+    if (written == LgpRewriter::WriteFailed) {
+        cutShort = true;
         return failedOn(written, FileRights::aboutFile(target, out.errorString()));
+    }
     // The archive read short while it was copied: changed or cut on disk since the save began.
     if (written == LgpRewriter::SourceDamaged) {
         const QString reason = archiveFile->error() != QFileDevice::NoError
@@ -1003,8 +1082,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
     emit progress(int(n));
 
     archiveFile->close();
-    if (const quint8 code = commitCode(out.commit(rewriter.newSize())))
+    if (const quint8 code = commitCode(out.commit(rewriter.newSize()))) {
+        cutShort = code == 2;
         return failedOn(code, FileRights::aboutFile(target, out.errorString()));
+    }
     emit progress(int(n) + 2);
 
     // Only now that the new file is in place do the positions follow it. A save under another name
@@ -1022,6 +1103,8 @@ quint8 FieldArchive::saveLgp(const QString &path)
     }
     if (!inPlace)
         archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
+    for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
+        fieldBytes.insert(it.key(), it.value());
     setSaved();
     return 0;
 }
@@ -1049,25 +1132,11 @@ quint8 FieldArchive::savePs(const QString &path)
         Field *field = fileList.at(j);
         if (!field->isOpen() || !field->isModified())
             continue;
-        // A folder's file is replaced under the name it was listed by, and only while that name holds
-        // the file listed: a link put there since is neither followed nor replaced, and another file
-        // (another field's, through a hard link) or a folder there is not written over.
         const QString target = archiveFile ? ReplacingFile::resolve(archiveFile->fileName()) : datPath(field);
-        const FileEntry listed = fieldDir ? FileEntry::at(target) : FileEntry();
-        if (fieldDir && listed.kind != FileEntry::Missing && !isListedFile(field, listed))
-            return replacedSinceListed(field, target);
-        QFile dat(target);
-        if (!dat.open(QIODevice::ReadOnly))
-            return failedAt(1, field, target, FileRights::reasonOf(dat));
-        // The bytes the field is rebuilt on are those of the file listed, whatever the name held
-        // meanwhile.
-        if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
-            return replacedSinceListed(field, target);
-        const QByteArray old = readStoredFrom(&dat);
-        dat.close();
-        if (old.isEmpty())
-            return failedAt(3, field, target);
-        const QByteArray fresh = field->saveDat(old.mid(4), true);
+        FileEntry listed;
+        if (const quint8 code = checkOwnFile(field, target, false, listed))
+            return code;
+        const QByteArray fresh = field->saveDat(fieldBytes.value(field).mid(4), true);
         if (!isStoredForm(fresh)) {
             saveError = fieldRefusal(field);
             return 5;
@@ -1087,8 +1156,12 @@ quint8 FieldArchive::savePs(const QString &path)
         auto out = std::make_unique<ReplacingFile>(p.target);
         if (fieldDir)
             out->requireTarget(p.listed);
-        if (!out->open() || !out->write(p.bytes) || !out->finish(p.bytes.size()))
+        if (!out->open())
             return failedAt(2, p.field, p.target, out->errorString());
+        if (!out->write(p.bytes) || !out->finish(p.bytes.size())) {
+            cutShort = true;
+            return failedAt(2, p.field, p.target, out->errorString());
+        }
         files.push_back(std::move(out));
     }
     // The files listed are looked for again before the first is replaced: a change found now
@@ -1126,7 +1199,7 @@ quint8 FieldArchive::savePs(const QString &path)
                 return 4;
             }
             // The new file is the field's own from now on.
-            datFileRewritten(p.field);
+            datFileRewritten(p.field, p.bytes);
             written.append(p.field);
             ++next;
         }
@@ -1139,19 +1212,21 @@ quint8 FieldArchive::savePs(const QString &path)
 quint8 FieldArchive::replaceDatFile(Field *field, const QByteArray &bytes)
 {
     saveError.clear();
+    cutShort = false;
     if (!fieldDir || !fileList.contains(field))
         return 6;
-    // As for a save in place: only where the file listed still is, or under its name once it is gone.
+    // As for a save in place: only where the file listed still is, holding what the field was read
+    // from, or under its name once it is gone.
     const QString target = datPath(field);
-    const FileEntry listed = FileEntry::at(target);
-    if (listed.kind != FileEntry::Missing && !isListedFile(field, listed))
-        return replacedSinceListed(field, target);
+    FileEntry listed;
+    if (const quint8 code = checkOwnFile(field, target, true, listed))
+        return code;
     QString detail;
-    if (const quint8 code = ReplacingFile::replaceWhole(target, bytes, detail, &listed)) {
+    if (const quint8 code = ReplacingFile::replaceWhole(target, bytes, detail, &listed, &cutShort)) {
         saveError = detail;
         return code;
     }
-    datFileRewritten(field);
+    datFileRewritten(field, bytes);
     return 0;
 }
 
@@ -1167,7 +1242,10 @@ quint8 FieldArchive::saveDatAs(const QString &path)
 
     QByteArray fresh = old;
     Field *field = fileList.value(0);
-    if (field && field->isOpen() && field->isModified()) {
+    const bool rebuilt = field && field->isOpen() && field->isModified();
+    if (rebuilt) {
+        if (!standsOn(field, old))
+            return changedSinceOpened(field, archiveFile->fileName());
         fresh = field->saveDat(old.mid(4), true);
         if (!isStoredForm(fresh)) {
             saveError = fieldRefusal(field);
@@ -1176,12 +1254,14 @@ quint8 FieldArchive::saveDatAs(const QString &path)
     }
     const QString target = ReplacingFile::resolve(path);
     QString detail;
-    if (const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail))
+    if (const quint8 code = ReplacingFile::replaceWhole(target, fresh, detail, nullptr, &cutShort))
         return failedOn(code, detail);
     for (int j = 0; j < fileList.size(); ++j)
         emit progress(j);
     // As for an archive: the file written under the new name is the one worked on from now on.
     archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
+    if (rebuilt)
+        fieldBytes.insert(field, fresh);
     setSaved();
     return 0;
 }

@@ -67,13 +67,17 @@ public:
 
     // Writes the modified fields (and tutorials) back: in place for a null path, else to `path` (LGP
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
-    // written whole, 3 source damaged, 4 the target could not be replaced (a special file, or one that
-    // its rights keep: read-only, another user's in a shared folder), 5 refused (the archive's
-    // table, a field or tutorial file that its format cannot hold, or a folder's DAT file replaced
-    // since it was listed), 6 read-only source or none.
+    // written whole (writeCutShort() tells which), 3 source damaged, 4 the target could not be
+    // replaced (a special file, or one that its rights keep: read-only, another user's in a shared
+    // folder), 5 refused (the archive's table, a field or tutorial file that its format cannot hold,
+    // a folder's DAT file replaced since it was listed, or an edited field's file or entry that holds
+    // other bytes than those the field was read from), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
     // each goes only where the file it was listed from still is (or, that file gone, under its name).
     quint8 save(QString path = QString());
+    // After a save that failed with 2: true when the new file was made but could not be written
+    // whole (a full disk), false when it could not be made at all.
+    bool writeCutShort() const { return cutShort; }
     // What the user is told of the last save that failed, beyond what its code says: the field,
     // tutorial file or file it stopped at and the reason (the system's words where it gives them),
     // and for a refusal (5) what can be done. Empty after a success.
@@ -102,21 +106,25 @@ public:
     qint8 openField(Field *field);
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
-    // True when `path` names a folder field's DAT file under the name it was listed by, and that name
-    // still holds the file listed there or nothing: a write there takes the field's own file and no
-    // other, neither through a link nor over another file put there since.
+    // True when `path` names the single DAT file under its own name, or a folder field's DAT file
+    // under the name it was listed by while that name still holds the file listed there or nothing:
+    // a write there takes the field's own file and no other, neither through a link nor over another
+    // file put there since.
     bool isOwnDatFile(const QString &path, Field *field) const;
-    // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 2 when
-    // the new file could not be written whole, 4 when it could not take the file's place, 5 when
-    // that file was replaced since it was listed.
+    // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 1 or 3
+    // when that file can't be read whole, 2 when the new file could not be made or written whole
+    // (writeCutShort() tells which), 4 when it could not take the file's place, 5 when that file was
+    // replaced since it was listed or holds other bytes than those the field was read from.
     quint8 replaceDatFile(Field *field, const QByteArray &bytes);
-    // Tells the archive that this program has just written a folder field's DAT file anew under its
-    // own name (an export onto it): that file is the field's from now on.
-    void datFileRewritten(Field *field);
+    // Tells the archive that this program has just written `written` as a PlayStation field's DAT
+    // file under its own name (an export onto it): that file, and those bytes, are the field's from
+    // now on.
+    void datFileRewritten(Field *field, const QByteArray &written);
     // The name of the file a PlayStation field is read from, as it is on disk (in a folder or as the
     // single DAT file), or on a disc its name in upper case with ".DAT"; empty for an LGP archive.
     QString datFileName(Field *field) const;
-    // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure.
+    // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure. An
+    // open field's are the bytes it was read from (or last written as), whatever its file holds now.
     QByteArray getFieldData(Field *field, bool unlzs = true);
     // The data of the LGP entry whose header is at `position`; empty when it can't be read whole.
     QByteArray getLgpData(quint32 position);
@@ -201,6 +209,17 @@ private:
     quint8 failedOn(quint8 code, const QString &detail);
     // The refusal of a folder field whose DAT file `file` was replaced since it was listed: 5.
     quint8 replacedSinceListed(const Field *field, const QString &file);
+    // The refusal of an edited field whose file (the archive, for an LGP entry) `file` holds other
+    // bytes than those it was read from: 5.
+    quint8 changedSinceOpened(const Field *field, const QString &file);
+    // True when `stored` are the bytes `field` was read from, or last written as.
+    bool standsOn(const Field *field, const QByteArray &stored) const;
+    // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
+    // file is still the field's own (in a folder, the one listed) and holds the bytes the field was
+    // read from, else the failure told (1 unreadable, 3 damaged, 5 replaced or changed). A folder's
+    // file gone is 0 with `goneIsFine`. `listed` gets what a folder's name holds now, which the
+    // replacement must still find there.
+    quint8 checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed);
     // True when `entry` is the file a folder field was listed from.
     bool isListedFile(Field *field, const FileEntry &entry) const;
     // True when the name a folder field was listed by holds the file listed or nothing.
@@ -231,6 +250,10 @@ private:
         FileEntry entry;
     };
     QHash<const Field *, ListedFile> datFiles;
+    // The stored bytes each open field was read from, or last written as: every later read of the
+    // field is of them, and a save rebuilds the field only where its file still holds them.
+    QHash<const Field *, QByteArray> fieldBytes;
     bool busy = false;
+    bool cutShort = false;
     QString saveError;
 };

@@ -329,7 +329,9 @@ void FieldArchive::test()
         MiscInfoData *info = f->getInfo();
         if (!info->isOpen() && info->open(getFieldData(f, true), false))
             info->dumpUnknown();
-        if (!f->isModified())
+        if (!f->isModified()) {
             f->close();
+            fieldBytes.remove(f);
+        }
     }
 }

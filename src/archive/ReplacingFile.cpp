@@ -327,8 +327,10 @@ QString ReplacingFile::whyNotReplaceable(const QString &path)
 }
 
 quint8 ReplacingFile::replaceWhole(const QString &target, const QByteArray &bytes, QString &detail,
-                                   const FileEntry *required)
+                                   const FileEntry *required, bool *cutShort)
 {
+    if (cutShort)
+        *cutShort = false;
     const QString refusal = whyNotReplaceable(target);
     if (!refusal.isEmpty()) {
         detail = FileRights::aboutFile(target, refusal);
@@ -346,5 +348,7 @@ quint8 ReplacingFile::replaceWhole(const QString &target, const QByteArray &byte
     if (result == Committed)
         return 0;
     detail = FileRights::aboutFile(target, out.errorString());
+    if (cutShort)
+        *cutShort = result == WriteFailed;
     return result == WriteFailed ? 2 : 4;
 }

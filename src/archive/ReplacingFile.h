@@ -91,11 +91,12 @@ public:
     // keep (FileRights::whyNotReplaceable). Empty when it would not.
     static QString whyNotReplaceable(const QString &path);
     // Replaces the whole of `target` with `bytes` through a ReplacingFile: 0, 4 when the target cannot
-    // be replaced, 2 when the new file cannot be written whole; `detail` then names the file (or the
-    // folder that could not take the new one) and says why. With `required`, only while the name
-    // holds that file (or nothing).
+    // be replaced, 2 when the new file cannot be made or written whole; `detail` then names the file
+    // (or the folder that could not take the new one) and says why, and `cutShort`, when given, tells
+    // whether the new file was made and its write failed. With `required`, only while the name holds
+    // that file (or nothing).
     static quint8 replaceWhole(const QString &target, const QByteArray &bytes, QString &detail,
-                               const FileEntry *required = nullptr);
+                               const FileEntry *required = nullptr, bool *cutShort = nullptr);
 
 private:
     void removeLeftovers() const;

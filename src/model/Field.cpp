@@ -1145,7 +1145,7 @@ qint8 Field::exporter(const QString &path, const QByteArray &fieldFile, bool com
     return writeFile(path, bytes);
 }
 
-qint8 Field::exporterDat(const QString &path, const QByteArray &fieldFile)
+qint8 Field::exporterDat(const QString &path, const QByteArray &fieldFile, QByteArray *written)
 {
     lastError.clear();
     if (fieldFile.isEmpty())
@@ -1153,5 +1153,8 @@ qint8 Field::exporterDat(const QString &path, const QByteArray &fieldFile)
     const QByteArray bytes = saveDat(fieldFile.mid(4), true);
     if (bytes.isEmpty())
         return 2;
-    return writeFile(path, bytes);
+    const qint8 code = writeFile(path, bytes);
+    if (code == 0 && written)
+        *written = bytes;
+    return code;
 }

@@ -175,9 +175,10 @@ public:
     // Writes the field rebuilt from its stored file (u32 length + LZS data) to path, atomically.
     // 0 written; 1 the stored file is empty; 2 the field cannot be rebuilt from it; 3 the target
     // cannot be written (errorString() then names it and says why; a file that its rights keep, a
-    // read-only one say, is refused as FileRights::whyNotReplaceable tells).
+    // read-only one say, is refused as FileRights::whyNotReplaceable tells). `written`, when given,
+    // gets the bytes written.
     qint8 exporter(const QString &path, const QByteArray &fieldFile, bool compress);
-    qint8 exporterDat(const QString &path, const QByteArray &fieldFile);
+    qint8 exporterDat(const QString &path, const QByteArray &fieldFile, QByteArray *written = nullptr);
 
     // Why the last save, export or import failed.
     const QString &errorString() const { return lastError; }

@@ -167,6 +167,25 @@ class tst_Window : public QObject
         return folder;
     }
 
+    // Opens in `w` a source of `kind` that holds md1stin: the archive of writeLgp() ("lgp"), the
+    // folder "field" of MD1STIN.DAT alone ("folder"), or the single DAT file MD1STIN.DAT of `groups`
+    // groups. Returns the file that md1stin is read from.
+    QString openSource(Window *w, const QString &kind, int groups = 1)
+    {
+        QString source;
+        if (kind == QLatin1String("lgp")) {
+            source = writeLgp();
+        } else if (kind == QLatin1String("folder")) {
+            source = writeFolder({"MD1STIN.DAT"}) + QStringLiteral("/MD1STIN.DAT");
+        } else {
+            source = path(QStringLiteral("MD1STIN.DAT"));
+            writeFile(source, datField(groups));
+        }
+        const bool folder = kind == QLatin1String("folder");
+        w->ouvrir(folder ? QFileInfo(source).absolutePath() : source, folder);
+        return source;
+    }
+
     // Shows the field of row `name`, after giving it two more groups: "model", a character whose main
     // script holds W1 W2 RET, and "plain", of no type.
     Field *showWithScripts(Window *w, const QString &name)
@@ -186,6 +205,14 @@ class tst_Window : public QObject
         list->setCurrentItem(list->topLevelItem(list->indexOfTopLevelItem(found.first()) == 0 ? 1 : 0));
         list->setCurrentItem(found.first());
         return w->getField() == f ? f : nullptr;
+    }
+    // Gives the field on screen 200 texts, which make its file larger than it was.
+    static void growShownField(Window *w)
+    {
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(w->getField()->insertText(0));
+            w->getField()->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
+        }
     }
     static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
 
@@ -729,15 +756,8 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, extension);
         auto w = window();
-        QString source;
-        if (kind == QLatin1String("lgp")) {
-            source = writeLgp();
-        } else {
-            source = path(QStringLiteral("MD1STIN.DAT"));
-            writeFile(source, datField(2));
-        }
+        const QString source = openSource(w.get(), kind, 2);
         const QByteArray original = readFile(source);
-        w->ouvrir(source, false);
 
         // Cancelled: nothing happens.
         action(w.get(), "actionSaveAs")->trigger();
@@ -1031,6 +1051,37 @@ private slots:
         QVERIFY(!f->isModified());
         QVERIFY(!action(w.get(), "actionSave")->isEnabled());
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+    }
+
+    // A folder save-as onto the field's own file makes the file it writes the field's own: edited
+    // again, the field is saved there in place, with both edits.
+    void folderSaveAsOntoItsOwnFileThenSave()
+    {
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(reread.openDat(readFile(own))), 0);
+        QCOMPARE(reread.getNbTexts(), 1);
+        QCOMPARE(reread.getAuthor(), QStringLiteral("autre"));
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
     // A folder save-as never writes a file that the folder would list or read as one of its own: a
@@ -1402,6 +1453,104 @@ private slots:
         QVERIFY(w->isWindowModified());
     }
 
+    // An edited field whose file (the archive, for an LGP entry) another program wrote other bytes
+    // into since the field was read is not saved there, by a save or by a folder save-as onto its own
+    // file: the message names the file and the field, says that the file changed and what to do,
+    // nothing is written and every mark stays. The export it offers is a way out: it holds the field
+    // as read, with its edit, and none of the other bytes.
+    void saveOfAFileChangedSinceOpened_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected"); // %1 the file
+        const QString changed =
+            QStringLiteral("Le fichier %1 de l'écran MD1STIN a changé depuis son ouverture : un autre programme y a "
+                           "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\n"
+                           "Aucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses "
+                           "changements, ou rouvrez ");
+        const QString folder = changed + QStringLiteral("le dossier pour repartir de ce que le fichier contient "
+                                                        "maintenant.");
+        QTest::newRow("folder") << "folder" << folder;
+        QTest::newRow("folder save-as onto its own file") << "folder as" << folder;
+        QTest::newRow("dat file") << "dat"
+                                  << changed +
+                                         QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant.");
+        QTest::newRow("lgp") << "lgp"
+                             << QStringLiteral("L'entrée de l'écran md1stin dans l'archive %1 a changé depuis son "
+                                               "ouverture : un autre programme y a écrit d'autres octets, et l'écran "
+                                               "n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun écran "
+                                               "n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder "
+                                               "ses changements, ou rouvrez l'archive pour repartir de ce qu'elle "
+                                               "contient maintenant.");
+    }
+    void saveOfAFileChangedSinceOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const bool lgp = kind == QLatin1String("lgp");
+        // Bytes of the field's last section, as read and as the other program writes them.
+        const QByteArray asRead("md1stin's own bytes"), ofOther("another field bytes");
+        QCOMPARE(ofOther.size(), asRead.size());
+        auto w = window();
+        QString file;
+        QByteArray other;
+        if (lgp) {
+            file = path(QStringLiteral("test.lgp"));
+            for (const QByteArray &last : {asRead, ofOther}) {
+                LgpBuilder lgp;
+                lgp.addEntry("md1stin", pcField(2, last));
+                lgp.addEntry("md1_1", pcField(2));
+                other = lgp.build();
+                if (last == asRead)
+                    QVERIFY(writeFile(file, other));
+            }
+            w->ouvrir(file, false);
+        } else {
+            const bool folder = kind.startsWith(QLatin1String("folder"));
+            file = folder ? writeFolder({"MD1_1.DAT"}) + QStringLiteral("/MD1STIN.DAT")
+                          : path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(file, datField(1, asRead)));
+            other = datField(1, ofOther);
+            w->ouvrir(folder ? QFileInfo(file).absolutePath() : file, folder);
+        }
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        w->getField()->getText(0)->setText(QStringLiteral("Ajouté"));
+        QVERIFY(writeFile(file, other));
+        const QStringList files = entries(QFileInfo(file).absolutePath());
+
+        if (kind == QLatin1String("folder as")) {
+            m_dialogs->answers = {QMessageBox::Yes};
+            m_dialogs->nextPath = file;
+            action(w.get(), "actionSaveAs")->trigger();
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        } else {
+            action(w.get(), "actionSave")->trigger();
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, expected.arg(file));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(entries(QFileInfo(file).absolutePath()), files);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+        QVERIFY(w->isWindowModified());
+
+        m_dialogs->warnings.clear();
+        const QString exported = path(lgp ? QStringLiteral("out.dec") : QStringLiteral("OUT.DAT"));
+        m_dialogs->nextPath = exported;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        const QByteArray stored = lgp ? FieldFileBuilder::stored(readFile(exported)) : readFile(exported);
+        const QByteArray whole = LZS::decompress(stored.mid(4), LZS::WHOLE_FILE);
+        QVERIFY(whole.contains(asRead));
+        QVERIFY(!whole.contains(ofOther));
+        Field reread(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(lgp ? reread.open(stored) : reread.openDat(stored)), 0);
+        QCOMPARE(reread.getNbTexts(), 1);
+        QCOMPARE(reread.getText(0)->getText(false), QStringLiteral("Ajouté"));
+    }
+
     // A folder save-as never replaces a file that exists (but the field's own): it says so, and asks
     // nothing about replacing it first.
     void folderSaveAsOntoAnExistingFile_data()
@@ -1434,7 +1583,7 @@ private slots:
 #ifdef Q_OS_LINUX
     // A folder save-as onto the field's own file that fails while the new file is written (a full
     // disk) leaves that file as it was, and says so: the file and the system's reason, no word of
-    // rights.
+    // rights nor of a temporary file that could not be made.
     void folderSaveAsFailingMidWriteKeepsTheOwnFile()
     {
         const QString folder = writeFolder({"MD1STIN.DAT"});
@@ -1443,10 +1592,7 @@ private slots:
         auto w = window();
         w->ouvrir(folder, true);
         edit(w.get(), QStringLiteral("md1stin"));
-        for (int i = 0; i < 200; ++i) {
-            QVERIFY(w->getField()->insertText(0));
-            w->getField()->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
-        }
+        growShownField(w.get());
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = own;
         {
@@ -1457,12 +1603,69 @@ private slots:
         QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().text,
-                 QStringLiteral("Impossible de créer un fichier temporaire\n\nFichier : %1\nRaison : File too large")
+                 QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : File "
+                                "too large")
                      .arg(own));
         QCOMPARE(readFile(own), before);
         QCOMPARE(entries(folder), QStringList{QStringLiteral("MD1STIN.DAT")});
         QVERIFY(w->getField()->isModified());
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+    }
+
+    // Every save cut short by a full disk (here the file-size limit) once its new file was made says
+    // that the new file could not be written whole, not that none could be made, and names the file
+    // with the system's reason; nothing is written and every mark stays.
+    void saveCutShortSaysSo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target"); // of a save-as, under the test's folder; null in place
+        QTest::addColumn<QString>("detail"); // %1 the file named
+        const QString file = QStringLiteral("Fichier : %1\nRaison : File too large");
+        const QString field = QStringLiteral("Écran concerné : MD1STIN (%1)\nRaison : File too large");
+        const QString nothing = QStringLiteral("\nAucun écran n'a été enregistré.");
+        QTest::newRow("lgp") << "lgp" << QString() << file + nothing;
+        QTest::newRow("lgp save-as") << "lgp"
+                                     << "copy.lgp" << file + nothing;
+        QTest::newRow("dat file") << "dat" << QString() << field + nothing;
+        QTest::newRow("dat file save-as") << "dat"
+                                          << "OUT.DAT" << file + nothing;
+        QTest::newRow("folder") << "folder" << QString() << field + nothing;
+        QTest::newRow("folder save-as") << "folder"
+                                        << "OUT.DAT" << file;
+    }
+    void saveCutShortSaysSo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(QString, detail);
+        auto w = window();
+        const QString source = openSource(w.get(), kind);
+        edit(w.get(), QStringLiteral("md1stin"));
+        growShownField(w.get());
+        const QByteArray before = readFile(source);
+        const QStringList files = entries(m_env.dir());
+        const QStringList sourceFiles = entries(QFileInfo(source).absolutePath());
+        {
+            FileSizeLimit limit(before.size());
+            QVERIFY(limit.isSet());
+            if (target.isNull()) {
+                action(w.get(), "actionSave")->trigger();
+            } else {
+                m_dialogs->nextPath = path(target);
+                action(w.get(), "actionSaveAs")->trigger();
+            }
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\n") +
+                     detail.arg(target.isNull() ? source : path(target)));
+        QCOMPARE(readFile(source), before);
+        QCOMPARE(entries(m_env.dir()), files);
+        QCOMPARE(entries(QFileInfo(source).absolutePath()), sourceFiles);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(w->getField()->isModified());
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
     }
 #endif
 

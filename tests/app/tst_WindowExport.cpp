@@ -252,43 +252,37 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("removeSource");
         QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder"
         QTest::addColumn<bool>("cutShort");
         QTest::addColumn<QString>("message");
         const QString failed = QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ");
         QTest::newRow("no folder") << "lgp"
-                                   << "missing/out.dec" << false << QString() << false
-                                   << failed + "No such file or directory";
-        QTest::newRow("source gone") << "folder"
-                                     << "out.DAT" << true << QString() << false << "L'archive Lgp est inaccessible";
+                                   << "missing/out.dec" << QString() << false << failed + "No such file or directory";
         QTest::newRow("read-only file") << "lgp"
-                                        << "old.dec" << false << "read-only" << false
-                                        << failed + "le fichier est en lecture seule";
-        QTest::newRow("read-only DAT file")
-            << "folder"
-            << "OLD.DAT" << false << "read-only" << false << failed + "le fichier est en lecture seule";
+                                        << "old.dec"
+                                        << "read-only" << false << failed + "le fichier est en lecture seule";
+        QTest::newRow("read-only DAT file") << "folder"
+                                            << "OLD.DAT"
+                                            << "read-only" << false << failed + "le fichier est en lecture seule";
         QTest::newRow("folder") << "lgp"
-                                << "dir.dec" << false << "folder" << false
-                                << failed + "ce n'est pas un fichier ordinaire";
+                                << "dir.dec"
+                                << "folder" << false << failed + "ce n'est pas un fichier ordinaire";
 #ifdef Q_OS_LINUX
         QTest::newRow("write cut short") << "lgp"
-                                         << "old.dec" << false << "file" << true << failed + "File too large";
+                                         << "old.dec"
+                                         << "file" << true << failed + "File too large";
 #endif
     }
     void exportFailures()
     {
         QFETCH(QString, kind);
         QFETCH(QString, target);
-        QFETCH(bool, removeSource);
         QFETCH(QString, existing);
         QFETCH(bool, cutShort);
         QFETCH(QString, message);
         Config::setValue(Config::exportPath, QStringLiteral("/before"));
         auto w = opened(kind);
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
-        if (removeSource)
-            QVERIFY(QFile::remove(path(QStringLiteral("field/MD1STIN.DAT"))));
         const QString file = path(target);
         if (existing == QLatin1String("folder"))
             QVERIFY(QDir().mkdir(file));
@@ -319,6 +313,46 @@ private slots:
             QCOMPARE(readFile(file), QByteArray("older"));
         QCOMPARE(entries(folder), before);
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
+    }
+
+    // The export stands on the bytes the field was read from: its file gone, or written over by another
+    // program since, the field shown exports as it did before, with its edits.
+    void exportStandsOnTheBytesReadFirst_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("gone"); // else written over
+        QTest::newRow("folder, file gone") << "folder" << true;
+        QTest::newRow("folder, file written over") << "folder" << false;
+        QTest::newRow("lgp, archive gone") << "lgp" << true;
+        QTest::newRow("lgp, archive written over") << "lgp" << false;
+    }
+    void exportStandsOnTheBytesReadFirst()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, gone);
+        auto w = opened(kind);
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString extension = kind == QLatin1String("lgp") ? QStringLiteral(".dec") : QStringLiteral(".DAT");
+        m_dialogs->nextPath = path(QStringLiteral("before") + extension);
+        action(w.get(), "actionExport")->trigger();
+        const QByteArray before = readFile(path(QStringLiteral("before") + extension));
+        QVERIFY(!before.startsWith("<missing>"));
+
+        const QString source =
+            kind == QLatin1String("lgp") ? path(QStringLiteral("test.lgp")) : path(QStringLiteral("field/MD1STIN.DAT"));
+        if (gone) {
+            QVERIFY(QFile::remove(source));
+        } else {
+            LgpBuilder other;
+            other.addEntry("md1stin", pcField(5));
+            QVERIFY(writeFile(source, kind == QLatin1String("lgp") ? other.build() : datField(2, "another walkmesh")));
+        }
+        m_dialogs->nextPath = path(QStringLiteral("after") + extension);
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(path(QStringLiteral("after") + extension)), before);
     }
 
     // Exported under the name the dialog offers, which has no extension, the file gets the one of the
@@ -588,14 +622,31 @@ private slots:
         QCOMPARE(rows.size(), 2);
     }
 
-    // A field exported onto its own DAT file: the file holds the rebuilt field, which stays modified.
+    // A field exported onto its own DAT file, in a folder or as the single DAT file open: the file
+    // holds the rebuilt field, which stays modified.
+    void exportOntoOwnFile_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("single DAT file") << false;
+    }
     void exportOntoOwnFile()
     {
-        auto w = opened(QStringLiteral("folder"));
+        QFETCH(bool, folder);
+        std::unique_ptr<Window> w;
+        QString own;
+        if (folder) {
+            w = opened(QStringLiteral("folder"));
+            own = path(QStringLiteral("field/MD1STIN.DAT"));
+        } else {
+            own = path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(own, datField(2)));
+            w = window(m_dialogs);
+            w->ouvrir(own, false);
+        }
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
         delete w->getField()->grpScripts.takeLast();
         w->activerSave(true);
-        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
         m_dialogs->answers = {QMessageBox::Yes};
         m_dialogs->nextPath = own;
         action(w.get(), "actionExport")->trigger();

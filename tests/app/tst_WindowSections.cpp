@@ -226,30 +226,19 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("archiveGone");
         QTest::newRow("encounters") << "actionEncounters"
-                                    << "Impossible d'ouvrir les combats aléatoires !" << false;
+                                    << "Impossible d'ouvrir les combats aléatoires !";
         QTest::newRow("information") << "actionMisc"
-                                     << "Impossible d'ouvrir les infos diverses !" << false;
-        QTest::newRow("encounters, archive gone") << "actionEncounters"
-                                                  << "Impossible d'ouvrir les combats aléatoires !" << true;
-        QTest::newRow("tutorials, archive gone") << "actionTuts"
-                                                 << "Impossible d'ouvrir les sons et les tutoriaux !" << true;
-        QTest::newRow("information, archive gone") << "actionMisc"
-                                                   << "Impossible d'ouvrir les infos diverses !" << true;
+                                     << "Impossible d'ouvrir les infos diverses !";
     }
     void unreadableSectionWarnsEachTime()
     {
         QFETCH(QString, command);
         QFETCH(QString, text);
-        QFETCH(bool, archiveGone);
         auto w = window();
-        // "bare" has no encounter nor information section; an archive emptied after the field was
-        // shown gives no field data at all.
-        Field *f = openLgp(w.get(), archiveGone ? QStringLiteral("good") : QStringLiteral("bare"));
+        // "bare" has no encounter nor information section.
+        Field *f = openLgp(w.get(), QStringLiteral("bare"));
         QVERIFY(f);
-        if (archiveGone)
-            QVERIFY(writeFile(m_env.path(QStringLiteral("test.lgp")), QByteArray()));
         ModalAnswerer answer([](QWidget *modal) { static_cast<QDialog *>(modal)->accept(); });
         for (int attempt = 1; attempt <= 2; ++attempt) {
             action(w.get(), command.toLatin1().constData())->trigger();
@@ -262,6 +251,54 @@ private slots:
         QVERIFY(!f->getInfo()->isOpen());
         QVERIFY(!f->getTut()->isOpen());
         QVERIFY(!marked(w.get()));
+    }
+
+    // A section is read from the bytes its field was read from: the archive emptied, or written over
+    // with another field, since the field was shown, its editors still open on its own sections.
+    void sectionsReadTheBytesTheFieldWasReadFrom_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("emptied"); // else written over with another archive of the same layout
+        for (const bool emptied : {true, false}) {
+            const char *change = emptied ? "archive emptied" : "archive written over";
+            QTest::addRow("encounters, %s", change) << "actionEncounters" << emptied;
+            QTest::addRow("tutorials, %s", change) << "actionTuts" << emptied;
+            QTest::addRow("information, %s", change) << "actionMisc" << emptied;
+        }
+    }
+    void sectionsReadTheBytesTheFieldWasReadFrom()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, emptied);
+        auto w = window();
+        Field *f = openLgp(w.get(), QStringLiteral("good"));
+        QVERIFY(f);
+        const QString file = m_env.path(QStringLiteral("test.lgp"));
+        if (emptied) {
+            QVERIFY(writeFile(file, QByteArray()));
+        } else {
+            // The entry read as "good" holds other bytes now, of the same size.
+            QByteArray other = readFile(file);
+            const QByteArray good = readableField();
+            const int at = int(other.indexOf(good));
+            QVERIFY(at > 0);
+            other.replace(at, good.size(), QByteArray(good.size(), '\0'));
+            QVERIFY(writeFile(file, other));
+        }
+        int opened = 0;
+        ModalAnswerer answer([&opened](QWidget *modal) {
+            ++opened;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        action(w.get(), command.toLatin1().constData())->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(opened, 1);
+        if (command == QLatin1String("actionEncounters"))
+            QCOMPARE(quint8(f->getEncounter()->save().at(1)), quint8(0x20));
+        else if (command == QLatin1String("actionMisc"))
+            QVERIFY(f->getInfo()->isOpen());
+        else
+            QCOMPARE(f->getTut()->data(0), fieldTutorial);
     }
 
     void tutEditorMarksOnAChangeOfEitherList_data()

@@ -1,4 +1,5 @@
 #include "archive/FieldArchive.h"
+#include "archive/ReplacingFile.h"
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/TutData.h"
@@ -42,10 +43,10 @@ QByteArray entryData(const QByteArray &lgp, int record)
 // The field entry of record 1 grows or shrinks by being saved; the others stay as they are.
 enum Record { First, Edited, Later, LaterTut, Maplist };
 
-LgpBuilder sampleLgp(const QByteArray &edited)
+LgpBuilder sampleLgp(const QByteArray &edited, const QByteArray &first = pcField(2))
 {
     LgpBuilder lgp;
-    lgp.addEntry("first", pcField(2));
+    lgp.addEntry("first", first);
     lgp.addEntry("edited", edited);
     lgp.addEntry("later", pcField(3));
     lgp.addEntry("lat.tut", tutFile({"tutorial one", "tutorial two"}));
@@ -107,6 +108,17 @@ QString replacedSinceListed(const QString &name, const QString &file)
                           "Remettez le fichier d'origine à sa place, ou exportez les écrans modifiés un par un "
                           "(« Exporter... »).")
         .arg(file, name);
+}
+
+// What a save tells of an edited field whose file holds other bytes than those it was read from;
+// `reopen` is what the user may reopen and what that holds now.
+QString changedSinceOpened(const QString &name, const QString &file, const QString &reopen)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
+                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
+                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
+                          "ou rouvrez %3 maintenant.")
+        .arg(file, name, reopen);
 }
 } // namespace
 
@@ -671,6 +683,69 @@ private slots:
         QCOMPARE(readFile(path("field.lgp")), moved.build());
     }
 
+    // An edited field's entry that holds other bytes since the field was read (the archive written
+    // anew by another program, its layout the same) is not rebuilt, in place or under another name:
+    // its scripts would go onto the other bytes' sections. Refused, nothing written, marks kept.
+    void lgpEntryChangedSinceOpened_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("in place") << QString();
+        QTest::newRow("other name") << "copy.lgp";
+    }
+    void lgpEntryChangedSinceOpened()
+    {
+        QFETCH(QString, target);
+        const QByteArray read = pcField(1, "background as read");
+        QVERIFY(sampleLgp(read).writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        Field *field = edit(*archive, "edited", 2);
+        QVERIFY(field);
+        TutData *tut = archive->getTut("lat");
+        tut->setData(1, "changed");
+        const quint32 position = archive->field(2, false)->getPosition();
+        const QByteArray changed = sampleLgp(pcField(1, "background changed")).build();
+        QCOMPARE(changed.size(), sampleLgp(read).build().size());
+        QVERIFY(writeFile(path("field.lgp"), changed));
+
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
+        QCOMPARE(archive->errorString(),
+                 QStringLiteral("L'entrée de l'écran edited dans l'archive %1 a changé depuis son ouverture : un "
+                                "autre programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que "
+                                "sur ceux qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran "
+                                "(« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir de "
+                                "ce qu'elle contient maintenant.")
+                     .arg(path("field.lgp")));
+        QCOMPARE(readFile(path("field.lgp")), changed);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+        QVERIFY(tut->isModified());
+        QCOMPARE(archive->field(2, false)->getPosition(), position);
+        // The field's sections are still those it was read with.
+        QCOMPARE(archive->getFieldData(field, false), read);
+    }
+
+    // An entry that the user did not edit, open or not, goes into the saved archive as the archive
+    // holds it now, changed since it was read or not.
+    void lgpUneditedEntryChangedIsCarriedOver()
+    {
+        QVERIFY(sampleLgp(pcField(1), pcField(2, "first as read")).writeTo(path("field.lgp")));
+        auto archive = listed(path("field.lgp"));
+        QVERIFY(archive);
+        QVERIFY(archive->field(archive->indexOfField("first")));
+        QVERIFY(edit(*archive, "edited", 2));
+        const QByteArray first = pcField(2, "first changed");
+        const LgpBuilder changed = sampleLgp(pcField(1), first);
+        QVERIFY(changed.writeTo(path("field.lgp")));
+
+        QCOMPARE(save(*archive), quint8(0));
+        const QByteArray result = readFile(path("field.lgp"));
+        QCOMPARE(entryData(result, First), first);
+        auto reread = listed(path("field.lgp"));
+        QVERIFY(reread);
+        QCOMPARE(reread->field(reread->indexOfField("edited"))->getNbTexts(), 2);
+    }
+
     void progress()
     {
         const QByteArray source = sampleLgp(pcField(1)).build();
@@ -724,6 +799,8 @@ private slots:
         const quint32 position = archive->field(2, false)->getPosition();
 
         QCOMPARE(int(save(*archive, target.startsWith('/') ? target : path(target))), code);
+        // No new file could be made there: nothing was cut short.
+        QVERIFY(!archive->writeCutShort());
         const QString named = place.startsWith('/') ? place : path(place);
         QCOMPARE(archive->errorString(),
                  named.endsWith('/') ? folderFailure(named.chopped(1), reason) : fileFailure(named, reason));
@@ -766,6 +843,7 @@ private slots:
         archive->close();
 
         QCOMPARE(code, quint8(2));
+        QVERIFY(archive->writeCutShort());
         QCOMPARE(archive->errorString(), fileFailure(path("field.lgp"), "File too large"));
         QCOMPARE(readFile(path("field.lgp")), source);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
@@ -1277,6 +1355,84 @@ private slots:
         QVERIFY(field->isModified());
     }
 
+#ifdef Q_OS_UNIX
+    // An edited field's DAT file that another program wrote other bytes into since the field was
+    // read, however it did (over the file in place; as a new file under its name, which may get the
+    // same inode back; of the same size and time even), is not rebuilt: the edited scripts would go
+    // onto another field's sections. The save is refused, says why and what to do, writes nothing,
+    // and every mark stays.
+    void fileChangedSinceOpened_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("target"); // of a single DAT file's save, null in place
+        for (const bool folder : {true, false}) {
+            const char *source = folder ? "folder" : "single DAT";
+            QTest::addRow("%s, written over in place", source) << folder << "in place" << QString();
+            QTest::addRow("%s, removed and made again", source) << folder << "made again" << QString();
+            QTest::addRow("%s, same size and time", source) << folder << "time set back" << QString();
+        }
+        QTest::newRow("single DAT, written over, saved under another name") << false << "in place"
+                                                                            << "OUT.DAT";
+    }
+    void fileChangedSinceOpened()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QString, change);
+        QFETCH(QString, target);
+        const QByteArray read = datField(1, "walkmesh of FLD1");
+        const QByteArray other = datField(1, "walkmesh of FLD4");
+        QCOMPARE(other.size(), read.size());
+        const QString file = path("FLD1.DAT");
+        QVERIFY(writeFile(file, read));
+        QVERIFY(writeFile(path("FLD4.DAT"), other));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        Field *field = edit(*archive, "FLD1", 2);
+        QVERIFY(field);
+        TutData *tut = field->getTut();
+        tut->setModified(true);
+        // In a folder another edited field, whose file is as it was read, is not written either.
+        Field *untouched = folder ? edit(*archive, "FLD4", 1) : nullptr;
+        QVERIFY(!folder || untouched);
+
+        const FileEntry before = FileEntry::at(file);
+        const QDateTime time = QFileInfo(file).lastModified();
+        if (change == "made again") {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(writeFile(file, other));
+        } else {
+            QVERIFY(writeFile(file, other));
+            QVERIFY(FileEntry::at(file).isSameFile(before));
+        }
+        if (change == "time set back") {
+            QFile again(file);
+            QVERIFY(again.open(QIODevice::ReadWrite));
+            QVERIFY(again.setFileTime(time, QFileDevice::FileModificationTime));
+            again.close();
+            QCOMPARE(QFileInfo(file).lastModified(), time);
+        }
+        const QStringList files = entries(m_dir->path());
+
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
+        // A new file that the folder's name holds is told by its inode, as any file put there since;
+        // the same file, or a single DAT file, by its bytes.
+        const QString reopen = folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient")
+                                      : QStringLiteral("le fichier pour repartir de ce qu'il contient");
+        QCOMPARE(archive->errorString(), folder && !FileEntry::at(file).isSameFile(before)
+                                             ? replacedSinceListed(QStringLiteral("FLD1"), file)
+                                             : changedSinceOpened(QStringLiteral("FLD1"), file, reopen));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(readFile(path("FLD4.DAT")), other);
+        QCOMPARE(entries(m_dir->path()), files);
+        QVERIFY(field->isModified());
+        QVERIFY(tut->isModified());
+        QVERIFY(!untouched || untouched->isModified());
+        // The field's sections are still those it was read with.
+        QCOMPARE(archive->getFieldData(field, false), read);
+    }
+#endif
+
 #ifdef Q_OS_LINUX
     // A field whose DAT file is gone is never written into another file found by its name: its case
     // twin, another field's, or a link left out of the listing to another field's file. The save
@@ -1307,7 +1463,8 @@ private slots:
             files << linked;
             files.sort();
         }
-        QCOMPARE(archive->getFieldData(lower, false), QByteArray());
+        // Its sections are still read from the bytes it was opened on, never from the other file.
+        QCOMPARE(archive->getFieldData(lower, false), datField(1));
         QCOMPARE(save(*archive), quint8(1));
         QCOMPARE(readFile(path(other)), datField(3));
         QCOMPARE(entries(m_dir->path()), files);
@@ -1438,20 +1595,40 @@ private slots:
         QCOMPARE(entries(m_dir->path()), QStringList({"FIRST.DAT", "SECOND.DAT"}));
     }
 
-    // A save records the files it wrote as the fields' own: the next save writes them again.
-    void folderSavesTwice()
+    // A save records the files (or entries) it wrote, and their bytes, as the fields' own: the next
+    // save, in place, writes them again with both edits.
+    void savesTwice_data()
     {
-        QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
-        auto archive = listed(m_dir->path(), true);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target"); // of the first save, null in place
+        QTest::newRow("folder") << "folder" << QString();
+        QTest::newRow("single DAT") << "dat" << QString();
+        QTest::newRow("single DAT, first under another name") << "dat"
+                                                              << "OTHER.DAT";
+        QTest::newRow("lgp") << "lgp" << QString();
+    }
+    void savesTwice()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        const bool lgp = kind == "lgp";
+        const QString name = lgp ? QStringLiteral("edited") : QStringLiteral("FIRST");
+        const QString source = lgp ? path("field.lgp") : path("FIRST.DAT");
+        QVERIFY(lgp ? sampleLgp(pcField(1)).writeTo(source) : writeFile(source, datField(1)));
+        auto archive = listed(kind == "folder" ? m_dir->path() : source, kind == "folder");
         QVERIFY(archive);
-        QVERIFY(edit(*archive, "FIRST", 1));
-        QCOMPARE(save(*archive), quint8(0));
-        Field *field = edit(*archive, "FIRST", 1);
+        QVERIFY(edit(*archive, name, 1));
+        QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(0));
+        Field *field = edit(*archive, name, 1);
         QVERIFY(field);
         QCOMPARE(save(*archive), quint8(0));
-        Field reread(QStringLiteral("FIRST"));
-        QCOMPARE(int(reread.openDat(readFile(path("FIRST.DAT")))), 0);
-        QCOMPARE(reread.getNbTexts(), 2);
+        const QString written = target.isNull() ? source : path(target);
+        auto reread = listed(kind == "folder" ? m_dir->path() : written, kind == "folder");
+        QVERIFY(reread);
+        // A single DAT file's one field is named after the file it is read from.
+        Field *saved = reread->field(lgp ? reread->indexOfField(name) : 0);
+        QVERIFY(saved);
+        QCOMPARE(saved->getNbTexts(), 2);
     }
 #endif
 
@@ -1496,6 +1673,7 @@ private slots:
         QVERIFY(archive);
         QVERIFY(edit(*archive, "md1stin", 1));
         QCOMPARE(save(*archive, path("missing/out.dat")), quint8(2));
+        QVERIFY(!archive->writeCutShort());
         QCOMPARE(archive->errorString(), folderFailure(path("missing"), "No such file or directory"));
 #ifdef Q_OS_UNIX
         QCOMPARE(save(*archive, "/dev/full"), quint8(4));
