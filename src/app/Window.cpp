@@ -12,6 +12,7 @@
 #include "models/InputHold.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
+#include "script_ui/ListHighlight.h"
 #include "script_ui/ScriptList.h"
 #include "script_ui/Search.h"
 #include "section_ui/ApercuBG.h"
@@ -513,6 +514,15 @@ QMenu *Window::createPopupMenu()
 
 void Window::ouvrirField()
 {
+    // A Ctrl+click (or Ctrl+Space) on the row of the field shown takes its highlight away while the
+    // window still shows, edits, marks and saves that field: the row is highlighted again, unannounced,
+    // and the panes stay as they were, as through any other click. (Closing empties the list once no
+    // field is shown.)
+    if (field && fieldList->selectedItems().isEmpty() && fieldList->currentItem()) {
+        const QSignalBlocker blocker(fieldList);
+        highlightCurrent(fieldList);
+        return;
+    }
     disconnect(grpScriptList, &QTreeWidget::itemSelectionChanged, this, &Window::afficherGrpScripts);
     disconnect(scriptList, &QListWidget::itemSelectionChanged, this, &Window::afficherScripts);
     grpScriptList->clear();

@@ -3,10 +3,10 @@
 #include "data/Data.h"
 #include "models/FieldModel.h"
 #include "models/InputHold.h"
+#include "script_ui/ListHighlight.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QItemSelectionModel>
 #include <QListWidget>
 
 namespace {
@@ -17,13 +17,6 @@ QStringList currentAnimations()
     if (Data::currentModelID < 0 || !Data::currentAnimNames)
         return {};
     return Data::currentAnimNames->value(Data::currentModelID);
-}
-
-// Highlights the current row of `list` alone.
-void highlightCurrent(QListWidget *list)
-{
-    if (list->currentRow() >= 0)
-        list->selectionModel()->select(list->currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace
@@ -55,7 +48,7 @@ AnimEditorDialog::AnimEditorDialog(int animID, QWidget *parent)
     if (Data::currentModelID != -1)
         connect(list, &QListWidget::currentRowChanged, this, &AnimEditorDialog::changeModelAnimation);
     // A Ctrl+click on the current row would take its highlight away while "OK" still chooses it.
-    connect(list, &QListWidget::itemSelectionChanged, this, [this] { highlightCurrent(list); });
+    keepCurrentHighlighted(list);
     list->setCurrentRow(animID);
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

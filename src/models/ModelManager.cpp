@@ -6,6 +6,7 @@
 #include "models/ColorDisplay.h"
 #include "models/FieldModel.h"
 #include "models/InputHold.h"
+#include "script_ui/ListHighlight.h"
 
 #include <QAbstractItemDelegate>
 #include <QAction>
@@ -15,7 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
@@ -52,15 +52,6 @@ QToolBar *listToolbar(QWidget *receiver, const std::function<void()> &add, const
     return toolbar;
 }
 
-// Highlights the current row of `list` alone. A click makes a row current before it selects it, and
-// what the new current row loads lets events run: the list must show the row being shown meanwhile.
-void highlightCurrent(QAbstractItemView *list)
-{
-    const QModelIndex current = list->currentIndex();
-    if (current.isValid())
-        list->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 QTreeWidget *nameList(const QString &header)
 {
     auto *list = new QTreeWidget;
@@ -69,9 +60,8 @@ QTreeWidget *nameList(const QString &header)
     list->setHeaderLabels({header});
     list->setFixedWidth(120);
     QObject::connect(list, &QTreeWidget::doubleClicked, list, qOverload<const QModelIndex &>(&QTreeWidget::edit));
-    // A Ctrl+click (or Ctrl+Space) on the current row would take its highlight away while the page
-    // shows it and the buttons act on it.
-    QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [list] { highlightCurrent(list); });
+    // The page shows the current row and the buttons act on it.
+    keepCurrentHighlighted(list);
     return list;
 }
 
@@ -283,6 +273,8 @@ void ModelManager::show_HRC_infos(QTreeWidgetItem *current, QTreeWidgetItem *pre
         modelFrame->setEnabled(false);
         return;
     }
+    // A click makes a row current before it selects it, and what the new current row loads lets
+    // events run: the list must show the row being shown meanwhile.
     highlightCurrent(modelList);
     modelFrame->setEnabled(true);
     const int r = modelList->indexOfTopLevelItem(current);
@@ -337,6 +329,7 @@ void ModelManager::show_model(QTreeWidgetItem *item)
         return;
     }
     const QTreeWidgetItem *model = modelList->currentItem();
+    // As in the model list, while the load lets events run.
     highlightCurrent(animList);
     const InputHold hold(this);
     modelPreview->load(model ? model->text(0) : QString(), item->text(0), true);

@@ -72,6 +72,15 @@ Script *ScriptList::currentScript() const
     return grpScript->getScript(quint8(id));
 }
 
+QItemSelectionModel::SelectionFlags ScriptList::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A Ctrl+click (or Ctrl+Space) on the current script would take its highlight away while the
+    // search starts from it and the opcode pane, which follows the highlight, would empty: it stays
+    // highlighted, as through any other click, and the pane is not filled anew.
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    return command.testFlag(QItemSelectionModel::Deselect) ? QItemSelectionModel::NoUpdate : command;
+}
+
 void ScriptList::scroll(int row, bool focus)
 {
     showRowAtTop(this, item(row), focus);

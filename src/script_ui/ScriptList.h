@@ -25,6 +25,10 @@ public:
     Script *currentScript() const;
     void scroll(int row, bool focus = true);
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+
 private:
     void setRowColor(QListWidgetItem *item, const Script *script, bool resetOthers);
 

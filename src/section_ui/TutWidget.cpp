@@ -6,6 +6,7 @@
 #include "model/Field.h"
 #include "model/GrpScript.h"
 #include "model/Script.h"
+#include "script_ui/ListHighlight.h"
 #include "section_ui/ExportTarget.h"
 #include "text_ui/TextHighlighter.h"
 
@@ -117,6 +118,8 @@ TutWidget::TutWidget(Field *field, TutData *fieldTuts, TutData *tutFile, QWidget
     tutIdsCopy = tutorIds(field);
 
     connect(list, &QListWidget::currentItemChanged, this, &TutWidget::showText);
+    // The editor shows the current entry, and removal and the sound buttons act on it.
+    keepCurrentHighlighted(list);
     connect(textEdit, &QPlainTextEdit::textChanged, this, &TutWidget::setTextChanged);
 
     if (offersVersions) {

@@ -4,6 +4,7 @@
 #include "data/Config.h"
 #include "data/Data.h"
 #include "model/Field.h"
+#include "script_ui/ListHighlight.h"
 #include "text_ui/TextHighlighter.h"
 #include "text_ui/TextPreview.h"
 
@@ -167,6 +168,8 @@ TextManager::TextManager(Field *field, QWidget *parent) : QWidget(parent, Qt::To
 
     connect(textList, &QListWidget::currentItemChanged, this,
             qOverload<QListWidgetItem *, QListWidgetItem *>(&TextManager::selectText));
+    // The editor and the preview show the current text, and "−" deletes it.
+    keepCurrentHighlighted(textList);
     connect(dispUnused, &QCheckBox::toggled, this, [this] {
         showList();
         showCurrentText();

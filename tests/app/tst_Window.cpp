@@ -20,6 +20,7 @@
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
+#include "support/CtrlToggle.h"
 #include "support/DiscImageBuilder.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
@@ -215,6 +216,17 @@ class tst_Window : public QObject
         }
     }
     static QAction *paneAction(QWidget *pane, int position) { return pane->actions().at(position); }
+    // A window on writeLgp() showing md1stin through showWithScripts(), at its group 2; `f` is the
+    // field shown, null when none is.
+    std::unique_ptr<Window> showingGroup2(Field *&f)
+    {
+        auto w = window();
+        w->ouvrir(writeLgp(), false);
+        f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        if (f)
+            w->getGrpScriptList()->setCurrentItem(w->getGrpScriptList()->findItem(2));
+        return w;
+    }
 
     // A DAT file of two groups whose other sections the editors can change: one sound or tutorial
     // block, a walkmesh of one triangle, a camera, the information and the encounters.
@@ -2232,14 +2244,38 @@ private slots:
         QCOMPARE(w->getGrpScriptList()->selectedID(), 1);
     }
 
-    void deletingTheShownGroup()
+    // A Ctrl+click, or Ctrl+Space, on the row of the field shown leaves it highlighted, as every other
+    // click does, and the panes as they were: an edit of the field marks its row.
+    void ctrlClickKeepsTheShownFieldHighlighted_data()
     {
-        auto w = window();
-        w->ouvrir(writeLgp(), false);
-        Field *f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        CtrlToggle::addRows();
+    }
+    void ctrlClickKeepsTheShownFieldHighlighted()
+    {
+        QFETCH(bool, key);
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
         QVERIFY(f);
         GrpScriptList *groups = w->getGrpScriptList();
-        groups->setCurrentItem(groups->findItem(2));
+        QTreeWidget *list = w->getFieldList();
+        QTreeWidgetItem *clicked = list->currentItem();
+        CtrlToggle::currentRow(list, key);
+        QCOMPARE(list->currentItem(), clicked);
+        QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>{clicked});
+        QCOMPARE(w->getField(), f);
+        QCOMPARE(groups->selectedID(), 2);
+        QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(2)->getScript(0));
+
+        w->activerSave();
+        QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
+    }
+
+    void deletingTheShownGroup()
+    {
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
+        QVERIFY(f);
+        GrpScriptList *groups = w->getGrpScriptList();
         w->getScriptList()->setCurrentRow(1);
         QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(2)->getScript(1));
         {
@@ -2316,13 +2352,11 @@ private slots:
 
     void closingClearsThePanes()
     {
-        auto w = window();
-        w->ouvrir(writeLgp(), false);
-        Field *f = showWithScripts(w.get(), QStringLiteral("md1stin"));
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
         QVERIFY(f);
         GrpScriptList *groups = w->getGrpScriptList();
         CommandeList *opcodes = w->getCommandeList();
-        groups->setCurrentItem(groups->findItem(2));
         w->getScriptList()->setCurrentRow(1);
         opcodes->selectAll();
         paneAction(opcodes, 5)->trigger();

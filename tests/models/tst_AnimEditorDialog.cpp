@@ -9,6 +9,7 @@
 #include "script_ui/ScriptEditor.h"
 #include "script_ui/SpinBoxDelegate.h"
 #include "support/CharLgpFixture.h"
+#include "support/CtrlToggle.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/ModelBuilder.h"
@@ -322,12 +323,7 @@ private slots:
 
     // A Ctrl+click, or Ctrl+Space, on the current row leaves it highlighted, as every other click
     // does: it is the row that "OK" chooses.
-    void ctrlClickKeepsTheCurrentRowHighlighted_data()
-    {
-        QTest::addColumn<bool>("key"); // Ctrl+Space rather than a click
-        QTest::newRow("click") << false;
-        QTest::newRow("Ctrl+Space") << true;
-    }
+    void ctrlClickKeepsTheCurrentRowHighlighted_data() { CtrlToggle::addRows(); }
     void ctrlClickKeepsTheCurrentRowHighlighted()
     {
         QFETCH(bool, key);
@@ -335,11 +331,7 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QListWidget *list = dialog.animationList();
-        if (key)
-            QTest::keyClick(list, Qt::Key_Space, Qt::ControlModifier);
-        else
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              list->visualItemRect(list->item(1)).center());
+        CtrlToggle::currentRow(list, key);
         QCOMPARE(list->currentRow(), 1);
         QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(1)});
         QCOMPARE(dialog.chosenAnimation(), 1);

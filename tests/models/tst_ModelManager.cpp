@@ -9,6 +9,7 @@
 #include "models/FieldModel.h"
 #include "models/ModelManager.h"
 #include "support/CharLgpFixture.h"
+#include "support/CtrlToggle.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
@@ -1491,11 +1492,7 @@ private slots:
         QTreeWidget *shown = list(dialog, models ? "modelList" : "animList");
         shown->setCurrentItem(shown->topLevelItem(1));
         QTreeWidgetItem *clicked = shown->currentItem();
-        if (key)
-            QTest::keyClick(shown, Qt::Key_Space, Qt::ControlModifier);
-        else
-            QTest::mouseClick(shown->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              shown->visualItemRect(clicked).center());
+        CtrlToggle::currentRow(shown, key);
         QCOMPARE(shown->currentItem(), clicked);
         QCOMPARE(shown->selectedItems(), QList<QTreeWidgetItem *>{clicked});
         QCOMPARE(pageName(dialog), QStringLiteral("xname"));

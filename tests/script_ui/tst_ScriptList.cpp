@@ -2,9 +2,11 @@
 #include "model/GrpScript.h"
 #include "model/Script.h"
 #include "script_ui/ScriptList.h"
+#include "support/CtrlToggle.h"
 #include "support/ScriptFixtures.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -131,6 +133,28 @@ private slots:
         list->localeRefresh();
         list->fill();
         QCOMPARE(list->count(), 0);
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current script leaves it highlighted, as every other click
+    // does, unannounced: it is the script that the opcode pane shows and the search starts from.
+    void ctrlClickKeepsTheCurrentScriptHighlighted_data() { CtrlToggle::addRows(); }
+    void ctrlClickKeepsTheCurrentScriptHighlighted()
+    {
+        QFETCH(bool, key);
+        std::unique_ptr<GrpScript> grp(ScriptFixtures::group("g"));
+        ScriptList list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.fill(grp.get());
+        list.setCurrentRow(2);
+        QListWidgetItem *clicked = list.currentItem();
+        QSignalSpy selection(&list, &QListWidget::itemSelectionChanged);
+        CtrlToggle::currentRow(&list, key);
+        QCOMPARE(list.currentItem(), clicked);
+        QCOMPARE(list.selectedItems(), QList<QListWidgetItem *>{clicked});
+        QCOMPARE(selection.count(), 0);
+        QCOMPARE(list.selectedID(), 2);
+        QCOMPARE(list.currentScript(), grp->getScript(2));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "section_ui/TutWidget.h"
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
+#include "support/CtrlToggle.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
@@ -382,6 +383,26 @@ private slots:
             for (int k = 0; k < list()->count(); ++k)
                 QCOMPARE(list()->item(k)->data(Qt::UserRole).toInt(), k);
         }
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current entry leaves it highlighted, as every other click
+    // does: it is the entry that the editor shows and the one that removal takes.
+    void ctrlClickKeepsTheCurrentEntryHighlighted_data() { CtrlToggle::addRows(); }
+    void ctrlClickKeepsTheCurrentEntryHighlighted()
+    {
+        QFETCH(bool, key);
+        build({tutorial("0"), tutorial("1"), sound()});
+        m_dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_dialog.get()));
+        list()->setCurrentRow(1);
+        QListWidgetItem *clicked = list()->currentItem();
+        CtrlToggle::currentRow(list(), key);
+        QCOMPARE(list()->currentItem(), clicked);
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{clicked});
+        QCOMPARE(editor()->toPlainText(), m_fieldTuts->parseScript(1));
+
+        trigger("actionDelTut");
+        QCOMPARE(entriesOf(*m_fieldTuts).bytes, (QList<QByteArray>{tutorial("0"), sound()}));
     }
 
     void anEntryPastId255IsCalledByNoScript()

@@ -5,6 +5,7 @@
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/GrpScript.h"
+#include "support/CtrlToggle.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
 #include "support/TempAppDir.h"
@@ -681,6 +682,24 @@ private slots:
             QCOMPARE(question.contains(QStringLiteral("ne désigneront plus aucun texte")), last);
             QCOMPARE(question.contains(QStringLiteral("par des appels au texte qui suit")), !last);
         }
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current text leaves it highlighted, as every other click
+    // does: it is the text that the editor shows and the one that "−" deletes.
+    void ctrlClickKeepsTheCurrentTextHighlighted_data() { CtrlToggle::addRows(); }
+    void ctrlClickKeepsTheCurrentTextHighlighted()
+    {
+        QFETCH(bool, key);
+        open(fieldWith(3, {}), true);
+        select(2);
+        QListWidgetItem *clicked = list()->currentItem();
+        CtrlToggle::currentRow(list(), key);
+        QCOMPARE(list()->currentItem(), clicked);
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{clicked});
+        QCOMPARE(editor()->toPlainText(), QStringLiteral("Text 2"));
+
+        action("actionDel")->trigger();
+        QCOMPARE(textsOf(m_field.get()), (QStringList{"Text 0", QString()}));
     }
 
     // Deleting the only text leaves nothing to show: the editor empties and takes no typing.
