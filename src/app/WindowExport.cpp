@@ -110,7 +110,10 @@ void Window::exporter()
         showError(field->errorString().isEmpty() ? tr("Le fichier est invalide") : field->errorString());
         break;
     case 3:
-        showError(tr("Impossible de créer le nouveau fichier") + QLatin1String("\n\n") + field->errorString());
+        // The new file made but not written whole is told apart from one that could not be made.
+        showError((field->exportWrittenInPart() ? tr("Le nouveau fichier n'a pas pu être écrit en entier")
+                                                : tr("Impossible de créer le nouveau fichier")) +
+                  QLatin1String("\n\n") + field->errorString());
         break;
     default:
         break;

@@ -1127,7 +1127,9 @@ qint8 Field::importer(const QString &path, int &parts)
 qint8 Field::writeFile(const QString &path, const QByteArray &bytes)
 {
     QString reason;
-    if (FileRights::writeWhole(path, bytes, &reason) != FileRights::Written) {
+    const FileRights::WriteResult result = FileRights::writeWhole(path, bytes, &reason);
+    writtenInPart = result == FileRights::NotWritten;
+    if (result != FileRights::Written) {
         lastError = FileRights::aboutFile(path, reason);
         return 3;
     }

@@ -182,6 +182,9 @@ public:
 
     // Why the last save, export or import failed.
     const QString &errorString() const { return lastError; }
+    // Whether the last export that could not write its target (3) had made its new file, and the
+    // write was cut short (a full disk), rather than not made it at all.
+    bool exportWrittenInPart() const { return writtenInPart; }
 
     // The script groups in file order; a group's id is its index. Owned.
     QList<GrpScript *> grpScripts;
@@ -208,4 +211,5 @@ private:
     MiscInfoData *info = nullptr;
     ModelLoaderData *modelLoader = nullptr;
     QString lastError;
+    bool writtenInPart = false;
 };

@@ -268,9 +268,12 @@ private slots:
                                 << "dir.dec"
                                 << "folder" << false << failed + "ce n'est pas un fichier ordinaire";
 #ifdef Q_OS_LINUX
-        QTest::newRow("write cut short") << "lgp"
-                                         << "old.dec"
-                                         << "file" << true << failed + "File too large";
+        QTest::newRow("write cut short")
+            << "lgp"
+            << "old.dec"
+            << "file" << true
+            << QStringLiteral(
+                   "Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : File too large");
 #endif
     }
     void exportFailures()
