@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QToolBar>
@@ -147,6 +148,55 @@ void GrpScriptList::refreshCurrentItem()
         return;
     item->setText(2, grp->getType());
     item->setForeground(2, QBrush(grp->getTypeColor()));
+}
+
+QItemSelectionModel::SelectionFlags GrpScriptList::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // A Ctrl+click (or Ctrl+Space) on the only highlighted group would leave the script pane and the
+    // commands on a group that nothing highlights: it stays highlighted, unannounced, as through any
+    // other click.
+    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
+    if ((command & (QItemSelectionModel::Toggle | QItemSelectionModel::Deselect)) &&
+        selectionModel()->isSelected(index) && selectedItems().size() == 1)
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void GrpScriptList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTreeWidget::selectionChanged(selected, deselected);
+    // The current group taken out of a multiple selection would still be the one that the script pane
+    // shows and the commands act on: the current row moves to the nearest group still highlighted (the
+    // one below on a tie). The view hears of a change before the list's itemSelectionChanged goes out,
+    // so whoever follows that signal finds the new current row, once.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !deselected.contains(current) || selectionModel()->isSelected(current))
+        return;
+    const int count = topLevelItemCount();
+    for (int distance = 1; distance < count; ++distance) {
+        for (int row : {current.row() + distance, current.row() - distance}) {
+            const QModelIndex index = current.siblingAtRow(row);
+            if (index.isValid() && selectionModel()->isSelected(index)) {
+                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+                return;
+            }
+        }
+    }
+}
+
+void GrpScriptList::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+Space toggles the current group's highlight and nothing more: the search by typed text that
+    // follows a space in the view would match the padded id of every group below and move the current
+    // row there, toggling it too.
+    if (event->key() == Qt::Key_Space && event->modifiers().testFlag(Qt::ControlModifier)) {
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            selectionModel()->select(current, selectionCommand(current, event));
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void GrpScriptList::upDownEnabled()

@@ -50,6 +50,12 @@ public:
 signals:
     void changed();
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     void rename();
     void rename(QTreeWidgetItem *item, int column);

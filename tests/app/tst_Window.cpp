@@ -2270,6 +2270,47 @@ private slots:
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
     }
 
+    // A Ctrl+click, or Ctrl+Space, on the current group. Taken out of a multiple selection, the script
+    // pane shows the group current then, announced once; the only group selected stays so, and the
+    // panes as they were.
+    void ctrlClickOnTheCurrentGroup_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QList<int>>("announced");
+        for (bool key : {false, true}) {
+            CtrlToggle::newRow(key, "two selected") << QList<int>{1, 2} << 1 << 0 << QList<int>{1};
+            CtrlToggle::newRow(key, "one selected") << QList<int>{2} << 2 << 1 << QList<int>{};
+        }
+    }
+    void ctrlClickOnTheCurrentGroup()
+    {
+        QFETCH(bool, key);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, shown);
+        QFETCH(int, script);
+        QFETCH(QList<int>, announced);
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
+        QVERIFY(f);
+        GrpScriptList *groups = w->getGrpScriptList();
+        for (int id : selected)
+            groups->findItem(id)->setSelected(true);
+        w->getScriptList()->setCurrentRow(1);
+        QSignalSpy groupIDs(w.get(), &Window::grpScriptIDChanged);
+        CtrlToggle::currentRow(groups, key);
+        QCOMPARE(groups->selectedIDs(), QList<int>{shown});
+        QCOMPARE(groups->selectedID(), shown);
+        QList<int> ids;
+        for (const QList<QVariant> &notice : std::as_const(groupIDs))
+            ids.append(notice.at(0).toInt());
+        QCOMPARE(ids, announced);
+        QCOMPARE(w->getScriptList()->selectedID(), script);
+        QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(shown)->getScript(quint8(script)));
+    }
+
     void deletingTheShownGroup()
     {
         Field *f = nullptr;

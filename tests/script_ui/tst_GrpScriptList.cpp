@@ -3,6 +3,7 @@
 #include "model/GrpScript.h"
 #include "model/Script.h"
 #include "script_ui/GrpScriptList.h"
+#include "support/CtrlToggle.h"
 #include "support/EditListChecks.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
@@ -15,6 +16,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ScriptFixtures;
@@ -250,6 +252,67 @@ private slots:
             QVERIFY2(action(*list, positions.at(i))->isEnabled() == states.at(i), qPrintable(QString::number(i)));
         QCOMPARE(list->selectedID(), current);
         delete list->toolBar();
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current group. Taken out of a multiple selection, it gives
+    // the current row to the nearest group still selected (the one below on a tie), in one notice; the
+    // only group selected stays so, unannounced. F2, "+" and "up" then act on the row current.
+    void ctrlClickOnTheCurrentGroup_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<bool>("descending");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("left");
+        QTest::addColumn<int>("next");
+        for (bool key : {false, true}) {
+            CtrlToggle::newRow(key, "the nearest, below") << false << QList<int>{0, 2, 3} << 2 << QList<int>{0, 3} << 3;
+            CtrlToggle::newRow(key, "the nearest, above across unselected rows")
+                << false << QList<int>{0, 1, 4} << 4 << QList<int>{0, 1} << 1;
+            CtrlToggle::newRow(key, "a tie") << false << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 3;
+            CtrlToggle::newRow(key, "a tie, sorted the other way")
+                << true << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 1;
+            CtrlToggle::newRow(key, "the only one selected") << false << QList<int>{2} << 2 << QList<int>{2} << 2;
+        }
+    }
+    void ctrlClickOnTheCurrentGroup()
+    {
+        QFETCH(bool, key);
+        QFETCH(bool, descending);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, current);
+        QFETCH(QList<int>, left);
+        QFETCH(int, next);
+        // F2, "+" and "up", each on a list of its own.
+        for (int command : {0, 1, 8}) {
+            std::unique_ptr<Field> field(ScriptFixtures::field(5));
+            auto list = makeList(field.get());
+            QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+            if (descending)
+                list->sortByColumn(0, Qt::DescendingOrder);
+            select(*list, selected, current);
+            QSignalSpy notices(list.get(), &QTreeWidget::itemSelectionChanged);
+            CtrlToggle::currentRow(list.get(), key);
+            QList<int> ids = list->selectedIDs();
+            std::sort(ids.begin(), ids.end());
+            QCOMPARE(ids, left);
+            QCOMPARE(list->selectedID(), next);
+            QCOMPARE(notices.count(), left == selected ? 0 : 1);
+
+            QStringList expected = names(*field);
+            action(*list, command)->trigger();
+            if (command == 0) {
+                QVERIFY(answerEditor(*list, Qt::Key_Return, QStringLiteral("picked")));
+                expected[next] = QStringLiteral("picked");
+            } else if (command == 1) {
+                QVERIFY(answerEditor(*list, Qt::Key_Escape));
+                expected.insert(next + 1, QString());
+            } else {
+                expected.swapItemsAt(next - 1, next);
+            }
+            QCOMPARE(names(*field), expected);
+            delete list->toolBar();
+        }
     }
 
     void scrollAndIds()

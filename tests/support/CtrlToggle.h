@@ -8,12 +8,24 @@
 
 namespace CtrlToggle {
 
+inline const char *wayName(bool key)
+{
+    return key ? "Ctrl+Space" : "Ctrl+click";
+}
+
 // The column "key" of a test table, with its two rows: a Ctrl+click, then a Ctrl+Space.
 inline void addRows()
 {
     QTest::addColumn<bool>("key");
-    QTest::newRow("Ctrl+click") << false;
-    QTest::newRow("Ctrl+Space") << true;
+    for (bool key : {false, true})
+        QTest::newRow(wayName(key)) << key;
+}
+
+// In a table whose first column is "key", followed by columns of its own: the row `name` for one way,
+// its other cells streamed after it.
+inline QTestData &newRow(bool key, const char *name)
+{
+    return QTest::addRow("%s, %s", wayName(key), name) << key;
 }
 
 // A Ctrl+Space to `list` when `key`, else a Ctrl+click on its current row. The click, and the release
