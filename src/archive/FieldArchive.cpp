@@ -593,8 +593,13 @@ bool FieldArchive::isListedFile(Field *field, const FileEntry &entry) const
 
 bool FieldArchive::holdsListedFile(Field *field) const
 {
-    const FileEntry now = FileEntry::at(datPath(field));
-    return now.kind == FileEntry::Missing || isListedFile(field, now);
+    const QString path = datPath(field);
+    const FileEntry now = FileEntry::at(path);
+    if (now.kind == FileEntry::Missing || isListedFile(field, now))
+        return true;
+    // Another plain file put under the name (a copy put back) is still the field's own while it holds
+    // the very bytes the field was read from.
+    return now.kind == FileEntry::File && field->isOpen() && standsOn(field, readStored(path));
 }
 
 bool FieldArchive::isOwnDatFile(const QString &path, Field *field) const
@@ -837,18 +842,19 @@ quint8 FieldArchive::replacedSinceListed(const Field *field, const QString &file
 
 quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed)
 {
-    // A folder's file is replaced under the name it was listed by, and only while that name holds
-    // the file listed: a link put there since is neither followed nor replaced, and another file
-    // (another field's, through a hard link) or a folder there is not written over.
+    // A folder's file is replaced under the name it was listed by, and only while that name holds a
+    // plain file: a link put there since is neither followed nor replaced, and a folder there is not
+    // written over. Which plain file it is tells nothing of what it holds: another file put there (a
+    // hard link to another field's) is judged, as the file listed is, by its bytes below.
     listed = fieldDir ? FileEntry::at(target) : FileEntry();
-    if (fieldDir && listed.kind != FileEntry::Missing && !isListedFile(field, listed))
+    if (fieldDir && listed.kind == FileEntry::Other)
         return replacedSinceListed(field, target);
     if (fieldDir && goneIsFine && listed.kind == FileEntry::Missing)
         return 0;
     QFile dat(target);
     if (!dat.open(QIODevice::ReadOnly))
         return failedAt(1, field, target, FileRights::reasonOf(dat));
-    // The bytes compared are those of the file listed, whatever the name held meanwhile.
+    // The bytes compared are those of the file found under the name, whatever it held meanwhile.
     if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
         return replacedSinceListed(field, target);
     const QByteArray now = readStoredFrom(&dat);

@@ -73,7 +73,8 @@ public:
     // a folder's DAT file replaced since it was listed, or an edited field's file or entry that holds
     // other bytes than those the field was read from), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
-    // each goes only where the file it was listed from still is (or, that file gone, under its name).
+    // each goes only under the name it was listed by, while that name holds a plain file with the
+    // bytes the field was read from (or, that file gone, nothing).
     quint8 save(QString path = QString());
     // After a save that failed with 2: true when the new file was made but could not be written
     // whole (a full disk), false when it could not be made at all.
@@ -107,9 +108,9 @@ public:
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
     // True when `path` names the single DAT file under its own name, or a folder field's DAT file
-    // under the name it was listed by while that name still holds the file listed there or nothing:
-    // a write there takes the field's own file and no other, neither through a link nor over another
-    // file put there since.
+    // under the name it was listed by while that name still holds the file listed there, nothing, or
+    // a plain file holding the bytes the field was read from: a write there takes the field's own file
+    // and no other, neither through a link nor over another field's file put there since.
     bool isOwnDatFile(const QString &path, Field *field) const;
     // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 1 or 3
     // when that file can't be read whole, 2 when the new file could not be made or written whole
@@ -222,7 +223,8 @@ private:
     quint8 checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed);
     // True when `entry` is the file a folder field was listed from.
     bool isListedFile(Field *field, const FileEntry &entry) const;
-    // True when the name a folder field was listed by holds the file listed or nothing.
+    // True when the name a folder field was listed by holds the file listed, nothing, or another plain
+    // file that holds the bytes the (open) field was read from.
     bool holdsListedFile(Field *field) const;
     // Every file of the kinds an open folder reads (DAT, MIM, BSX), whatever its case, links included.
     QStringList folderFiles() const;

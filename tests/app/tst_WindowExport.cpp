@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace ArchiveFixture;
@@ -626,16 +627,20 @@ private slots:
     }
 
     // A field exported onto its own DAT file, in a folder or as the single DAT file open: the file
-    // holds the rebuilt field, which stays modified.
+    // holds the rebuilt field, which stays modified. In a folder, a copy of the file put back in its
+    // place (another inode, the same bytes) is still the field's own.
     void exportOntoOwnFile_data()
     {
         QTest::addColumn<bool>("folder");
-        QTest::newRow("folder") << true;
-        QTest::newRow("single DAT file") << false;
+        QTest::addColumn<bool>("copyPutBack");
+        QTest::newRow("folder") << true << false;
+        QTest::newRow("folder, a copy of its file put back") << true << true;
+        QTest::newRow("single DAT file") << false << false;
     }
     void exportOntoOwnFile()
     {
         QFETCH(bool, folder);
+        QFETCH(bool, copyPutBack);
         std::unique_ptr<Window> w;
         QString own;
         if (folder) {
@@ -648,6 +653,12 @@ private slots:
             w->ouvrir(own, false);
         }
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        if (copyPutBack) {
+            // Made beside it first, the copy cannot get the file's inode back.
+            const QString copy = own + QStringLiteral(".copy");
+            QVERIFY(writeFile(copy, readFile(own)));
+            QCOMPARE(std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(own).constData()), 0);
+        }
         delete w->getField()->grpScripts.takeLast();
         w->activerSave(true);
         m_dialogs->answers = {QMessageBox::Yes};

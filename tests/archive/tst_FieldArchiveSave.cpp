@@ -1415,13 +1415,10 @@ private slots:
         const QStringList files = entries(m_dir->path());
 
         QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
-        // A new file that the folder's name holds is told by its inode, as any file put there since;
-        // the same file, or a single DAT file, by its bytes.
+        // Whatever inode the file has now, its bytes tell.
         const QString reopen = folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient")
                                       : QStringLiteral("le fichier pour repartir de ce qu'il contient");
-        QCOMPARE(archive->errorString(), folder && !FileEntry::at(file).isSameFile(before)
-                                             ? replacedSinceListed(QStringLiteral("FLD1"), file)
-                                             : changedSinceOpened(QStringLiteral("FLD1"), file, reopen));
+        QCOMPARE(archive->errorString(), changedSinceOpened(QStringLiteral("FLD1"), file, reopen));
         QCOMPARE(readFile(file), other);
         QCOMPARE(readFile(path("FLD4.DAT")), other);
         QCOMPARE(entries(m_dir->path()), files);
@@ -1473,27 +1470,32 @@ private slots:
 #endif
 
 #ifdef Q_OS_UNIX
-    // A folder field's file is written only where the file listed still is. SECOND.DAT replaced,
-    // while the folder is open, by a link to FIRST.DAT (or to SECOND's own file moved away), a hard
-    // link to FIRST.DAT, a folder or another file is neither written through nor replaced, and
-    // nothing else is written either: the save is refused, says why, and every edit keeps its mark.
+    // A folder field's file is written only under its own name, while that name holds a plain file
+    // with the bytes the field was read from. SECOND.DAT replaced, while the folder is open, by a
+    // link to FIRST.DAT (or to SECOND's own file moved away), a hard link to FIRST.DAT, a folder or
+    // another file of other bytes is neither written through nor replaced, and nothing else is
+    // written either: the save is refused, says why, and every edit keeps its mark. Another file of
+    // SECOND's own bytes (a copy put back) is SECOND's file, and the save replaces it.
     void folderWritesOnlyTheListedFiles_data()
     {
         QTest::addColumn<QString>("replacement"); // what SECOND.DAT becomes
         QTest::addColumn<bool>("firstEdited");
+        QTest::addColumn<QString>("outcome"); // "replaced", "changed" (the two refusals) or "saved"
         for (const bool firstEdited : {true, false}) {
             const char *edits = firstEdited ? "both edited" : "SECOND edited";
-            QTest::addRow("symbolic link to FIRST, %s", edits) << "symbolic link" << firstEdited;
-            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited;
+            QTest::addRow("symbolic link to FIRST, %s", edits) << "symbolic link" << firstEdited << "replaced";
+            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited << "changed";
         }
-        QTest::newRow("symbolic link to its own file moved away") << "moved" << true;
-        QTest::newRow("folder") << "folder" << true;
-        QTest::newRow("another file") << "another file" << true;
+        QTest::newRow("symbolic link to its own file moved away") << "moved" << true << "replaced";
+        QTest::newRow("folder") << "folder" << true << "replaced";
+        QTest::newRow("another file of other bytes") << "other bytes" << true << "changed";
+        QTest::newRow("another file of its own bytes") << "own bytes" << true << "saved";
     }
     void folderWritesOnlyTheListedFiles()
     {
         QFETCH(QString, replacement);
         QFETCH(bool, firstEdited);
+        QFETCH(QString, outcome);
         QVERIFY(writeFile(path("FIRST.DAT"), datField(1)));
         QVERIFY(writeFile(path("SECOND.DAT"), datField(2)));
         QVERIFY(QDir(m_dir->path()).mkdir("away"));
@@ -1507,8 +1509,8 @@ private slots:
         if (replacement == "moved") {
             QVERIFY(QFile::rename(own, path("away/SECOND.DAT")));
             QVERIFY(QFile::link(path("away/SECOND.DAT"), own));
-        } else if (replacement == "another file") {
-            QVERIFY(writeFile(path("away/copy"), datField(2)));
+        } else if (replacement == "own bytes" || replacement == "other bytes") {
+            QVERIFY(writeFile(path("away/copy"), datField(replacement == "own bytes" ? 2 : 3)));
             QVERIFY(std::rename(QFile::encodeName(path("away/copy")).constData(), QFile::encodeName(own).constData()) ==
                     0);
         } else {
@@ -1523,8 +1525,21 @@ private slots:
         const QStringList files = entries(m_dir->path());
         const QByteArray secondBytes = readFile(own);
 
+        if (outcome == "saved") {
+            QCOMPARE(save(*archive), quint8(0));
+            QCOMPARE(readFile(path("FIRST.DAT")), firstEdited ? archive->getFieldData(first, false) : datField(1));
+            QVERIFY(readFile(own) != secondBytes);
+            QCOMPARE(readFile(own), archive->getFieldData(second, false));
+            // The file written is the field's own from now on.
+            QCOMPARE(save(*archive), quint8(0));
+            return;
+        }
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), replacedSinceListed(QStringLiteral("SECOND"), own));
+        QCOMPARE(archive->errorString(),
+                 outcome == "replaced"
+                     ? replacedSinceListed(QStringLiteral("SECOND"), own)
+                     : changedSinceOpened(QStringLiteral("SECOND"), own,
+                                          QStringLiteral("le dossier pour repartir de ce que le fichier contient")));
         QCOMPARE(readFile(path("FIRST.DAT")), datField(1));
         QCOMPARE(readFile(own), secondBytes);
         QCOMPARE(QFileInfo(own).isSymLink(), replacement == "symbolic link" || replacement == "moved");
