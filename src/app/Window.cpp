@@ -544,7 +544,7 @@ void Window::ouvrirField()
 
     showTitle(item);
 
-    field = fieldArchive->field(fileID, true);
+    field = fieldArchive->showField(fileID);
     updateTextManagerField();
     if (field) {
         backgroundPreview->fill(fieldArchive, field);
@@ -565,6 +565,10 @@ void Window::ouvrirField()
         scriptList->setEnabled(false);
         commandeList->clear();
         commandeList->setEnabled(false);
+        // One that another program took out of the archive since it was opened: the user is told.
+        const QString why = fieldArchive->readError();
+        if (!why.isEmpty())
+            showError(why);
     }
 }
 

@@ -89,6 +89,7 @@ void Window::exporter()
     // The stored file is read before the target is touched: the target may be the field's own file.
     const bool ownFile = fieldArchive->isOwnDatFile(path, field);
     const QByteArray stored = fieldArchive->getFieldData(field, false);
+    const QString unread = fieldArchive->readError();
     fieldArchive->close();
     QByteArray written;
     const int code = selectedFilter == dat ? field->exporterDat(path, stored, &written)
@@ -104,7 +105,8 @@ void Window::exporter()
         }
         break;
     case 1:
-        showError(tr("L'archive Lgp est inaccessible"));
+        // The field's file changed or went away since it was read: nothing else to export it from.
+        showError(unread.isEmpty() ? tr("L'archive Lgp est inaccessible") : unread);
         break;
     case 2:
         showError(field->errorString().isEmpty() ? tr("Le fichier est invalide") : field->errorString());

@@ -20,11 +20,15 @@ bool Window::openSection(const std::function<bool()> &isOpen, const std::functio
                          const QString &failure)
 {
     // An open section holds the field's current state, unsaved edits included: it is never read again.
-    if (!isOpen())
+    QString why;
+    if (!isOpen()) {
         read(fieldArchive->getFieldData(field, true));
+        why = fieldArchive->readError();
+    }
     if (isOpen())
         return true;
-    dialogs->warning(this, tr("Erreur d'ouverture"), failure, QMessageBox::Ok);
+    dialogs->warning(this, tr("Erreur d'ouverture"), why.isEmpty() ? failure : failure + QLatin1String("\n\n") + why,
+                     QMessageBox::Ok);
     return false;
 }
 
@@ -57,7 +61,11 @@ void Window::tutManager()
         return;
     TutData *fieldTuts = field->getTut();
     // The archive's tutorial file for the field, when a PC archive has one; it needs no reading here.
+    // One that another program took out of the archive since it was opened is never shown with
+    // another entry's bytes, nor left out unsaid: the field's own list is shown without it.
     TutData *tutFile = fieldArchive->getTut(field->getName());
+    if (!tutFile && !fieldArchive->readError().isEmpty())
+        dialogs->warning(this, tr("Erreur d'ouverture"), fieldArchive->readError(), QMessageBox::Ok);
     if (!openSection([fieldTuts] { return fieldTuts->isOpen(); },
                      [fieldTuts](const QByteArray &data) { fieldTuts->open(data, false); },
                      tr("Impossible d'ouvrir les sons et les tutoriaux !")))

@@ -13,6 +13,7 @@
 #include "model/TutData.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,13 @@ int progressValue(qint64 value)
 bool isStoredForm(const QByteArray &bytes)
 {
     return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
+}
+
+// What proves a file's bytes without keeping them: a field read again is taken for the one read
+// first only when its bytes give the same digest.
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
 // The name of the tutorial file `tutorial` as the archive holds it: its entry's name when that is
@@ -191,6 +199,10 @@ struct FieldArchive::Listing
     QList<FieldListRow> rows;
     QHash<const Field *, ListedFile> fileNames;
     QMap<QString, quint32> tutorialOffsets;
+    QHash<QString, TutorialEntry> tutorialEntries;
+    QHash<const Field *, QString> records;
+    qint64 size = -1;
+    QByteArray table;
     QList<QByteArray> maplists;
 
     ~Listing() { qDeleteAll(fields); }
@@ -254,6 +266,11 @@ void FieldArchive::clearFields()
     indexByIdText.clear();
     datFiles.clear();
     fieldBytes.clear();
+    shownField = nullptr;
+    fieldRecords.clear();
+    tutorialEntries.clear();
+    listedSize = -1;
+    listedTable.clear();
 }
 
 bool FieldArchive::isAllOpened() const
@@ -330,6 +347,9 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
         code = listLgp(listing);
 
     tutorialOffsets = listing.tutorialOffsets;
+    tutorialEntries = listing.tutorialEntries;
+    listedSize = listing.size;
+    listedTable = listing.table;
     for (const QByteArray &maplist : std::as_const(listing.maplists))
         Data::openMaplist(maplist);
     if (code != 0)
@@ -356,6 +376,7 @@ quint8 FieldArchive::open(QList<FieldListRow> &items)
     fileList = listing.fields;
     listing.fields.clear();
     datFiles = listing.fileNames;
+    fieldRecords = listing.records;
     // The window passes an empty list: it then shares the rows instead of copying them.
     if (items.isEmpty())
         items = listing.rows;
@@ -434,24 +455,38 @@ quint8 FieldArchive::listLgp(Listing &listing)
     if (!toc.read(archiveFile) || !toc.isComplete())
         return 2;
     const qint64 fileSize = archiveFile->size();
+    // What a save finds again unless another program rewrote the table since.
+    listing.size = fileSize;
+    listing.table = digestOf(toc.tableBytes());
 
-    // The field entries in file order. An entry's header repeats its record's name, and the header's
-    // is the one listed: names are made only for the entries listed.
-    QList<quint32> candidates;
+    // The field entries in file order, each with the record it is listed by (in table order where
+    // records share an entry): offset and record index in one value, sorted in that order. An
+    // entry's header repeats its record's name, and the header's is the one listed: names are made
+    // only for the entries listed.
+    QList<quint64> candidates;
     candidates.reserve(toc.size());
     for (qsizetype i = 0; i < toc.size(); ++i) {
         const QLatin1StringView recordName = toc.nameAt(i);
         if (std::memchr(recordName.data(), '.', size_t(recordName.size()))) {
-            if (recordName.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive))
-                listing.tutorialOffsets.insert(QString(recordName.chopped(4)), toc.offsetAt(i));
+            if (recordName.endsWith(QLatin1String(".tut"), Qt::CaseInsensitive)) {
+                // Its header is what tells it from another entry put at its offset later on.
+                const quint32 offset = toc.offsetAt(i);
+                char header[LgpToc::NameSize];
+                const bool read = qint64(offset) + LgpToc::EntryHeaderSize <= fileSize &&
+                                  readAt(archiveFile, offset, header, LgpToc::NameSize) == LgpToc::NameSize;
+                const QString key(recordName.chopped(4));
+                listing.tutorialOffsets.insert(key, offset);
+                listing.tutorialEntries.insert(
+                    key, {QString(recordName), read ? LgpToc::decodeName(header) : QString(), read, QByteArray()});
+            }
         } else {
-            candidates.append(toc.offsetAt(i));
+            candidates.append((quint64(toc.offsetAt(i)) << 32) | quint64(i));
         }
     }
     if (candidates.isEmpty())
         return 3;
     std::sort(candidates.begin(), candidates.end());
-    emit lastPos(progressValue(candidates.last()));
+    emit lastPos(progressValue(qint64(candidates.last() >> 32)));
     listing.fields.reserve(candidates.size());
     listing.rows.reserve(candidates.size());
 
@@ -459,7 +494,8 @@ quint8 FieldArchive::listLgp(Listing &listing)
     // the archive meanwhile would end the editor with a bus error, where a read only comes back short.
     const int step = candidates.size() > 50 ? int(candidates.size() / 50) : 1;
     int listed = 0;
-    for (const quint32 offset : std::as_const(candidates)) {
+    for (const quint64 candidate : std::as_const(candidates)) {
+        const quint32 offset = quint32(candidate >> 32);
         if (listed % step == 0) {
             QCoreApplication::processEvents();
             emit progress(progressValue(offset));
@@ -489,9 +525,12 @@ quint8 FieldArchive::listLgp(Listing &listing)
             continue;
         if (qint64(qFromLittleEndian<quint32>(buffer + LgpToc::EntryHeaderSize)) + 4 != qint64(length))
             continue;
-        // One text for the name, shared by the field and its row.
+        // One text for the name, shared by the field, its row and (most often the same) its record.
         const QString name(headerName);
-        addField(listing, new Field(offset, name), name, QString());
+        Field *field = new Field(offset, name);
+        addField(listing, field, name, QString());
+        const QLatin1StringView recordName = toc.nameAt(qsizetype(candidate & 0xFFFFFFFFu));
+        listing.records.insert(field, recordName == headerName ? name : QString(recordName));
         ++listed;
     }
     return 0;
@@ -529,14 +568,76 @@ qint8 FieldArchive::openField(Field *field)
     if (code != 0)
         field->close();
     else
-        fieldBytes.insert(field, bytes);
+        keepBytes(field, bytes);
     return code;
+}
+
+Field *FieldArchive::showField(int id)
+{
+    Field *shown = id >= 0 && id < fileList.size() ? fileList.at(id) : nullptr;
+    // The field shown before keeps its bytes only while it is edited: its saves and exports stand
+    // on them.
+    shownField = shown;
+    dropUnneededBytes();
+    if (!shown)
+        return nullptr;
+    if (shown->isOpen()) {
+        // Opened by a search, its bytes were proven, not kept: kept from now on, while its file
+        // still holds them.
+        const auto kept = fieldBytes.find(shown);
+        if (kept != fieldBytes.end() && kept->bytes.isNull()) {
+            const QByteArray bytes = getFieldData(shown, false);
+            if (!bytes.isEmpty())
+                kept->bytes = bytes;
+        }
+        return shown;
+    }
+    return openField(shown) == 0 ? shown : nullptr;
+}
+
+QByteArray FieldArchive::readListedEntry(const QString &record, const QString &header, quint32 &position, bool &gone)
+{
+    gone = false;
+    // Read within a save too, whose file is open already: then left open.
+    const bool wasOpen = archiveFile->isOpen();
+    if (!wasOpen && !archiveFile->open(QIODevice::ReadOnly))
+        return QByteArray();
+    LgpToc toc;
+    const qint64 size = archiveFile->size();
+    const qint64 found =
+        toc.read(archiveFile)
+            ? LgpToc::findEntry(toc.offsetsOf(record), position,
+                                [this, &header, size](quint32 offset) {
+                                    char name[LgpToc::NameSize];
+                                    return qint64(offset) + LgpToc::EntryHeaderSize <= size &&
+                                           readAt(archiveFile, offset, name, LgpToc::NameSize) == LgpToc::NameSize &&
+                                           LgpToc::nameView(name) == header;
+                                })
+            : -1;
+    QByteArray data;
+    if (found < 0) {
+        gone = true;
+    } else {
+        // Another program moved it: the row follows it there.
+        position = quint32(found);
+        data = entryData(position);
+    }
+    if (!wasOpen)
+        archiveFile->close();
+    return data;
 }
 
 QByteArray FieldArchive::getLgpData(quint32 position)
 {
     if (!archiveFile || !archiveFile->open(QIODevice::ReadOnly))
         return QByteArray();
+    const QByteArray data = entryData(position);
+    archiveFile->close();
+    return data;
+}
+
+QByteArray FieldArchive::entryData(quint32 position)
+{
     QByteArray data;
     const qint64 size = archiveFile->size();
     char length[4];
@@ -550,7 +651,6 @@ QByteArray FieldArchive::getLgpData(quint32 position)
                 data.clear();
         }
     }
-    archiveFile->close();
     return data;
 }
 
@@ -617,7 +717,7 @@ void FieldArchive::datFileRewritten(Field *field, const QByteArray &written)
         return;
     // The next save is rebuilt on what this program wrote there, not on what was read before it.
     if (field->isOpen())
-        fieldBytes.insert(field, written);
+        keepBytes(field, written);
     const auto listed = datFiles.find(field);
     if (fieldDir && listed != datFiles.end())
         listed->entry = FileEntry::at(datPath(field));
@@ -626,7 +726,46 @@ void FieldArchive::datFileRewritten(Field *field, const QByteArray &written)
 bool FieldArchive::standsOn(const Field *field, const QByteArray &stored) const
 {
     const auto kept = fieldBytes.constFind(field);
-    return kept != fieldBytes.cend() && *kept == stored;
+    if (kept == fieldBytes.cend() || kept->size != stored.size())
+        return false;
+    return kept->bytes.isNull() ? digestOf(stored) == kept->digest : kept->bytes == stored;
+}
+
+void FieldArchive::keepBytes(const Field *field, const QByteArray &stored)
+{
+    StoredBytes &kept = fieldBytes[field];
+    kept.size = stored.size();
+    kept.digest = digestOf(stored);
+    kept.bytes = field == shownField || field->isModified() ? stored : QByteArray();
+}
+
+void FieldArchive::dropUnneededBytes()
+{
+    for (auto it = fieldBytes.begin(); it != fieldBytes.end(); ++it) {
+        if (it.key() != shownField && !it.key()->isModified())
+            it->bytes = QByteArray();
+    }
+}
+
+void FieldArchive::cannotReadSinceOpened(Field *field, bool gone)
+{
+    const QString archive = QDir::toNativeSeparators(path());
+    if (gone)
+        lastReadError = tr("L'archive %1 a changé depuis son ouverture : l'écran %2 n'y est plus là où elle le "
+                           "contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle "
+                           "contient maintenant.")
+                            .arg(archive, field->getName());
+    else if (isLgp())
+        lastReadError = tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
+                           "programme y a écrit d'autres octets, et l'écran n'est jamais lu que sur ceux qu'il a lus "
+                           "d'abord.\n\nRouvrez l'archive pour repartir de ce qu'elle contient maintenant.")
+                            .arg(archive, field->getName());
+    else
+        lastReadError = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
+                           "d'autres octets, ou l'a retiré, et l'écran n'est jamais lu que sur ceux qu'il a lus "
+                           "d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient maintenant.")
+                            .arg(QDir::toNativeSeparators(fieldDir ? datPath(field) : path()),
+                                 field->getName());
 }
 
 QString FieldArchive::companionPath(Field *field, const QString &extension) const
@@ -639,13 +778,12 @@ QString FieldArchive::companionPath(Field *field, const QString &extension) cons
 
 QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
 {
+    lastReadError.clear();
     // An open field's sections, exports and rebuilds all stand on the bytes it was read from: another
     // program's bytes written there since would pair its scripts with another field's sections.
-    if (field->isOpen()) {
-        const auto kept = fieldBytes.constFind(field);
-        if (kept != fieldBytes.cend())
-            return checkedStored(*kept, unlzs);
-    }
+    const auto kept = field->isOpen() ? fieldBytes.constFind(field) : fieldBytes.cend();
+    if (kept != fieldBytes.cend() && !kept->bytes.isNull())
+        return checkedStored(kept->bytes, unlzs);
     QByteArray bytes;
     if (archiveFile) {
         if (isDat) {
@@ -654,13 +792,25 @@ QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
             bytes = readStoredFrom(archiveFile);
             archiveFile->close();
         } else {
-            bytes = getLgpData(field->getPosition());
+            // Only the row's own entry, wherever it lies now: never the one that took its place.
+            quint32 position = field->getPosition();
+            bool gone = false;
+            bytes = readListedEntry(fieldRecords.value(field), field->getName(), position, gone);
+            if (gone) {
+                cannotReadSinceOpened(field, true);
+                return QByteArray();
+            }
+            field->setPosition(position);
         }
     } else if (discImage) {
         bytes = discImage->file(QStringLiteral("FIELD/") + field->getName().toUpper() + QLatin1String(".DAT"));
     } else if (fieldDir) {
         bytes = readStored(datPath(field));
     } else {
+        return QByteArray();
+    }
+    if (kept != fieldBytes.cend() && !standsOn(field, bytes)) {
+        cannotReadSinceOpened(field, false);
         return QByteArray();
     }
     return checkedStored(bytes, unlzs);
@@ -779,18 +929,30 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
 
 TutData *FieldArchive::getTut(const QString &fieldName)
 {
+    lastReadError.clear();
     if (!isLgp())
         return nullptr;
-    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it) {
+    for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
         if (!fieldName.startsWith(it.key(), Qt::CaseInsensitive))
             continue;
         if (TutData *loaded = loadedTutorials.value(it.key()))
             return loaded;
-        const QByteArray data = getLgpData(it.value());
+        // Only from its own entry, wherever it lies now: never from a field's put in its place.
+        TutorialEntry &entry = tutorialEntries[it.key()];
+        bool gone = false;
+        const QByteArray data =
+            entry.headerRead ? readListedEntry(entry.record, entry.header, it.value(), gone) : QByteArray();
+        if (gone)
+            lastReadError = tr("L'archive %1 a changé depuis son ouverture : le fichier de tutoriels %2 n'y est plus "
+                               "là où elle le contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour "
+                               "voir ce qu'elle contient maintenant.")
+                                .arg(QDir::toNativeSeparators(path()), entry.record);
         if (data.isEmpty())
             continue;
+        lastReadError.clear();
         TutData *tut = new TutData(data, true);
         loadedTutorials.insert(it.key(), tut);
+        entry.digest = digestOf(data);
         return tut;
     }
     return nullptr;
@@ -840,7 +1002,8 @@ quint8 FieldArchive::replacedSinceListed(const Field *field, const QString &file
     return 5;
 }
 
-quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed)
+quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed,
+                                  QByteArray *stored)
 {
     // A folder's file is replaced under the name it was listed by, and only while that name holds a
     // plain file: a link put there since is neither followed nor replaced, and a folder there is not
@@ -854,16 +1017,20 @@ quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool gone
     QFile dat(target);
     if (!dat.open(QIODevice::ReadOnly))
         return failedAt(1, field, target, FileRights::reasonOf(dat));
-    // The bytes compared are those of the file found under the name, whatever it held meanwhile.
-    if (fieldDir && !FileEntry::ofHandle(dat.handle()).isSameFile(listed))
+    // The bytes compared are those of the file found under the name, whatever it held meanwhile. That
+    // file, as it is before it is read, is the one that must still be there, with nothing written to
+    // it, when the new file takes its place.
+    const FileEntry read = FileEntry::ofHandle(dat.handle());
+    if (fieldDir && !read.isSameFile(listed))
         return replacedSinceListed(field, target);
+    listed = read;
     const QByteArray now = readStoredFrom(&dat);
-    if (now.isEmpty())
-        return failedAt(3, field, target);
-    // Written over in place, the file is the same one, often of the same size and time: only its
-    // bytes tell that another program's field is there now.
+    // Emptied, cut short or written over in place (the same file, often of the same size and time):
+    // only its bytes tell that it is not what the field was read from any more.
     if (!standsOn(field, now))
-        return changedSinceOpened(field, target);
+        return fieldBytes.contains(field) ? changedSinceOpened(field, target) : failedAt(3, field, target);
+    if (stored)
+        *stored = now;
     return 0;
 }
 
@@ -887,6 +1054,68 @@ quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
     saveError = what.arg(QDir::toNativeSeparators(file), field->getName()) + QLatin1String("\n\n") +
                 tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
     return 5;
+}
+
+QString FieldArchive::reopenArchive()
+{
+    return tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
+              "l'archive pour repartir de ce qu'elle contient maintenant.");
+}
+
+quint8 FieldArchive::entryLost(const QString &what)
+{
+    saveError = tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
+                   "plus là où elle le contenait, ni ailleurs sous son seul nom.")
+                    .arg(QDir::toNativeSeparators(path()), what) +
+                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
+    return 5;
+}
+
+quint8 FieldArchive::archiveChangedSinceOpened()
+{
+    saveError = tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou raccourcie, et "
+                   "sa table ne se lit plus comme elle se lisait.")
+                    .arg(QDir::toNativeSeparators(path())) +
+                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
+    return 5;
+}
+
+quint8 FieldArchive::tutorialChangedSinceOpened(const QString &file)
+{
+    saveError = tr("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre programme y "
+                   "a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux qu'ils ont lus.")
+                    .arg(QDir::toNativeSeparators(path()), file) +
+                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
+    return 5;
+}
+
+quint8 FieldArchive::changedWhileSaving(const QString &file, const Field *field)
+{
+    if (field)
+        saveError = tr("Le fichier %1 de l'écran %2 a changé pendant l'enregistrement : un autre programme y a écrit, "
+                       "ou a mis un autre fichier à sa place, et ce qu'il a écrit serait perdu.")
+                        .arg(QDir::toNativeSeparators(file), field->getName()) +
+                    QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
+                    (fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
+                                   "dossier pour repartir de ce que le fichier contient maintenant.")
+                              : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
+                                   "fichier pour repartir de ce qu'il contient maintenant."));
+    else
+        saveError = tr("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis un "
+                       "autre fichier à sa place, et ce qu'il a écrit serait perdu.")
+                        .arg(QDir::toNativeSeparators(file)) +
+                    QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
+                    tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les écrans "
+                       "modifiés (« Exporter... »).");
+    return 5;
+}
+
+QByteArray FieldArchive::layoutDigest(qint64 *size) const
+{
+    LgpToc toc;
+    if (size)
+        *size = archiveFile->size();
+    return toc.read(archiveFile) ? digestOf(toc.tableBytes()) : QByteArray();
 }
 
 quint8 FieldArchive::save(QString path)
@@ -923,9 +1152,17 @@ quint8 FieldArchive::saveLgp(const QString &path)
         QFile *file;
         ~Closer() { file->close(); }
     } closer{archiveFile};
+    // The archive as this save reads it: what another program writes there from now on would be
+    // missing from the new file.
+    const FileEntry read = FileEntry::ofHandle(archiveFile->handle());
 
     LgpRewriter rewriter(archiveFile);
     if (const quint8 code = rewriter.readLayout()) {
+        // A table read whole when the archive was listed: another program cut or rewrote it since.
+        qint64 size = -1;
+        const QByteArray table = layoutDigest(&size);
+        if (size != listedSize || table != listedTable)
+            return archiveChangedSinceOpened();
         if (code == LgpRewriter::Refused)
             saveError = tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou une "
                            "table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun écran "
@@ -937,33 +1174,44 @@ quint8 FieldArchive::saveLgp(const QString &path)
     const quint32 n = rewriter.recordCount();
     emit nbFilesChanged(int(n) + 2);
 
-    // Fields and tutorials are matched to entries by the offset they were read from, so that names
-    // (repeated, or differing between table and header) never decide where an edit goes.
-    QHash<quint32, QList<int>> fieldsAt;
-    for (int i = 0; i < fileList.size(); ++i)
-        fieldsAt[fileList.at(i)->getPosition()].append(i);
-    QHash<quint32, QStringList> tutorialsAt;
-    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it)
-        tutorialsAt[it.value()].append(it.key());
+    // Every row's entry in the archive as it is now, by the names it was listed by: where it was
+    // listed, or where another program moved it. Neither the offset alone nor a name alone decides
+    // where an edit goes: another entry may lie at the offset now, and names repeat.
+    QList<int> entryOfField(fileList.size(), -1);
+    QHash<int, QList<int>> fieldsAt;
+    for (int i = 0; i < fileList.size(); ++i) {
+        const Field *field = fileList.at(i);
+        entryOfField[i] = rewriter.entryOf(fieldRecords.value(field), field->getName(), field->getPosition());
+        if (entryOfField.at(i) >= 0)
+            fieldsAt[entryOfField.at(i)].append(i);
+    }
+    QHash<QString, int> entryOfTutorial;
+    QHash<int, QStringList> tutorialsAt;
+    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it) {
+        const TutorialEntry listed = tutorialEntries.value(it.key());
+        const int entry = listed.headerRead ? rewriter.entryOf(listed.record, listed.header, it.value()) : -1;
+        entryOfTutorial.insert(it.key(), entry);
+        if (entry >= 0)
+            tutorialsAt[entry].append(it.key());
+    }
 
-    // An edit whose entry is gone (the file changed on disk since it was listed) is never dropped.
-    for (Field *field : std::as_const(fileList)) {
-        if (field->isOpen() && field->isModified() && rewriter.indexOf(field->getPosition()) < 0)
-            return failedAt(3, field);
+    // An edit whose entry can't be told any more is neither written elsewhere nor dropped.
+    for (int i = 0; i < fileList.size(); ++i) {
+        const Field *field = fileList.at(i);
+        if (field->isOpen() && field->isModified() && entryOfField.at(i) < 0)
+            return entryLost(tr("l'écran %1").arg(field->getName()));
     }
     for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
-        if (it.value()->isModified() && rewriter.indexOf(tutorialOffsets.value(it.key())) < 0) {
-            saveError = tr("Fichier de tutoriels concerné : %1\nAucun écran n'a été enregistré.")
-                            .arg(it.key() + QLatin1String(".tut"));
-            return 3;
-        }
+        if (it.value()->isModified() && entryOfTutorial.value(it.key(), -1) < 0)
+            return entryLost(tr("le fichier de tutoriels %1").arg(tutorialEntries.value(it.key()).record));
     }
 
     QHash<const Field *, QByteArray> rebuilt;
+    QHash<QString, QByteArray> rebuiltTutorials;
     for (int i = 0; i < rewriter.entries().size(); ++i) {
         const LgpRewriter::Entry &entry = rewriter.entries().at(i);
-        const QList<int> fields = fieldsAt.value(entry.offset);
-        const QStringList tutorials = tutorialsAt.value(entry.offset);
+        const QList<int> fields = fieldsAt.value(i);
+        const QStringList tutorials = tutorialsAt.value(i);
 
         Field *modifiedField = nullptr;
         TutData *modifiedTut = nullptr;
@@ -1026,10 +1274,9 @@ quint8 FieldArchive::saveLgp(const QString &path)
             }
             qDebug() << "======== modified";
             QCoreApplication::processEvents();
+            // The field's scripts go only onto the sections they were read with, whatever the entry
+            // holds instead now.
             const QByteArray old = rewriter.readData(i);
-            if (!isStoredForm(old))
-                return failedAt(3, modifiedField);
-            // The field's scripts go only onto the sections they were read with.
             if (!standsOn(modifiedField, old))
                 return changedSinceOpened(modifiedField, own);
             const QByteArray fresh = modifiedField->save(old.mid(4), true);
@@ -1048,9 +1295,14 @@ quint8 FieldArchive::saveLgp(const QString &path)
                 continue;
             }
             qDebug() << "======== modified";
+            // Its tutorials replace only those they were read from: another program's written there
+            // since are not lost.
+            if (digestOf(rewriter.readData(i)) != tutorialEntries.value(name).digest)
+                return tutorialChangedSinceOpened(tutorialFileName(name, entry.name));
             QByteArray toc;
             const QByteArray body = modifiedTut->save(toc, 0);
             rewriter.replaceData(i, toc + body);
+            rebuiltTutorials.insert(name, toc + body);
         } else {
             qDebug() << "[NOTHING] unmodified" << entry.name;
         }
@@ -1065,6 +1317,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
     if (!refusal.isEmpty())
         return failedOn(4, FileRights::aboutFile(target, refusal));
     ReplacingFile out(target);
+    // In place, the archive still there once the new file is complete must be the one read, with
+    // nothing written to it meanwhile.
+    if (inPlace)
+        out.requireTarget(read, true);
     if (!out.open())
         return failedOn(2, FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString()));
     const quint8 written = rewriter.write(out, [this](int i) {
@@ -1087,8 +1343,18 @@ quint8 FieldArchive::saveLgp(const QString &path)
         return written;
     emit progress(int(n));
 
+    if (!out.finish(rewriter.newSize())) {
+        cutShort = true;
+        return failedOn(2, FileRights::aboutFile(target, out.errorString()));
+    }
+    // Written to while it was copied, the archive gave the new file a mix of its old bytes and the
+    // other program's: the new file must not take its place, nor go on as the archive.
+    if (!FileEntry::ofHandle(archiveFile->handle()).isUnchanged(read))
+        return changedWhileSaving(own);
     archiveFile->close();
     if (const quint8 code = commitCode(out.commit(rewriter.newSize()))) {
+        if (out.targetChanged())
+            return changedWhileSaving(own);
         cutShort = code == 2;
         return failedOn(code, FileRights::aboutFile(target, out.errorString()));
     }
@@ -1096,22 +1362,30 @@ quint8 FieldArchive::saveLgp(const QString &path)
 
     // Only now that the new file is in place do the positions follow it. A save under another name
     // goes on with the file just written: it holds every edit, while the old file holds none of
-    // those whose marks the save clears, so later saves must not go there.
-    for (Field *field : std::as_const(fileList)) {
-        const int entry = rewriter.indexOf(field->getPosition());
-        if (entry >= 0)
-            field->setPosition(rewriter.newOffset(entry));
+    // those whose marks the save clears, so later saves must not go there. A row whose entry could
+    // not be told keeps its offset, and is looked for again by its names when it is read.
+    for (int i = 0; i < fileList.size(); ++i) {
+        if (entryOfField.at(i) >= 0)
+            fileList.at(i)->setPosition(rewriter.newOffset(entryOfField.at(i)));
     }
     for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
-        const int entry = rewriter.indexOf(it.value());
+        const int entry = entryOfTutorial.value(it.key(), -1);
         if (entry >= 0)
             it.value() = rewriter.newOffset(entry);
     }
     if (!inPlace)
         archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
+    // What the next save finds, unless another program rewrites it again.
+    if (archiveFile->open(QIODevice::ReadOnly)) {
+        listedTable = layoutDigest(&listedSize);
+        archiveFile->close();
+    }
     for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
-        fieldBytes.insert(it.key(), it.value());
+        keepBytes(it.key(), it.value());
+    for (auto it = rebuiltTutorials.cbegin(); it != rebuiltTutorials.cend(); ++it)
+        tutorialEntries[it.key()].digest = digestOf(it.value());
     setSaved();
+    dropUnneededBytes();
     return 0;
 }
 
@@ -1131,7 +1405,7 @@ quint8 FieldArchive::savePs(const QString &path)
         Field *field;
         QString target;
         QByteArray bytes;
-        FileEntry listed; // in a folder, what the target must still hold when it is replaced
+        FileEntry listed; // what the target must still hold, unwritten, when it is replaced
     };
     QList<Pending> pending;
     for (int j = 0; j < n; ++j) {
@@ -1140,9 +1414,10 @@ quint8 FieldArchive::savePs(const QString &path)
             continue;
         const QString target = archiveFile ? ReplacingFile::resolve(archiveFile->fileName()) : datPath(field);
         FileEntry listed;
-        if (const quint8 code = checkOwnFile(field, target, false, listed))
+        QByteArray stored;
+        if (const quint8 code = checkOwnFile(field, target, false, listed, &stored))
             return code;
-        const QByteArray fresh = field->saveDat(fieldBytes.value(field).mid(4), true);
+        const QByteArray fresh = field->saveDat(stored.mid(4), true);
         if (!isStoredForm(fresh)) {
             saveError = fieldRefusal(field);
             return 5;
@@ -1160,8 +1435,7 @@ quint8 FieldArchive::savePs(const QString &path)
     std::vector<std::unique_ptr<ReplacingFile>> files;
     for (const Pending &p : std::as_const(pending)) {
         auto out = std::make_unique<ReplacingFile>(p.target);
-        if (fieldDir)
-            out->requireTarget(p.listed);
+        out->requireTarget(p.listed, true);
         if (!out->open())
             return failedAt(2, p.field, p.target, out->errorString());
         if (!out->write(p.bytes) || !out->finish(p.bytes.size())) {
@@ -1171,13 +1445,15 @@ quint8 FieldArchive::savePs(const QString &path)
         files.push_back(std::move(out));
     }
     // The files listed are looked for again before the first is replaced: a change found now
-    // leaves every file as it was.
-    if (fieldDir) {
-        for (const Pending &p : std::as_const(pending)) {
-            const FileEntry now = FileEntry::at(p.target);
-            if (now.kind != FileEntry::Missing && !now.isSameFile(p.listed))
-                return replacedSinceListed(p.field, p.target);
-        }
+    // leaves every file as it was. One written to since it was read would lose what was written.
+    for (const Pending &p : std::as_const(pending)) {
+        const FileEntry now = FileEntry::at(p.target);
+        if (now.kind == FileEntry::Missing)
+            continue;
+        if (fieldDir && !now.isSameFile(p.listed))
+            return replacedSinceListed(p.field, p.target);
+        if (!now.isUnchanged(p.listed))
+            return changedWhileSaving(p.target, p.field);
     }
 
     // A rename can still fail (the file was replaced by a folder meanwhile): the fields renamed before
@@ -1243,15 +1519,17 @@ quint8 FieldArchive::saveDatAs(const QString &path)
         return failedOn(1, FileRights::aboutFile(archiveFile->fileName(), FileRights::reasonOf(*archiveFile)));
     const QByteArray old = readStoredFrom(archiveFile);
     archiveFile->close();
+    Field *field = fileList.value(0);
+    // Written over, emptied or cut short since the field was read, the file no longer holds what
+    // the window shows, edited or not.
+    if (field && field->isOpen() && fieldBytes.contains(field) && !standsOn(field, old))
+        return changedSinceOpened(field, archiveFile->fileName());
     if (old.isEmpty())
-        return 3;
+        return field ? failedAt(3, field, archiveFile->fileName()) : 3;
 
     QByteArray fresh = old;
-    Field *field = fileList.value(0);
     const bool rebuilt = field && field->isOpen() && field->isModified();
     if (rebuilt) {
-        if (!standsOn(field, old))
-            return changedSinceOpened(field, archiveFile->fileName());
         fresh = field->saveDat(old.mid(4), true);
         if (!isStoredForm(fresh)) {
             saveError = fieldRefusal(field);
@@ -1267,7 +1545,7 @@ quint8 FieldArchive::saveDatAs(const QString &path)
     // As for an archive: the file written under the new name is the one worked on from now on.
     archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
     if (rebuilt)
-        fieldBytes.insert(field, fresh);
+        keepBytes(field, fresh);
     setSaved();
     return 0;
 }

@@ -105,6 +105,14 @@ public:
     // The field of id `id`, read first when `open` is true (null when that fails).
     Field *field(int id, bool open = true);
     qint8 openField(Field *field);
+    // The field the window shows, opened as field() opens it. The stored bytes of the field shown,
+    // and of every field edited, are kept whole, so that its sections, exports and saves can still
+    // be made when its file changed or went away since; of every other open field only what proves
+    // its bytes is kept, and its later reads are checked against it.
+    Field *showField(int id);
+    // Why the last read of a field or tutorial file gave nothing, when it is because the source
+    // changed since it was opened (what the user is to do included); empty otherwise.
+    const QString &readError() const { return lastReadError; }
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
     // True when `path` names the single DAT file under its own name, or a folder field's DAT file
@@ -125,7 +133,9 @@ public:
     // single DAT file), or on a disc its name in upper case with ".DAT"; empty for an LGP archive.
     QString datFileName(Field *field) const;
     // The field file, stored (its u32 size and LZS data) or decompressed; empty on any failure. An
-    // open field's are the bytes it was read from (or last written as), whatever its file holds now.
+    // open field's are the bytes it was read from (or last written as): its file is read again only
+    // while it still holds them. An LGP field is read only from its own entry, found by its names
+    // (see readError()).
     QByteArray getFieldData(Field *field, bool unlzs = true);
     // The data of the LGP entry whose header is at `position`; empty when it can't be read whole.
     QByteArray getLgpData(quint32 position);
@@ -213,14 +223,45 @@ private:
     // The refusal of an edited field whose file (the archive, for an LGP entry) `file` holds other
     // bytes than those it was read from: 5.
     quint8 changedSinceOpened(const Field *field, const QString &file);
+    // The refusal of an edited field or tutorial file (`what`, as the user knows it) whose entry the
+    // LGP archive no longer holds where it was listed, nor anywhere else by its names alone: 5.
+    quint8 entryLost(const QString &what);
+    // The refusal of a save whose LGP archive's table no longer reads as it did when listed: 5.
+    quint8 archiveChangedSinceOpened();
+    // The refusal of an edited tutorial file `file` whose entry holds other bytes than it was read from: 5.
+    quint8 tutorialChangedSinceOpened(const QString &file);
+    // What the user can do when the LGP archive changed since it was opened.
+    static QString reopenArchive();
+    // The refusal of a save during which the file `file` (of `field`, when given) was written to or
+    // replaced by another program: 5.
+    quint8 changedWhileSaving(const QString &file, const Field *field = nullptr);
     // True when `stored` are the bytes `field` was read from, or last written as.
     bool standsOn(const Field *field, const QByteArray &stored) const;
+    // What is kept of the stored bytes `field` now stands on: see showField().
+    void keepBytes(const Field *field, const QByteArray &stored);
+    // Drops the bytes kept whole of the fields that no longer need them.
+    void dropUnneededBytes();
+    // An LGP entry's data, read from the entry listed at `position` under the record `record` with
+    // the header name `header`, found again by those names when it moved (`position` then follows
+    // it); empty when it can't be read, `gone` telling whether it is because the archive no longer
+    // holds that entry.
+    QByteArray readListedEntry(const QString &record, const QString &header, quint32 &position, bool &gone);
+    // The data of the entry whose header is at `position` in the open archive file.
+    QByteArray entryData(quint32 position);
+    // What the user is told of an open field whose file holds other bytes than it was read from, or
+    // an LGP row whose entry can't be found any more.
+    void cannotReadSinceOpened(Field *field, bool gone);
+    // The size of the LGP archive and a digest of its table as listed (or last written), and whether
+    // they still are: a table that can't be read now was then changed since.
+    QByteArray layoutDigest(qint64 *size = nullptr) const;
     // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
     // file is still the field's own (in a folder, the one listed) and holds the bytes the field was
     // read from, else the failure told (1 unreadable, 3 damaged, 5 replaced or changed). A folder's
-    // file gone is 0 with `goneIsFine`. `listed` gets what a folder's name holds now, which the
-    // replacement must still find there.
-    quint8 checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed);
+    // file gone is 0 with `goneIsFine`. `listed` gets the file the name holds as it is read, which
+    // the replacement must still find there unwritten (or nothing, for a folder's file gone);
+    // `stored`, when given, the bytes read.
+    quint8 checkOwnFile(Field *field, const QString &target, bool goneIsFine, FileEntry &listed,
+                        QByteArray *stored = nullptr);
     // True when `entry` is the file a folder field was listed from.
     bool isListedFile(Field *field, const FileEntry &entry) const;
     // True when the name a folder field was listed by holds the file listed, nothing, or another plain
@@ -252,9 +293,34 @@ private:
         FileEntry entry;
     };
     QHash<const Field *, ListedFile> datFiles;
-    // The stored bytes each open field was read from, or last written as: every later read of the
+    // The stored bytes each open field was read from, or last written as: their size and digest,
+    // and the bytes themselves for the field shown and the fields edited. Every later read of the
     // field is of them, and a save rebuilds the field only where its file still holds them.
-    QHash<const Field *, QByteArray> fieldBytes;
+    struct StoredBytes
+    {
+        qint64 size = -1;
+        QByteArray digest;
+        QByteArray bytes; // null when only the digest is kept
+    };
+    QHash<const Field *, StoredBytes> fieldBytes;
+    Field *shownField = nullptr;
+    // An LGP field's row: the name of the table record it was listed by (its header's name is the
+    // field's).
+    QHash<const Field *, QString> fieldRecords;
+    // A tutorial file of an LGP archive, under its tutorial name: its record's and header's names as
+    // listed, and, once loaded, the digest of the bytes it was read from (or last written as).
+    struct TutorialEntry
+    {
+        QString record;
+        QString header;
+        bool headerRead = false; // else its entry was damaged when listed
+        QByteArray digest;
+    };
+    QHash<QString, TutorialEntry> tutorialEntries;
+    // The LGP archive as listed or last written: its size and its table's digest.
+    qint64 listedSize = -1;
+    QByteArray listedTable;
+    QString lastReadError;
     bool busy = false;
     bool cutShort = false;
     QString saveError;

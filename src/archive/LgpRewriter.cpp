@@ -86,6 +86,20 @@ quint8 LgpRewriter::readLayout()
     return Ok;
 }
 
+int LgpRewriter::entryOf(const QString &record, const QString &header, quint32 listedAt) const
+{
+    QList<quint32> offsets;
+    for (int i = 0; i < m_entryOfRecord.size(); ++i) {
+        if (LgpToc::nameView(m_table.constData() + LgpToc::RecordSize * i) == record)
+            offsets.append(m_entries.at(m_entryOfRecord.at(i)).offset);
+    }
+    const qint64 offset = LgpToc::findEntry(offsets, listedAt, [this, &header](quint32 at) {
+        const int entry = indexOf(at);
+        return entry >= 0 && m_entries.at(entry).name == header;
+    });
+    return offset < 0 ? -1 : indexOf(quint32(offset));
+}
+
 QByteArray LgpRewriter::readData(int entry) const
 {
     if (entry < 0 || entry >= m_entries.size())

@@ -49,6 +49,9 @@ public:
     const QList<Entry> &entries() const { return m_entries; }
     // The entry whose header lies at `offset`, or -1.
     int indexOf(quint32 offset) const { return m_byOffset.value(offset, -1); }
+    // The entry of a row listed at `listedAt` under the record `record` with the header name `header`,
+    // in the archive as it is now (LgpToc::findEntry), or -1.
+    int entryOf(const QString &record, const QString &header, quint32 listedAt) const;
     // The stored data of an entry; empty when it cannot be read whole.
     QByteArray readData(int entry) const;
 

@@ -46,6 +46,9 @@ FileEntry statEntry(const struct stat &st)
     entry.kind = S_ISREG(st.st_mode) ? FileEntry::File : FileEntry::Other;
     entry.device = quint64(st.st_dev);
     entry.inode = quint64(st.st_ino);
+    entry.size = qint64(st.st_size);
+    entry.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    entry.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return entry;
 }
 #endif
@@ -181,7 +184,14 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     if (m_targetRequired) {
         const FileEntry now = FileEntry::at(m_target);
         if (now.kind != FileEntry::Missing && !now.isSameFile(m_requiredTarget)) {
+            m_targetChanged = true;
             failed(FileRights::replacedMeanwhile());
+            cancel();
+            return ReplaceFailed;
+        }
+        if (now.kind != FileEntry::Missing && m_requireUnwritten && !now.isUnchanged(m_requiredTarget)) {
+            m_targetChanged = true;
+            failed(FileRights::writtenMeanwhile());
             cancel();
             return ReplaceFailed;
         }
@@ -200,9 +210,10 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
     return Committed;
 }
 
-void ReplacingFile::requireTarget(const FileEntry &entry)
+void ReplacingFile::requireTarget(const FileEntry &entry, bool unwritten)
 {
     m_targetRequired = true;
+    m_requireUnwritten = unwritten;
     m_requiredTarget = entry;
 }
 
@@ -338,7 +349,7 @@ quint8 ReplacingFile::replaceWhole(const QString &target, const QByteArray &byte
     }
     ReplacingFile out(target);
     if (required)
-        out.requireTarget(*required);
+        out.requireTarget(*required, true);
     if (!out.open()) {
         detail = FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString());
         return 2;

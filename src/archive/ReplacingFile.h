@@ -15,6 +15,11 @@ struct FileEntry
     Kind kind = Missing;
     quint64 device = 0;
     quint64 inode = 0;
+    // The size, and when the data and the status last changed (in nanoseconds), as the system keeps
+    // them: a write moves the change time, which no program can set back. Unknown (-1) on Windows.
+    qint64 size = -1;
+    qint64 modified = -1;
+    qint64 changed = -1;
 
     static FileEntry at(const QString &path);
     // The file an open handle reads, whatever name or link led to it.
@@ -23,6 +28,12 @@ struct FileEntry
     bool isSameFile(const FileEntry &other) const
     {
         return kind == File && other.kind == File && device == other.device && inode == other.inode;
+    }
+    // True when both are one regular file that nothing wrote to, nor changed the status of, between
+    // the two looks.
+    bool isUnchanged(const FileEntry &other) const
+    {
+        return isSameFile(other) && size == other.size && modified == other.modified && changed == other.changed;
     }
 };
 
@@ -71,8 +82,12 @@ public:
     void cancel();
     // The target's name must still hold `entry` when the new file takes its place (or hold nothing:
     // the new file then takes the name); commit() leaves anything else there as it is (a link is
-    // never replaced nor followed) and fails with ReplaceFailed.
-    void requireTarget(const FileEntry &entry);
+    // never replaced nor followed) and fails with ReplaceFailed. With `unwritten`, that file must
+    // also be as it was when `entry` was taken: nothing written to it since.
+    void requireTarget(const FileEntry &entry, bool unwritten = false);
+    // After a commit that failed: true when it was for the target required, replaced or written to
+    // meanwhile.
+    bool targetChanged() const { return m_targetChanged; }
 
     // True when both paths name one existing file or folder (the same one on disk, not the same
     // text): a folder reached through a link or mounted on another path is the same folder.
@@ -94,7 +109,7 @@ public:
     // be replaced, 2 when the new file cannot be made or written whole; `detail` then names the file
     // (or the folder that could not take the new one) and says why, and `cutShort`, when given, tells
     // whether the new file was made and its write failed. With `required`, only while the name holds
-    // that file (or nothing).
+    // that file, with nothing written to it since `required` was taken (or holds nothing).
     static quint8 replaceWhole(const QString &target, const QByteArray &bytes, QString &detail,
                                const FileEntry *required = nullptr, bool *cutShort = nullptr);
 
@@ -113,6 +128,8 @@ private:
     bool m_finished = false;
     qint64 m_finishedSize = -1;
     bool m_targetRequired = false;
+    bool m_requireUnwritten = false;
+    bool m_targetChanged = false;
     FileEntry m_requiredTarget;
     QString m_error;
 };

@@ -122,3 +122,8 @@ QString FileRights::replacedMeanwhile()
 {
     return tr("le fichier a été remplacé entre-temps (par un lien, un dossier ou un autre fichier)");
 }
+
+QString FileRights::writtenMeanwhile()
+{
+    return tr("un autre programme a écrit dans le fichier entre-temps");
+}

@@ -32,6 +32,8 @@ public:
     static QString notAPlainFile();
     // Said of a name that no longer holds the file it held when the save began.
     static QString replacedMeanwhile();
+    // Said of a file written to by another program while the save read it.
+    static QString writtenMeanwhile();
 
     // Writes `bytes` as the whole new content of `path`: written beside it, measured, then renamed
     // over it, so that a failure leaves a file already there as it was. On failure `reason` says why.

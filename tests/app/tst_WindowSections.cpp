@@ -291,7 +291,18 @@ private slots:
             static_cast<QDialog *>(modal)->reject();
         });
         action(w.get(), command.toLatin1().constData())->trigger();
-        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        // The archive's tutorial file is read now: gone with the archive's bytes, it is not shown,
+        // and the user is told why.
+        if (emptied && command == QLatin1String("actionTuts")) {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.at(0).text,
+                     QStringLiteral("L'archive %1 a changé depuis son ouverture : le fichier de tutoriels goo.tut n'y "
+                                    "est plus là où elle le contenait, ni ailleurs sous son seul nom.\n\nRouvrez "
+                                    "l'archive pour voir ce qu'elle contient maintenant.")
+                         .arg(QDir::toNativeSeparators(file)));
+        } else {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        }
         QCOMPARE(opened, 1);
         if (command == QLatin1String("actionEncounters"))
             QCOMPARE(quint8(f->getEncounter()->save().at(1)), quint8(0x20));

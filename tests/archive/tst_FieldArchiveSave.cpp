@@ -120,6 +120,32 @@ QString changedSinceOpened(const QString &name, const QString &file, const QStri
                           "ou rouvrez %3 maintenant.")
         .arg(file, name, reopen);
 }
+
+// What an LGP save tells of an edited field whose entry holds other bytes than it was read from.
+QString lgpEntryChanged(const QString &name, const QString &archive)
+{
+    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
+                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
+                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
+                          "maintenant.")
+        .arg(QDir::toNativeSeparators(archive), name);
+}
+
+// What the user can do once an LGP archive changed since it was opened.
+const QString reopenArchive = QStringLiteral(
+    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
+    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
+
+// What an LGP save tells of an edit (`what`: "l'écran X", "le fichier de tutoriels Y") whose entry
+// the archive no longer holds where it was listed, nor elsewhere by its names.
+QString entryLost(const QString &what, const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
+                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
+               .arg(QDir::toNativeSeparators(archive), what) +
+           reopenArchive;
+}
 } // namespace
 
 class tst_FieldArchiveSave : public QObject
@@ -135,10 +161,11 @@ class tst_FieldArchiveSave : public QObject
         return code;
     }
 
-    // Opens the field named `name` of `archive` and marks it modified (inserting texts when asked).
+    // Shows the field named `name` of `archive`, as the window does before the user edits it, and
+    // marks it modified (inserting texts when asked).
     Field *edit(FieldArchive &archive, const QString &name, int newTexts = 0)
     {
-        Field *field = archive.field(archive.indexOfField(name));
+        Field *field = archive.showField(archive.indexOfField(name));
         if (!field)
             return nullptr;
         for (int i = 0; i < newTexts; ++i)
@@ -596,6 +623,8 @@ private slots:
     }
 
     // A failure at one field (its entry gone since the archive was read) names that field.
+    // A refusal names what it stopped at: here the edited field, whose entry another program took
+    // out of the archive.
     void failureNamesTheField()
     {
         LgpBuilder lgp = sampleLgp(pcField(1));
@@ -603,11 +632,12 @@ private slots:
         auto archive = listed(path("field.lgp"));
         QVERIFY(archive);
         QVERIFY(edit(*archive, "edited", 1));
-        LgpBuilder moved = sampleLgp(pcField(1));
-        moved.setBetweenTables(QByteArray(41, '\x07'));
-        QVERIFY(moved.writeTo(path("field.lgp")));
-        QCOMPARE(save(*archive), quint8(3));
-        QCOMPARE(archive->errorString(), QStringLiteral("Écran concerné : edited\nAucun écran n'a été enregistré."));
+        LgpBuilder without;
+        without.addEntry("first", pcField(2));
+        without.addEntry("later", pcField(3));
+        QVERIFY(without.writeTo(path("field.lgp")));
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), entryLost(QStringLiteral("l'écran edited"), path("field.lgp")));
         // A later save that succeeds has nothing to tell.
         QVERIFY(lgp.writeTo(path("field.lgp")));
         QCOMPARE(save(*archive), quint8(0));
@@ -661,7 +691,8 @@ private slots:
         QVERIFY(field->isModified());
     }
 
-    // The file changed on disk after the field was read: its entry no longer holds a field file.
+    // The file changed on disk after the field was read: its entry no longer holds a field file,
+    // which is a change since it was opened like any other.
     void changedOnDisk()
     {
         LgpBuilder lgp = sampleLgp(pcField(1));
@@ -672,15 +703,16 @@ private slots:
         QByteArray changed = lgp.build();
         FieldFileBuilder::setU32(changed, int(lgp.dataOffsetOf(Edited)), 1);
         QVERIFY(writeFile(path("field.lgp"), changed));
-        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), lgpEntryChanged(QStringLiteral("edited"), path("field.lgp")));
         QCOMPARE(readFile(path("field.lgp")), changed);
 
         // Its entry gone altogether: the edit has nowhere to go and is not dropped.
-        LgpBuilder moved = sampleLgp(pcField(1));
-        moved.setBetweenTables(QByteArray(41, '\x07'));
-        QVERIFY(moved.writeTo(path("field.lgp")));
-        QCOMPARE(save(*archive), quint8(3));
-        QCOMPARE(readFile(path("field.lgp")), moved.build());
+        LgpBuilder without;
+        without.addEntry("first", pcField(2));
+        QVERIFY(without.writeTo(path("field.lgp")));
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(readFile(path("field.lgp")), without.build());
     }
 
     // An edited field's entry that holds other bytes since the field was read (the archive written
@@ -1224,9 +1256,9 @@ private slots:
             fields << edit(*archive, name, 1);
         QVERIFY(!fields.contains(nullptr));
 
-        // A DAT file damaged since it was read is not decoded nor replaced.
+        // A DAT file damaged since it was read is not decoded nor replaced: it changed since.
         QVERIFY(writeFile(path("B.DAT"), datField(2) + "x"));
-        QCOMPARE(save(*archive), quint8(3));
+        QCOMPARE(save(*archive), quint8(5));
         QCOMPARE(readFile(path("B.DAT")), datField(2) + "x");
         QVERIFY(writeFile(path("B.DAT"), datField(2)));
 
@@ -1251,8 +1283,10 @@ private slots:
                               << QStringLiteral(
                                      "Écran concerné : THIRD (%1)\nRaison : No such file or directory\nAucun "
                                      "écran n'a été enregistré.");
-        QTest::newRow("damaged") << "damaged" << 3
-                                 << QStringLiteral("Écran concerné : THIRD (%1)\nAucun écran n'a été enregistré.");
+        QTest::newRow("damaged") << "damaged" << 5
+                                 << changedSinceOpened(QStringLiteral("THIRD"), QStringLiteral("%1"),
+                                                       QStringLiteral("le dossier pour repartir de ce que le fichier "
+                                                                      "contient"));
     }
     void folderFailureWritesNothing()
     {
