@@ -1,0 +1,663 @@
+#include "archive/FieldArchive.h"
+#include "model/Field.h"
+#include "model/TutData.h"
+#include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
+#include "support/LgpBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+#include <memory>
+
+using namespace ArchiveFixture;
+
+// The source of the fields written anew by another program (a packer, a mod installer) while it is
+// open: every row reads and saves only its own entry or file, and nothing the other program wrote is
+// lost without the user being told.
+namespace {
+
+// What the other program does: writes its bytes over the file in place, as `cp` does (the same
+// file), or writes them aside and renames them over it, as a packer does (another file).
+bool rewrite(const QString &file, const QByteArray &bytes, bool inPlace)
+{
+    if (inPlace)
+        return writeFile(file, bytes);
+    const QString aside = file + QStringLiteral(".new");
+    if (!writeFile(aside, bytes))
+        return false;
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(aside).toStdString(), QFile::encodeName(file).toStdString(), error);
+    return !error;
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+const QString reopenArchive = QStringLiteral(
+    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
+    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
+
+// What a read tells of a row whose entry the archive holds no more, where it was nor elsewhere.
+QString rowGone(const QString &archive, const QString &name)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : l'écran %2 n'y est plus là où elle le "
+                          "contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle "
+                          "contient maintenant.")
+        .arg(native(archive), name);
+}
+
+QString tutorialGone(const QString &archive, const QString &file)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : le fichier de tutoriels %2 n'y est plus là "
+                          "où elle le contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce "
+                          "qu'elle contient maintenant.")
+        .arg(native(archive), file);
+}
+
+// What a save tells of an edit (`what`) whose entry can't be found any more.
+QString entryLost(const QString &archive, const QString &what)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
+                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
+               .arg(native(archive), what) +
+           reopenArchive;
+}
+
+QString entryChanged(const QString &archive, const QString &name)
+{
+    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
+                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
+                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
+                          "maintenant.")
+        .arg(native(archive), name);
+}
+
+QString tableChanged(const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou "
+                          "raccourcie, et sa table ne se lit plus comme elle se lisait.\n\n")
+               .arg(native(archive)) +
+           reopenArchive;
+}
+
+QString tutorialChanged(const QString &archive, const QString &file)
+{
+    return QStringLiteral("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux "
+                          "qu'ils ont lus.\n\n")
+               .arg(native(archive), file) +
+           reopenArchive;
+}
+
+QString archiveWrittenWhileSaving(const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis "
+                          "un autre fichier à sa place, et ce qu'il a écrit serait perdu.\n\nAucun écran n'a été "
+                          "enregistré. Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez "
+                          "les écrans modifiés (« Exporter... »).")
+        .arg(native(archive));
+}
+
+QString fileChanged(const QString &file, const QString &name, bool folder)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
+                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
+                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
+                          "ou rouvrez %3 maintenant.")
+        .arg(native(file), name,
+             folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient")
+                    : QStringLiteral("le fichier pour repartir de ce qu'il contient"));
+}
+
+// An archive of PC fields given by name and number of script groups (which tell them apart), in
+// this order of records, laid out in `order` (record order when empty).
+LgpBuilder fields(const QList<QPair<QByteArray, int>> &named, const QList<int> &order = {})
+{
+    LgpBuilder lgp;
+    for (const auto &field : named)
+        lgp.addEntry(field.first, pcField(field.second));
+    if (!order.isEmpty())
+        lgp.setEntryOrder(order);
+    return lgp;
+}
+
+// Data of the entry that the record named `name` points at; "<none>" when no record has that name.
+QByteArray entryNamed(const QByteArray &lgp, const QByteArray &name)
+{
+    const quint32 count = FieldFileBuilder::u32(lgp, 12);
+    for (quint32 i = 0; i < count; ++i) {
+        const int record = int(16 + 27 * i);
+        if (lgp.mid(record, 20) != LgpBuilder::nameField(name))
+            continue;
+        const quint32 offset = FieldFileBuilder::u32(lgp, record + 20);
+        return lgp.mid(int(offset) + 24, int(FieldFileBuilder::u32(lgp, int(offset) + 20)));
+    }
+    return "<none>";
+}
+
+// The PC field of a stored entry: its number of groups and of texts, -1 when it does not open.
+QPair<int, int> fieldOf(const QByteArray &stored)
+{
+    Field field(0, QStringLiteral("f"));
+    if (field.open(stored) != 0)
+        return {-1, -1};
+    return {int(field.grpScripts.size()), field.getNbTexts()};
+}
+
+// A PC field of `entities` groups whose stored form is exactly `size` bytes, or an empty array.
+QByteArray pcFieldOfSize(int entities, int size)
+{
+    for (int k = 0; k < 4096; ++k) {
+        const QByteArray field = pcField(entities, QByteArray(k, 'g'));
+        if (field.size() == size)
+            return field;
+        if (field.size() > size)
+            break;
+    }
+    return QByteArray();
+}
+} // namespace
+
+class tst_FieldArchiveRewritten : public QObject
+{
+    Q_OBJECT
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    quint8 save(FieldArchive &archive, const QString &target = QString())
+    {
+        const quint8 code = archive.save(target.isNull() ? QString() : path(target));
+        archive.close();
+        return code;
+    }
+
+    // The groups of the field shown for the row `name`, -1 when it is shown with nothing.
+    static int groupsShown(FieldArchive &archive, const QString &name)
+    {
+        const Field *field = archive.showField(archive.indexOfField(name));
+        return field ? int(field->grpScripts.size()) : -1;
+    }
+
+    // Shows the row `name` and adds a text to it, as an edit does.
+    static Field *edit(FieldArchive &archive, const QString &name)
+    {
+        Field *field = archive.showField(archive.indexOfField(name));
+        if (!field || !field->insertText(0))
+            return nullptr;
+        field->setModified(true);
+        return field;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type != QtDebugMsg)
+                qt_message_output(type, context, message);
+        });
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(nullptr);
+        m_dir.reset();
+    }
+
+    // Another program repacks [md1stin, aa, bb] as [md1stin, bb, aa] (bb now where aa was listed),
+    // or swaps the names of aa and bb in place, in the table and the headers. Row aa, never shown,
+    // reads the entry named aa, and its edit goes there alone.
+    void rowReadsOnlyItsOwnEntry_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<int>("aaGroups"); // of the entry named aa once changed
+        for (const bool inPlace : {true, false}) {
+            const char *how = inPlace ? "written over" : "renamed over";
+            QTest::addRow("repacked in another order, %s", how) << "reordered" << inPlace << 2;
+            QTest::addRow("names swapped, %s", how) << "swapped" << inPlace << 3;
+        }
+    }
+    void rowReadsOnlyItsOwnEntry()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, inPlace);
+        QFETCH(int, aaGroups);
+        const QString file = path("field.lgp");
+        QVERIFY(fields({{"md1stin", 1}, {"aa", 2}, {"bb", 3}}).writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        QCOMPARE(groupsShown(*archive, "md1stin"), 1);
+        const LgpBuilder changed = change == "reordered" ? fields({{"md1stin", 1}, {"aa", 2}, {"bb", 3}}, {0, 2, 1})
+                                                         : fields({{"md1stin", 1}, {"bb", 2}, {"aa", 3}});
+        QVERIFY(rewrite(file, changed.build(), inPlace));
+
+        QCOMPARE(groupsShown(*archive, "aa"), aaGroups);
+        QVERIFY(archive->readError().isEmpty());
+        QVERIFY(edit(*archive, "aa"));
+        QCOMPARE(save(*archive), quint8(0));
+        const QByteArray saved = readFile(file);
+        QCOMPARE(fieldOf(entryNamed(saved, "aa")), qMakePair(aaGroups, 1));
+        QCOMPARE(fieldOf(entryNamed(saved, "bb")), qMakePair(5 - aaGroups, 0));
+        QCOMPARE(entryNamed(saved, "md1stin"), pcField(1));
+    }
+
+    // Row aa shown and edited, then the names swapped in place: no byte moved, so only the name
+    // tells that the entry the game loads as aa holds other bytes now. Refused, nothing written.
+    void editBeforeTheNamesSwappedIsRefused()
+    {
+        const QString file = path("field.lgp");
+        QVERIFY(fields({{"md1stin", 1}, {"aa", 2}, {"bb", 3}}).writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *aa = edit(*archive, "aa");
+        QVERIFY(aa);
+        const QByteArray swapped = fields({{"md1stin", 1}, {"bb", 2}, {"aa", 3}}).build();
+        QVERIFY(writeFile(file, swapped));
+
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), entryChanged(file, "aa"));
+        QCOMPARE(readFile(file), swapped);
+        QVERIFY(aa->isModified());
+        // Its sections are still those it was read with.
+        QCOMPARE(archive->getFieldData(aa, false), pcField(2));
+    }
+
+    // A repack puts field md1_1 where md1.tut was listed: the tutorial file is read from its own
+    // entry, and its edit goes there, md1_1 untouched.
+    void tutorialFileReadOnlyFromItsOwnEntry_data()
+    {
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("written over") << true;
+        QTest::newRow("renamed over") << false;
+    }
+    void tutorialFileReadOnlyFromItsOwnEntry()
+    {
+        QFETCH(bool, inPlace);
+        const QString file = path("field.lgp");
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("md1.tut", tutFile({"one", "two"}));
+        lgp.addEntry("md1_1", pcField(2));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        lgp.setEntryOrder({0, 2, 1});
+        QVERIFY(lgp.offsetOf(2) < lgp.offsetOf(1));
+        QVERIFY(rewrite(file, lgp.build(), inPlace));
+
+        TutData *tut = archive->getTut("md1_1");
+        QVERIFY(tut);
+        QCOMPARE(tut->size(), 2);
+        QCOMPARE(tut->data(0), QByteArray("one"));
+        tut->setData(0, "ONE");
+        QCOMPARE(save(*archive), quint8(0));
+        const QByteArray saved = readFile(file);
+        QCOMPARE(entryNamed(saved, "md1_1"), pcField(2));
+        QCOMPARE(entryNamed(saved, "md1.tut"), tutFile({"ONE", "two"}));
+    }
+
+    // The entry is gone, or two entries now bear its names and neither is where it was listed: the
+    // row is shown with nothing and the user is told to reopen the archive. The same for a
+    // tutorial file.
+    void rowGoneIsToldAndNothingShown_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("removed") << false;
+        QTest::newRow("two entries of its names") << true;
+    }
+    void rowGoneIsToldAndNothingShown()
+    {
+        QFETCH(bool, twice);
+        const QString file = path("field.lgp");
+        LgpBuilder lgp = fields({{"md1stin", 1}, {"aa", 2}, {"bb", 3}});
+        lgp.addEntry("md1.tut", tutFile({"one"}));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        LgpBuilder changed = fields({{"md1stin", 1}, {"bb", 3}});
+        if (twice) {
+            changed.addEntry("aa", pcField(2));
+            changed.addEntry("aa", pcField(2));
+            changed.addEntry("md1.tut", tutFile({"one"}));
+            changed.addEntry("md1.tut", tutFile({"two"}));
+        }
+        QVERIFY(writeFile(file, changed.build()));
+
+        QCOMPARE(groupsShown(*archive, "aa"), -1);
+        QCOMPARE(archive->readError(), rowGone(file, "aa"));
+        QCOMPARE(archive->getTut("md1stin"), nullptr);
+        QCOMPARE(archive->readError(), tutorialGone(file, "md1.tut"));
+        // The others still read their own entries.
+        QCOMPARE(groupsShown(*archive, "bb"), 3);
+        QVERIFY(archive->readError().isEmpty());
+    }
+
+    // [md1stin, aa, bb, cc] with md1stin edited; another program grows aa, by exactly bb's entry
+    // (so that bb then starts where cc was listed) or by a few bytes. The save carries the growth
+    // over, and after it every row opens its own entry of the file written, tutorial files
+    // included, in place or under another name.
+    void everyRowOpensItsOwnEntryAfterASave_data()
+    {
+        QTest::addColumn<bool>("byBbsEntry");
+        QTest::addColumn<QString>("target");
+        for (const bool exact : {true, false}) {
+            const char *growth = exact ? "aa grown by bb's entry" : "aa grown by a few bytes";
+            QTest::addRow("%s, in place", growth) << exact << QString();
+            QTest::addRow("%s, under another name", growth) << exact << "copy.lgp";
+        }
+    }
+    void everyRowOpensItsOwnEntryAfterASave()
+    {
+        QFETCH(bool, byBbsEntry);
+        QFETCH(QString, target);
+        const QString file = path("field.lgp");
+        const QByteArray bb = pcField(3);
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("aa", pcField(2));
+        lgp.addEntry("bb", bb);
+        lgp.addEntry("cc", pcField(4));
+        lgp.addEntry("md1.tut", tutFile({"one"}));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "md1stin"));
+        const QByteArray grown =
+            byBbsEntry ? pcFieldOfSize(2, pcField(2).size() + 24 + bb.size()) : pcField(2, "a few bytes");
+        QVERIFY(!grown.isEmpty());
+        LgpBuilder changed;
+        changed.addEntry("md1stin", pcField(1));
+        changed.addEntry("aa", grown);
+        changed.addEntry("bb", bb);
+        changed.addEntry("cc", pcField(4));
+        changed.addEntry("md1.tut", tutFile({"one"}));
+        QCOMPARE(changed.offsetOf(2) == lgp.offsetOf(3), byBbsEntry);
+        QVERIFY(writeFile(file, changed.build()));
+
+        QCOMPARE(save(*archive, target), quint8(0));
+        const QString written = target.isNull() ? file : path(target);
+        QCOMPARE(entryNamed(readFile(written), "aa"), grown);
+        for (const auto &[name, groups] : QList<QPair<QString, int>>{{"cc", 4}, {"bb", 3}, {"aa", 2}})
+            QCOMPARE(groupsShown(*archive, name), groups);
+        TutData *tut = archive->getTut("md1stin");
+        QVERIFY(tut);
+        QCOMPARE(tut->data(0), QByteArray("one"));
+        QVERIFY(edit(*archive, "cc"));
+        QCOMPARE(save(*archive), quint8(0));
+        const QByteArray saved = readFile(written);
+        QCOMPARE(fieldOf(entryNamed(saved, "cc")), qMakePair(4, 1));
+        QCOMPARE(entryNamed(saved, "bb"), bb);
+    }
+
+    // What another program changed in entries that the user did not edit goes into the saved archive
+    // with the edit.
+    void otherEntriesChangesAreCarriedOver_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("an unedited entry grown before the edited one") << "grown";
+        QTest::newRow("a new entry appended") << "appended";
+        QTest::newRow("entries reordered, no byte changed") << "reordered";
+        QTest::newRow("a tutorial file grown before the edited entry") << "tutorial";
+    }
+    void otherEntriesChangesAreCarriedOver()
+    {
+        QFETCH(QString, change);
+        const QString file = path("field.lgp");
+        auto build = [](const QByteArray &first, const QByteArray &tutorials) {
+            LgpBuilder lgp;
+            lgp.addEntry("lat.tut", tutorials);
+            lgp.addEntry("first", first);
+            lgp.addEntry("edited", pcField(2));
+            lgp.addEntry("later", pcField(3));
+            return lgp;
+        };
+        QVERIFY(build(pcField(1), tutFile({"one"})).writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("later");
+        QVERIFY(tut && tut->data(0) == "one");
+        QVERIFY(edit(*archive, "edited"));
+        const QByteArray grownField = pcField(1, "grown by the other program");
+        const QByteArray grownTutorials = tutFile({"one", "added by the other program"});
+        LgpBuilder changed = build(change == "grown" ? grownField : pcField(1),
+                                   change == "tutorial" ? grownTutorials : tutFile({"one"}));
+        if (change == "appended")
+            changed.addEntry("extra", pcField(4));
+        if (change == "reordered")
+            changed.setEntryOrder({3, 2, 1, 0});
+        QVERIFY(writeFile(file, changed.build()));
+
+        QCOMPARE(save(*archive), quint8(0));
+        QVERIFY(archive->errorString().isEmpty());
+        const QByteArray saved = readFile(file);
+        QCOMPARE(fieldOf(entryNamed(saved, "edited")), qMakePair(2, 1));
+        QCOMPARE(entryNamed(saved, "first"), change == "grown" ? grownField : pcField(1));
+        QCOMPARE(entryNamed(saved, "later"), pcField(3));
+        QCOMPARE(entryNamed(saved, "lat.tut"), change == "tutorial" ? grownTutorials : tutFile({"one"}));
+        QCOMPARE(entryNamed(saved, "extra"), change == "appended" ? pcField(4) : QByteArray("<none>"));
+        // Nothing else was edited, and the save leaves nothing of its own behind.
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+    }
+
+    // The edited field's entry gone, or two of its names and neither where it was listed: nothing
+    // can tell where the edit goes. Refused, nothing written, every mark kept; the edited tutorial
+    // file the same.
+    void editWhoseEntryIsLostIsRefused_data()
+    {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("field, removed") << "field" << false;
+        QTest::newRow("field, two entries of its names") << "field" << true;
+        QTest::newRow("tutorial file, removed") << "tutorial" << false;
+    }
+    void editWhoseEntryIsLostIsRefused()
+    {
+        QFETCH(QString, edited);
+        QFETCH(bool, twice);
+        const QString file = path("field.lgp");
+        LgpBuilder lgp = fields({{"md1stin", 1}, {"aa", 2}});
+        lgp.addEntry("md1.tut", tutFile({"one"}));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *field = edit(*archive, edited == "field" ? "aa" : "md1stin");
+        QVERIFY(field);
+        TutData *tut = archive->getTut("md1stin");
+        QVERIFY(tut);
+        if (edited == "tutorial")
+            tut->setData(0, "ONE");
+        LgpBuilder changed = fields({{"md1stin", 1}});
+        if (edited == "field") {
+            changed.addEntry("md1.tut", tutFile({"one"}));
+            if (twice) {
+                changed.addEntry("aa", pcField(2));
+                changed.addEntry("aa", pcField(2));
+            }
+        } else {
+            changed.addEntry("aa", pcField(2));
+        }
+        const QByteArray bytes = changed.build();
+        QVERIFY(writeFile(file, bytes));
+
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), entryLost(file, edited == "field" ? QStringLiteral("l'écran aa")
+                                                                           : QStringLiteral("le fichier de tutoriels "
+                                                                                            "md1.tut")));
+        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+        QCOMPARE(tut->isModified(), edited == "tutorial");
+    }
+
+    // A tutorial file edited while another program wrote other tutorials into it: saved, the other
+    // program's would be lost. Refused as an edited field is, naming the archive and the file.
+    void tutorialFileChangedSinceOpened_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("in place") << QString();
+        QTest::newRow("under another name") << "copy.lgp";
+    }
+    void tutorialFileChangedSinceOpened()
+    {
+        QFETCH(QString, target);
+        const QString file = path("field.lgp");
+        auto build = [](const QList<QByteArray> &tutorials) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1_1", pcField(1));
+            lgp.addEntry("md1.tut", tutFile(tutorials));
+            return lgp.build();
+        };
+        QVERIFY(writeFile(file, build({"one", "two"})));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("md1_1");
+        QVERIFY(tut);
+        tut->setData(0, "ONE");
+        const QByteArray other = build({"one", "TWO"});
+        QVERIFY(writeFile(file, other));
+
+        QCOMPARE(save(*archive, target), quint8(5));
+        QCOMPARE(archive->errorString(), tutorialChanged(file, "md1.tut"));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(tut->isModified());
+        QCOMPARE(tut->data(0), QByteArray("ONE"));
+    }
+
+    // Another program writes the archive while the save copies it (the copy lets events run): the
+    // new file would hold a mix of both, or drop the other program's bytes. Refused once the copy is
+    // done, before the new file takes the archive's place; nothing saved, every mark kept.
+    void writeDuringTheSaveIsRefused_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("inPlace"); // how the other program writes
+        QTest::newRow("copied over in place") << QString() << true;
+        QTest::newRow("renamed over") << QString() << false;
+        QTest::newRow("copied over in place, saved under another name") << "copy.lgp" << true;
+    }
+    void writeDuringTheSaveIsRefused()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, inPlace);
+        const QString file = path("field.lgp");
+        auto build = [](const QByteArray &last) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(1));
+            lgp.addEntry("md1_1", pcField(2));
+            lgp.addEntry("md1_2", pcField(3, last));
+            return lgp.build();
+        };
+        QVERIFY(writeFile(file, build("as read")));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *field = edit(*archive, "md1stin");
+        QVERIFY(field);
+        // Of the same size: every read of the copy still succeeds.
+        const QByteArray other = build("as cp'd");
+        QCOMPARE(other.size(), readFile(file).size());
+        bool written = false;
+        connect(archive.get(), &FieldArchive::progress, this, [&] {
+            if (!written)
+                written = rewrite(file, other, inPlace);
+        });
+
+        QCOMPARE(save(*archive, target), quint8(5));
+        QVERIFY(written);
+        QCOMPARE(archive->errorString(), archiveWrittenWhileSaving(file));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+    }
+
+    // In a folder, a file written by another program while the save replaces the others: it keeps
+    // what the other program wrote, and the user is told which fields were saved.
+    void folderFileWrittenDuringTheSave()
+    {
+        QVERIFY(writeFile(path("AA.DAT"), datField(1)));
+        QVERIFY(writeFile(path("BB.DAT"), datField(2)));
+        auto archive = listed(m_dir->path(), true);
+        QVERIFY(archive);
+        Field *aa = edit(*archive, "AA");
+        Field *bb = edit(*archive, "BB");
+        QVERIFY(aa && bb);
+        const QByteArray other = datField(3);
+        QString writtenOver;
+        QString saved;
+        connect(archive.get(), &FieldArchive::progress, this, [&] {
+            if (!writtenOver.isEmpty())
+                return;
+            // The first file has just taken its place: the other one is written over.
+            saved = readFile(path("AA.DAT")) == datField(1) ? QStringLiteral("BB") : QStringLiteral("AA");
+            writtenOver = saved == QLatin1String("AA") ? QStringLiteral("BB") : QStringLiteral("AA");
+            QVERIFY(writeFile(path(writtenOver + ".DAT"), other));
+        });
+
+        QCOMPARE(save(*archive), quint8(4));
+        QVERIFY(!writtenOver.isEmpty());
+        QCOMPARE(archive->errorString(),
+                 QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : un autre programme a "
+                                "écrit dans le fichier entre-temps\nÉcrans enregistrés : %3. Les autres écrans "
+                                "modifiés ne l'ont pas été.")
+                     .arg(native(path(writtenOver + ".DAT")), writtenOver, saved));
+        QCOMPARE(readFile(path(writtenOver + ".DAT")), other);
+        QCOMPARE(entries(m_dir->path()), QStringList({"AA.DAT", "BB.DAT"}));
+        QVERIFY((writtenOver == QLatin1String("AA") ? aa : bb)->isModified());
+    }
+
+    // A file emptied (": > FILE") or cut short since it was opened holds other bytes than those
+    // read, whatever they are: refused as changed since it was opened, naming what changed.
+    void emptiedOrCutSinceOpened_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("size"); // kept of the file, from its start; -1 for half
+        for (const char *source : {"folder", "dat"}) {
+            QTest::addRow("%s, emptied", source) << source << QString() << 0;
+            QTest::addRow("%s, cut short", source) << source << QString() << -1;
+        }
+        QTest::newRow("dat saved under another name, emptied") << "dat" << "OUT.DAT" << 0;
+        QTest::newRow("dat saved under another name, cut short") << "dat" << "OUT.DAT" << -1;
+        QTest::newRow("lgp, emptied") << "lgp" << QString() << 0;
+        QTest::newRow("lgp, cut inside its table") << "lgp" << QString() << 30;
+        QTest::newRow("lgp, cut inside an entry") << "lgp" << QString() << -1;
+        QTest::newRow("lgp saved under another name, cut inside an entry") << "lgp" << "copy.lgp" << -1;
+    }
+    void emptiedOrCutSinceOpened()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, target);
+        QFETCH(int, size);
+        const bool lgp = source == QLatin1String("lgp");
+        const bool folder = source == QLatin1String("folder");
+        const QString file = path(lgp ? "field.lgp" : "FLD1.DAT");
+        QVERIFY(lgp ? fields({{"fld1", 1}, {"fld2", 2}}).writeTo(file) : writeFile(file, datField(1)));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        Field *field = edit(*archive, lgp ? "fld1" : "FLD1");
+        QVERIFY(field);
+        const qint64 kept = size >= 0 ? size : QFileInfo(file).size() / 2;
+        QVERIFY(QFile::resize(file, kept));
+        const QByteArray cut = readFile(file);
+
+        QCOMPARE(save(*archive, target), quint8(5));
+        QCOMPARE(archive->errorString(), lgp ? tableChanged(file) : fileChanged(file, "FLD1", folder));
+        QCOMPARE(readFile(file), cut);
+        QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(file).fileName()});
+        QVERIFY(field->isModified());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_GUILESS_MAIN(tst_FieldArchiveRewritten)
+#include "tst_FieldArchiveRewritten.moc"
