@@ -17,11 +17,13 @@
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ListEditActions.h"
 #include "script_ui/ScriptList.h"
+#include "script_ui/Search.h"
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
 #include "support/CtrlToggle.h"
 #include "support/DiscImageBuilder.h"
+#include "support/EditListChecks.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
@@ -35,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -2309,6 +2312,64 @@ private slots:
         QCOMPARE(ids, announced);
         QCOMPARE(w->getScriptList()->selectedID(), script);
         QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(shown)->getScript(quint8(script)));
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET. Taken out of a multiple
+    // selection, the nearest opcode still selected becomes current, announced once; the only opcode
+    // selected stays so, unannounced. The search and the opcode commands start from the opcode current.
+    void ctrlClickOnTheCurrentOpcode_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<QList<int>>("announced");
+        QTest::addColumn<QByteArray>("movedUp");
+        const QByteArray ret(1, '\0');
+        using ScriptFixtures::wait;
+        for (bool key : {false, true}) {
+            CtrlToggle::newRow(key, "two selected")
+                << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
+            CtrlToggle::newRow(key, "one selected")
+                << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+        }
+    }
+    void ctrlClickOnTheCurrentOpcode()
+    {
+        QFETCH(bool, key);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, shown);
+        QFETCH(int, opcode);
+        QFETCH(QList<int>, announced);
+        QFETCH(QByteArray, movedUp);
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
+        QVERIFY(f);
+        w->getScriptList()->setCurrentRow(1);
+        CommandeList *opcodes = w->getCommandeList();
+        Script *script = f->grpScripts.at(2)->getScript(1);
+        QCOMPARE(opcodes->currentScript(), script);
+        EditListChecks::select(*opcodes, selected, 2);
+        QSignalSpy opcodeIDs(w.get(), &Window::commandeIDChanged);
+        CtrlToggle::currentRow(opcodes, key);
+        QCOMPARE(opcodes->selectedIDs(), QList<int>{shown});
+        QCOMPARE(opcodes->selectedID(), shown);
+        QList<int> ids;
+        for (const QList<QVariant> &notice : std::as_const(opcodeIDs))
+            ids.append(notice.at(0).toInt());
+        QCOMPARE(ids, announced);
+        QVERIFY(opcodes->toolBar()->isEnabled());
+        for (int position : {0, 2, 4, 5, 8, 9})
+            QVERIFY2(paneAction(opcodes, position)->isEnabled(), qPrintable(QString::number(position)));
+
+        w->searchManager();
+        Search *search = w->getSearchDialog();
+        QCOMPARE(search->findChild<QComboBox *>(QStringLiteral("opcodeCombo"))->currentIndex(), opcode);
+        QCOMPARE(search->commandeID, shown);
+        search->close();
+        paneAction(opcodes, 8)->trigger();
+        QCOMPARE(script->toByteArray(), movedUp);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 
     void deletingTheShownGroup()
