@@ -350,6 +350,7 @@ void Window::setBusy(bool on)
 {
     if (on) {
         busy = true;
+        focusWhenEnabled = focusWidget();
         setEnabled(false);
         progressBar->setValue(0);
         progressBar->show();
@@ -1041,9 +1042,12 @@ void Window::closeEvent(QCloseEvent *event)
 void Window::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && isEnabled() && focusOpcodesWhenEnabled) {
+    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+        QWidget *focus = focusOpcodesWhenEnabled ? commandeList : focusWhenEnabled.data();
         focusOpcodesWhenEnabled = false;
-        commandeList->setFocus(Qt::OtherFocusReason);
+        focusWhenEnabled.clear();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "script_ui/Historic.h"
 
@@ -222,6 +223,11 @@ private:
     // A match shown while a search step keeps the window disabled: the opcode list takes the focus,
     // which a disabled list refuses, once the window is enabled again.
     bool focusOpcodesWhenEnabled = false;
+    // The widget that had the keyboard when an open, a save or the building of the model editor
+    // disabled the window: Qt takes the focus from a disabled widget, and would give it, once the
+    // message or dialog that follows is closed, to the first one of the window (the field list's
+    // filter). It goes back there once the window is enabled again.
+    QPointer<QWidget> focusWhenEnabled;
 
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;

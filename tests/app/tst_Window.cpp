@@ -94,6 +94,24 @@ private:
     QTimer m_timer;
 };
 
+// The window's dialogs as ScriptedDialogs answers them, but for its message boxes, shown for real and
+// answered with the button ScriptedDialogs picks: a box takes the keyboard while it is open, and the
+// window gives it back as the box closes.
+class ShownBoxes : public ScriptedDialogs
+{
+public:
+    QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        const QMessageBox::StandardButton answer = ScriptedDialogs::warning(parent, title, text, buttons);
+        ModalAnswerer answerer([answer](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(answer)->click();
+        });
+        return WindowDialogs::warning(parent, title, text, buttons);
+    }
+};
+
 QByteArray maplist(const QStringList &names)
 {
     QByteArray out = FieldFileBuilder::le16(quint16(names.size()));
@@ -527,11 +545,14 @@ private slots:
             source = path(QStringLiteral("disc.iso"));
             writeFile(source, QByteArray(5000, '\0'));
         }
+        QCOMPARE(w->focusWidget(), w->getFieldList());
         w->ouvrir(source, isDir);
 
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
         QCOMPARE(m_dialogs->warnings.first().text, message);
+        // The keyboard stays where it was, though the window was disabled meanwhile.
+        QCOMPARE(w->focusWidget(), w->getFieldList());
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 0);
         QCOMPARE(w->windowTitle(), QStringLiteral("Corvane 1.4.1"));
         QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
@@ -1379,6 +1400,157 @@ private slots:
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), red);
         QVERIFY(w->isEnabled());
         QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+    }
+
+    // Whatever comes of a save (saved, refused, failed), asked for by "Enregistrer", "Enregistrer
+    // Sous...", a folder's save-as or the close question, the keyboard is back where it was before
+    // it, once the message box that tells of it is closed: the window, disabled while it saves, loses
+    // its focus meanwhile. Ctrl+E, which a refusal offers, then exports, and typed keys never reach
+    // the field list's filter.
+    void focusAfterASave_data()
+    {
+        QTest::addColumn<QString>("source");  // lgp, folder
+        QTest::addColumn<QString>("pane");    // opcodes, groups
+        QTest::addColumn<QString>("way");     // save, save-as, close
+        QTest::addColumn<QString>("outcome"); // saved, refused, failed
+        QTest::addColumn<QString>("message"); // the start of the one error shown (%1 the file), none when empty
+
+        const QString changed = QStringLiteral("L'entrée de l'écran md1stin dans l'archive");
+        const QString gone = QStringLiteral("Le fichier est inaccessible");
+        const QString exists = QStringLiteral("Le fichier OUT.DAT existe déjà");
+        QTest::newRow("save refused, opcodes") << "lgp"
+                                               << "opcodes"
+                                               << "save"
+                                               << "refused" << changed;
+        QTest::newRow("save refused, groups") << "lgp"
+                                              << "groups"
+                                              << "save"
+                                              << "refused" << changed;
+        QTest::newRow("save failed") << "lgp"
+                                     << "opcodes"
+                                     << "save"
+                                     << "failed" << gone;
+        QTest::newRow("saved") << "lgp"
+                               << "opcodes"
+                               << "save"
+                               << "saved"
+                               << "";
+        QTest::newRow("saved, groups") << "lgp"
+                                       << "groups"
+                                       << "save"
+                                       << "saved"
+                                       << "";
+        QTest::newRow("saved as") << "lgp"
+                                  << "groups"
+                                  << "save-as"
+                                  << "saved"
+                                  << "";
+        QTest::newRow("save-as failed") << "lgp"
+                                        << "opcodes"
+                                        << "save-as"
+                                        << "failed"
+                                        << "Impossible de créer un fichier temporaire";
+        QTest::newRow("folder saved as") << "folder"
+                                         << "opcodes"
+                                         << "save-as"
+                                         << "saved"
+                                         << "";
+        QTest::newRow("folder save-as refused") << "folder"
+                                                << "groups"
+                                                << "save-as"
+                                                << "refused" << exists;
+        QTest::newRow("folder save refused") << "folder"
+                                             << "opcodes"
+                                             << "save"
+                                             << "refused"
+                                             << "Le fichier %1 de l'écran MD1STIN a changé";
+        QTest::newRow("close, save refused") << "lgp"
+                                             << "opcodes"
+                                             << "close"
+                                             << "refused" << changed;
+        QTest::newRow("close, save failed") << "lgp"
+                                            << "groups"
+                                            << "close"
+                                            << "failed" << gone;
+    }
+    void focusAfterASave()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, pane);
+        QFETCH(QString, way);
+        QFETCH(QString, outcome);
+        QFETCH(QString, message);
+        auto w = window();
+        auto owned = std::make_unique<ShownBoxes>();
+        ShownBoxes *boxes = owned.get();
+        w->setDialogs(std::move(owned));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        QString file;
+        if (source == QLatin1String("lgp")) {
+            file = path(QStringLiteral("test.lgp"));
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2, "md1stin's own bytes"));
+            lgp.addEntry("md1_1", pcField(2));
+            QVERIFY(lgp.writeTo(file));
+            w->ouvrir(file, false);
+        } else {
+            file = writeFolder({"MD1STIN.DAT"}) + QStringLiteral("/MD1STIN.DAT");
+            w->ouvrir(QFileInfo(file).absolutePath(), true);
+        }
+        QVERIFY(showWithScripts(w.get(), QStringLiteral("md1stin")));
+        w->getScriptList()->setCurrentRow(1);
+        w->activerSave();
+        QWidget *focused =
+            pane == QLatin1String("opcodes") ? static_cast<QWidget *>(w->getCommandeList()) : w->getGrpScriptList();
+        focused->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        if (outcome == QLatin1String("refused") && source == QLatin1String("lgp")) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2, "another field bytes"));
+            lgp.addEntry("md1_1", pcField(2));
+            QVERIFY(lgp.writeTo(file));
+        } else if (outcome == QLatin1String("failed") && way != QLatin1String("save-as")) {
+            QVERIFY(QFile::remove(file));
+        }
+        QString target = path(QStringLiteral("OUT.DAT"));
+        if (source == QLatin1String("lgp"))
+            target =
+                path(outcome == QLatin1String("failed") ? QStringLiteral("plain/out.lgp") : QStringLiteral("out.lgp"));
+        QVERIFY(writeFile(path(QStringLiteral("plain")), "x"));
+        if (outcome == QLatin1String("refused") && source == QLatin1String("folder"))
+            QVERIFY(writeFile(way == QLatin1String("save") ? file : target, datField(1, "another field bytes")));
+
+        if (way == QLatin1String("save")) {
+            QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
+        } else if (way == QLatin1String("save-as")) {
+            boxes->nextPath = target;
+            QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
+        } else {
+            boxes->answers = {QMessageBox::Yes};
+            QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            QVERIFY(!boxes->warnings.isEmpty());
+            QCOMPARE(boxes->warnings.takeFirst().title, QStringLiteral("Sauvegarder"));
+        }
+        QCOMPARE(boxes->warnings.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(boxes->warnings.first().text.startsWith(QString(message).replace(QStringLiteral("%1"), file)),
+                     qPrintable(boxes->warnings.first().text));
+        QVERIFY(w->isEnabled());
+        // A desktop gives the window back its activation as the box closes; offscreen, the test does.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // Ctrl+E goes to the export, and typed letters stay out of the filter.
+        const QString filter = w->getQuickFilter()->text();
+        boxes->nextPath = QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(boxes->captions.value(boxes->captions.size() - 1), QStringLiteral("Exporter le fichier courant"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("md"));
+        QCOMPARE(w->getQuickFilter()->text(), filter);
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     // A refused save names the field or the tutorial file, says why and what can be done; nothing
