@@ -160,7 +160,9 @@ private:
 
     void setBusy(bool on);
     void showError(const QString &text);
-    static QString openMessage(int code);
+    // The sentence of an open that failed with `code`; one that could not read `path` names it, as it
+    // may come from the command line.
+    static QString openMessage(int code, const QString &path);
     // The sentence of a save that failed with `code`; for 2, `cutShort` tells a new file whose write
     // failed (a full disk) from one that could not be made.
     static QString saveMessage(int code, bool cutShort = false);

@@ -512,9 +512,12 @@ private slots:
     void openFailures_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing lgp") << "missing"
-                                     << "Le fichier est inaccessible";
+        QTest::addColumn<QString>("message"); // %1 the path opened
+        // A file that cannot be read is named: the start-up opens its argument as a file, whatever it is.
+        const QString unreadable = QStringLiteral("Le fichier est inaccessible\n\nFichier : %1");
+        QTest::newRow("missing lgp") << "missing" << unreadable;
+        QTest::newRow("missing file without extension") << "missing plain" << unreadable;
+        QTest::newRow("folder opened as a file") << "folder as a file" << unreadable;
         QTest::newRow("invalid lgp") << "garbage"
                                      << "Le fichier est invalide";
         QTest::newRow("lgp without fields") << "tutorials"
@@ -544,13 +547,17 @@ private slots:
         } else if (kind == QLatin1String("iso")) {
             source = path(QStringLiteral("disc.iso"));
             writeFile(source, QByteArray(5000, '\0'));
+        } else if (kind == QLatin1String("missing plain")) {
+            source = path(QStringLiteral("field"));
+        } else if (kind == QLatin1String("folder as a file")) {
+            source = writeFolder({"MD1STIN.DAT"});
         }
         QCOMPARE(w->focusWidget(), w->getFieldList());
         w->ouvrir(source, isDir);
 
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QCOMPARE(m_dialogs->warnings.first().text, QString(message).replace(QStringLiteral("%1"), source));
         // The keyboard stays where it was, though the window was disabled meanwhile.
         QCOMPARE(w->focusWidget(), w->getFieldList());
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 0);
