@@ -54,7 +54,8 @@ int Startup::run(int argc, char *argv[], const std::function<void(Window &)> &st
     window.show();
 
     // The arguments as the system gave them, decoded in its own encoding; the toolkit's options are
-    // already taken out.
+    // already taken out. The first one is a file (an LGP archive, a DAT file or a disc image, told by
+    // its extension): a folder of DAT files is opened from the menu.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         window.ouvrir(arguments.at(1), false);

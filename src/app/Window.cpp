@@ -350,6 +350,7 @@ void Window::setBusy(bool on)
 {
     if (on) {
         busy = true;
+        focusWhenEnabled = focusWidget();
         setEnabled(false);
         progressBar->setValue(0);
         progressBar->show();
@@ -370,11 +371,11 @@ void Window::showError(const QString &text)
     dialogs->warning(this, tr("Erreur"), text, QMessageBox::Ok);
 }
 
-QString Window::openMessage(int code)
+QString Window::openMessage(int code, const QString &path)
 {
     switch (code) {
     case 1:
-        return tr("Le fichier est inaccessible");
+        return tr("Le fichier est inaccessible\n\nFichier : %1").arg(QDir::toNativeSeparators(path));
     case 2:
         return tr("Le fichier est invalide");
     case 3:
@@ -456,7 +457,7 @@ void Window::ouvrir(const QString &path, bool isDir)
     setBusy(false);
 
     // A source that did not open stays closed: no tool may be handed an archive that lists nothing.
-    const QString message = openMessage(code);
+    const QString message = openMessage(code, path);
     if (!message.isEmpty()) {
         delete fieldArchive;
         fieldArchive = nullptr;
@@ -1045,9 +1046,12 @@ void Window::closeEvent(QCloseEvent *event)
 void Window::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && isEnabled() && focusOpcodesWhenEnabled) {
+    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+        QWidget *focus = focusOpcodesWhenEnabled ? commandeList : focusWhenEnabled.data();
         focusOpcodesWhenEnabled = false;
-        commandeList->setFocus(Qt::OtherFocusReason);
+        focusWhenEnabled.clear();
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
     }
 }
 

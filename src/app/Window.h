@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "script_ui/Historic.h"
 
@@ -159,7 +160,9 @@ private:
 
     void setBusy(bool on);
     void showError(const QString &text);
-    static QString openMessage(int code);
+    // The sentence of an open that failed with `code`; one that could not read `path` names it, as it
+    // may come from the command line.
+    static QString openMessage(int code, const QString &path);
     // The sentence of a save that failed with `code`; for 2, `cutShort` tells a new file whose write
     // failed (a full disk) from one that could not be made.
     static QString saveMessage(int code, bool cutShort = false);
@@ -222,6 +225,11 @@ private:
     // A match shown while a search step keeps the window disabled: the opcode list takes the focus,
     // which a disabled list refuses, once the window is enabled again.
     bool focusOpcodesWhenEnabled = false;
+    // The widget that had the keyboard when an open, a save or the building of the model editor
+    // disabled the window: Qt takes the focus from a disabled widget, and would give it, once the
+    // message or dialog that follows is closed, to the first one of the window (the field list's
+    // filter). It goes back there once the window is enabled again.
+    QPointer<QWidget> focusWhenEnabled;
 
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;

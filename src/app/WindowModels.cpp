@@ -23,6 +23,7 @@ void Window::modelManager()
     // loads, the window stays busy for that load.
     const bool wasBusy = busy;
     busy = true;
+    focusWhenEnabled = focusWidget();
     setEnabled(false);
     ModelManager dialog(field, this);
     setEnabled(true);

@@ -3,6 +3,7 @@
 
 #include "model/Commande.h"
 #include "script_ui/ListEditActions.h"
+#include "script_ui/ListHighlight.h"
 #include "script_ui/OpcodeTreeFiller.h"
 #include "script_ui/ScriptEditor.h"
 
@@ -236,6 +237,21 @@ void CommandeList::updateActions()
 void CommandeList::itemSelected()
 {
     updateActions();
+}
+
+QItemSelectionModel::SelectionFlags CommandeList::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // The only opcode highlighted stays so through a Ctrl+click (or Ctrl+Space) on it: modify, delete,
+    // move and the search still act on it, and their buttons would grey.
+    return sparingTheOnlyHighlight(this, index, QTreeWidget::selectionCommand(index, event));
+}
+
+void CommandeList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QTreeWidget::selectionChanged(selected, deselected);
+    // The current opcode taken out of a multiple selection: modify, move, paste and the search act on
+    // the nearest one still highlighted instead.
+    followHighlight(this, deselected);
 }
 
 void CommandeList::emitHistoric(int type, const QList<int> &commandeIDs, const QList<QByteArray> &data)

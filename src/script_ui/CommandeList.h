@@ -61,6 +61,11 @@ signals:
     void changed();
     void historicChanged(const Historic &historic);
 
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
 private slots:
     void edit();
     void edit(QTreeWidgetItem *item, int column);

@@ -6,6 +6,7 @@
 #include "model/GrpScript.h"
 #include "model/Script.h"
 #include "script_ui/ListEditActions.h"
+#include "script_ui/ListHighlight.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -155,33 +156,15 @@ QItemSelectionModel::SelectionFlags GrpScriptList::selectionCommand(const QModel
     // A Ctrl+click (or Ctrl+Space) on the only highlighted group would leave the script pane and the
     // commands on a group that nothing highlights: it stays highlighted, unannounced, as through any
     // other click.
-    const QItemSelectionModel::SelectionFlags command = QTreeWidget::selectionCommand(index, event);
-    if ((command & (QItemSelectionModel::Toggle | QItemSelectionModel::Deselect)) &&
-        selectionModel()->isSelected(index) && selectedItems().size() == 1)
-        return QItemSelectionModel::NoUpdate;
-    return command;
+    return sparingTheOnlyHighlight(this, index, QTreeWidget::selectionCommand(index, event));
 }
 
 void GrpScriptList::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
     QTreeWidget::selectionChanged(selected, deselected);
     // The current group taken out of a multiple selection would still be the one that the script pane
-    // shows and the commands act on: the current row moves to the nearest group still highlighted (the
-    // one below on a tie). The view hears of a change before the list's itemSelectionChanged goes out,
-    // so whoever follows that signal finds the new current row, once.
-    const QModelIndex current = currentIndex();
-    if (!current.isValid() || !deselected.contains(current) || selectionModel()->isSelected(current))
-        return;
-    const int count = topLevelItemCount();
-    for (int distance = 1; distance < count; ++distance) {
-        for (int row : {current.row() + distance, current.row() - distance}) {
-            const QModelIndex index = current.siblingAtRow(row);
-            if (index.isValid() && selectionModel()->isSelected(index)) {
-                selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-                return;
-            }
-        }
-    }
+    // shows and the commands act on: the current row moves to the nearest group still highlighted.
+    followHighlight(this, deselected);
 }
 
 void GrpScriptList::keyPressEvent(QKeyEvent *event)

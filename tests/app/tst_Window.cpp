@@ -17,11 +17,13 @@
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ListEditActions.h"
 #include "script_ui/ScriptList.h"
+#include "script_ui/Search.h"
 #include "section_ui/ApercuBG.h"
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
 #include "support/CtrlToggle.h"
 #include "support/DiscImageBuilder.h"
+#include "support/EditListChecks.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileDialogAnswer.h"
 #include "support/FileSizeLimit.h"
@@ -35,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +92,24 @@ public:
 private:
     QList<QMessageBox::StandardButton> m_answers;
     QTimer m_timer;
+};
+
+// The window's dialogs as ScriptedDialogs answers them, but for its message boxes, shown for real and
+// answered with the button ScriptedDialogs picks: a box takes the keyboard while it is open, and the
+// window gives it back as the box closes.
+class ShownBoxes : public ScriptedDialogs
+{
+public:
+    QMessageBox::StandardButton warning(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons) override
+    {
+        const QMessageBox::StandardButton answer = ScriptedDialogs::warning(parent, title, text, buttons);
+        ModalAnswerer answerer([answer](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                box->button(answer)->click();
+        });
+        return WindowDialogs::warning(parent, title, text, buttons);
+    }
 };
 
 QByteArray maplist(const QStringList &names)
@@ -491,9 +512,12 @@ private slots:
     void openFailures_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing lgp") << "missing"
-                                     << "Le fichier est inaccessible";
+        QTest::addColumn<QString>("message"); // %1 the path opened
+        // A file that cannot be read is named: the start-up opens its argument as a file, whatever it is.
+        const QString unreadable = QStringLiteral("Le fichier est inaccessible\n\nFichier : %1");
+        QTest::newRow("missing lgp") << "missing" << unreadable;
+        QTest::newRow("missing file without extension") << "missing plain" << unreadable;
+        QTest::newRow("folder opened as a file") << "folder as a file" << unreadable;
         QTest::newRow("invalid lgp") << "garbage"
                                      << "Le fichier est invalide";
         QTest::newRow("lgp without fields") << "tutorials"
@@ -523,12 +547,19 @@ private slots:
         } else if (kind == QLatin1String("iso")) {
             source = path(QStringLiteral("disc.iso"));
             writeFile(source, QByteArray(5000, '\0'));
+        } else if (kind == QLatin1String("missing plain")) {
+            source = path(QStringLiteral("field"));
+        } else if (kind == QLatin1String("folder as a file")) {
+            source = writeFolder({"MD1STIN.DAT"});
         }
+        QCOMPARE(w->focusWidget(), w->getFieldList());
         w->ouvrir(source, isDir);
 
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, message);
+        QCOMPARE(m_dialogs->warnings.first().text, QString(message).replace(QStringLiteral("%1"), source));
+        // The keyboard stays where it was, though the window was disabled meanwhile.
+        QCOMPARE(w->focusWidget(), w->getFieldList());
         QCOMPARE(w->getFieldList()->topLevelItemCount(), 0);
         QCOMPARE(w->windowTitle(), QStringLiteral("Corvane 1.4.1"));
         QVERIFY(!action(w.get(), "actionSaveAs")->isEnabled());
@@ -1376,6 +1407,157 @@ private slots:
         QCOMPARE(w->getFieldList()->currentItem()->foreground(0).color(), red);
         QVERIFY(w->isEnabled());
         QVERIFY(!w->findChild<QProgressBar *>()->isVisible());
+    }
+
+    // Whatever comes of a save (saved, refused, failed), asked for by "Enregistrer", "Enregistrer
+    // Sous...", a folder's save-as or the close question, the keyboard is back where it was before
+    // it, once the message box that tells of it is closed: the window, disabled while it saves, loses
+    // its focus meanwhile. Ctrl+E, which a refusal offers, then exports, and typed keys never reach
+    // the field list's filter.
+    void focusAfterASave_data()
+    {
+        QTest::addColumn<QString>("source");  // lgp, folder
+        QTest::addColumn<QString>("pane");    // opcodes, groups
+        QTest::addColumn<QString>("way");     // save, save-as, close
+        QTest::addColumn<QString>("outcome"); // saved, refused, failed
+        QTest::addColumn<QString>("message"); // the start of the one error shown (%1 the file), none when empty
+
+        const QString changed = QStringLiteral("L'entrée de l'écran md1stin dans l'archive");
+        const QString gone = QStringLiteral("Le fichier est inaccessible");
+        const QString exists = QStringLiteral("Le fichier OUT.DAT existe déjà");
+        QTest::newRow("save refused, opcodes") << "lgp"
+                                               << "opcodes"
+                                               << "save"
+                                               << "refused" << changed;
+        QTest::newRow("save refused, groups") << "lgp"
+                                              << "groups"
+                                              << "save"
+                                              << "refused" << changed;
+        QTest::newRow("save failed") << "lgp"
+                                     << "opcodes"
+                                     << "save"
+                                     << "failed" << gone;
+        QTest::newRow("saved") << "lgp"
+                               << "opcodes"
+                               << "save"
+                               << "saved"
+                               << "";
+        QTest::newRow("saved, groups") << "lgp"
+                                       << "groups"
+                                       << "save"
+                                       << "saved"
+                                       << "";
+        QTest::newRow("saved as") << "lgp"
+                                  << "groups"
+                                  << "save-as"
+                                  << "saved"
+                                  << "";
+        QTest::newRow("save-as failed") << "lgp"
+                                        << "opcodes"
+                                        << "save-as"
+                                        << "failed"
+                                        << "Impossible de créer un fichier temporaire";
+        QTest::newRow("folder saved as") << "folder"
+                                         << "opcodes"
+                                         << "save-as"
+                                         << "saved"
+                                         << "";
+        QTest::newRow("folder save-as refused") << "folder"
+                                                << "groups"
+                                                << "save-as"
+                                                << "refused" << exists;
+        QTest::newRow("folder save refused") << "folder"
+                                             << "opcodes"
+                                             << "save"
+                                             << "refused"
+                                             << "Le fichier %1 de l'écran MD1STIN a changé";
+        QTest::newRow("close, save refused") << "lgp"
+                                             << "opcodes"
+                                             << "close"
+                                             << "refused" << changed;
+        QTest::newRow("close, save failed") << "lgp"
+                                            << "groups"
+                                            << "close"
+                                            << "failed" << gone;
+    }
+    void focusAfterASave()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, pane);
+        QFETCH(QString, way);
+        QFETCH(QString, outcome);
+        QFETCH(QString, message);
+        auto w = window();
+        auto owned = std::make_unique<ShownBoxes>();
+        ShownBoxes *boxes = owned.get();
+        w->setDialogs(std::move(owned));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+        QString file;
+        if (source == QLatin1String("lgp")) {
+            file = path(QStringLiteral("test.lgp"));
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2, "md1stin's own bytes"));
+            lgp.addEntry("md1_1", pcField(2));
+            QVERIFY(lgp.writeTo(file));
+            w->ouvrir(file, false);
+        } else {
+            file = writeFolder({"MD1STIN.DAT"}) + QStringLiteral("/MD1STIN.DAT");
+            w->ouvrir(QFileInfo(file).absolutePath(), true);
+        }
+        QVERIFY(showWithScripts(w.get(), QStringLiteral("md1stin")));
+        w->getScriptList()->setCurrentRow(1);
+        w->activerSave();
+        QWidget *focused =
+            pane == QLatin1String("opcodes") ? static_cast<QWidget *>(w->getCommandeList()) : w->getGrpScriptList();
+        focused->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        if (outcome == QLatin1String("refused") && source == QLatin1String("lgp")) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2, "another field bytes"));
+            lgp.addEntry("md1_1", pcField(2));
+            QVERIFY(lgp.writeTo(file));
+        } else if (outcome == QLatin1String("failed") && way != QLatin1String("save-as")) {
+            QVERIFY(QFile::remove(file));
+        }
+        QString target = path(QStringLiteral("OUT.DAT"));
+        if (source == QLatin1String("lgp"))
+            target =
+                path(outcome == QLatin1String("failed") ? QStringLiteral("plain/out.lgp") : QStringLiteral("out.lgp"));
+        QVERIFY(writeFile(path(QStringLiteral("plain")), "x"));
+        if (outcome == QLatin1String("refused") && source == QLatin1String("folder"))
+            QVERIFY(writeFile(way == QLatin1String("save") ? file : target, datField(1, "another field bytes")));
+
+        if (way == QLatin1String("save")) {
+            QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
+        } else if (way == QLatin1String("save-as")) {
+            boxes->nextPath = target;
+            QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
+        } else {
+            boxes->answers = {QMessageBox::Yes};
+            QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            QVERIFY(!boxes->warnings.isEmpty());
+            QCOMPARE(boxes->warnings.takeFirst().title, QStringLiteral("Sauvegarder"));
+        }
+        QCOMPARE(boxes->warnings.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty())
+            QVERIFY2(boxes->warnings.first().text.startsWith(QString(message).replace(QStringLiteral("%1"), file)),
+                     qPrintable(boxes->warnings.first().text));
+        QVERIFY(w->isEnabled());
+        // A desktop gives the window back its activation as the box closes; offscreen, the test does.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QCOMPARE(QApplication::focusWidget(), focused);
+
+        // Ctrl+E goes to the export, and typed letters stay out of the filter.
+        const QString filter = w->getQuickFilter()->text();
+        boxes->nextPath = QString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(boxes->captions.value(boxes->captions.size() - 1), QStringLiteral("Exporter le fichier courant"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("md"));
+        QCOMPARE(w->getQuickFilter()->text(), filter);
+        QCOMPARE(QApplication::focusWidget(), focused);
     }
 
     // A refused save names the field or the tutorial file, says why and what can be done; nothing
@@ -2309,6 +2491,64 @@ private slots:
         QCOMPARE(ids, announced);
         QCOMPARE(w->getScriptList()->selectedID(), script);
         QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(shown)->getScript(quint8(script)));
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET. Taken out of a multiple
+    // selection, the nearest opcode still selected becomes current, announced once; the only opcode
+    // selected stays so, unannounced. The search and the opcode commands start from the opcode current.
+    void ctrlClickOnTheCurrentOpcode_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("opcode");
+        QTest::addColumn<QList<int>>("announced");
+        QTest::addColumn<QByteArray>("movedUp");
+        const QByteArray ret(1, '\0');
+        using ScriptFixtures::wait;
+        for (bool key : {false, true}) {
+            CtrlToggle::newRow(key, "two selected")
+                << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
+            CtrlToggle::newRow(key, "one selected")
+                << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+        }
+    }
+    void ctrlClickOnTheCurrentOpcode()
+    {
+        QFETCH(bool, key);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, shown);
+        QFETCH(int, opcode);
+        QFETCH(QList<int>, announced);
+        QFETCH(QByteArray, movedUp);
+        Field *f = nullptr;
+        auto w = showingGroup2(f);
+        QVERIFY(f);
+        w->getScriptList()->setCurrentRow(1);
+        CommandeList *opcodes = w->getCommandeList();
+        Script *script = f->grpScripts.at(2)->getScript(1);
+        QCOMPARE(opcodes->currentScript(), script);
+        EditListChecks::select(*opcodes, selected, 2);
+        QSignalSpy opcodeIDs(w.get(), &Window::commandeIDChanged);
+        CtrlToggle::currentRow(opcodes, key);
+        QCOMPARE(opcodes->selectedIDs(), QList<int>{shown});
+        QCOMPARE(opcodes->selectedID(), shown);
+        QList<int> ids;
+        for (const QList<QVariant> &notice : std::as_const(opcodeIDs))
+            ids.append(notice.at(0).toInt());
+        QCOMPARE(ids, announced);
+        QVERIFY(opcodes->toolBar()->isEnabled());
+        for (int position : {0, 2, 4, 5, 8, 9})
+            QVERIFY2(paneAction(opcodes, position)->isEnabled(), qPrintable(QString::number(position)));
+
+        w->searchManager();
+        Search *search = w->getSearchDialog();
+        QCOMPARE(search->findChild<QComboBox *>(QStringLiteral("opcodeCombo"))->currentIndex(), opcode);
+        QCOMPARE(search->commandeID, shown);
+        search->close();
+        paneAction(opcodes, 8)->trigger();
+        QCOMPARE(script->toByteArray(), movedUp);
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 
     void deletingTheShownGroup()

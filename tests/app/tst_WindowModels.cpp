@@ -146,6 +146,9 @@ private slots:
         QVERIFY(!file.isEmpty());
         QVERIFY(modelsAction(w.get())->isEnabled());
 
+        // The window, disabled while the editor is built, gives the keyboard back where it was.
+        w->getCommandeList()->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(w->focusWidget(), w->getCommandeList());
         QStringList shown;
         ModalAnswerer answer([&](QWidget *modal) {
             auto *dialog = qobject_cast<ModelManager *>(modal);
@@ -157,6 +160,7 @@ private slots:
             accept ? dialog->accept() : dialog->reject();
         });
         modelsAction(w.get())->trigger();
+        QCOMPARE(w->focusWidget(), w->getCommandeList());
 
         if (!readable) {
             QCOMPARE(answer.count(), 0);

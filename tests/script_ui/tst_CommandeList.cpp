@@ -2,6 +2,7 @@
 #include "model/Commande.h"
 #include "model/Script.h"
 #include "script_ui/CommandeList.h"
+#include "support/CtrlToggle.h"
 #include "support/EditListChecks.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ScriptFixtures.h"
@@ -257,6 +258,83 @@ private slots:
         QVERIFY(action(*list, 1)->isEnabled());
         QCOMPARE(list->selectedID(), current);
         delete list->toolBar();
+    }
+
+    // A Ctrl+click, or Ctrl+Space, on the current opcode of the block script, expanded. Taken out of a
+    // multiple selection, it gives the current row to the nearest opcode still selected in the order
+    // the tree shows them (the one below on a tie), in one notice; the only opcode selected stays so,
+    // unannounced. Modify, delete, up and down stay on and act on the row current, or on the rows
+    // highlighted for the deletion.
+    void ctrlClickOnTheCurrentOpcode_data()
+    {
+        QTest::addColumn<bool>("key");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("left");
+        QTest::addColumn<int>("next");
+        for (bool key : {false, true}) {
+            CtrlToggle::newRow(key, "the only one selected") << QList<int>{2} << 2 << QList<int>{2} << 2;
+            CtrlToggle::newRow(key, "the only one selected, a block") << QList<int>{1} << 1 << QList<int>{1} << 1;
+            CtrlToggle::newRow(key, "the nearest, below") << QList<int>{0, 2, 4} << 2 << QList<int>{0, 4} << 4;
+            CtrlToggle::newRow(key, "the nearest, above across unselected rows")
+                << QList<int>{0, 1, 5} << 5 << QList<int>{0, 1} << 1;
+            CtrlToggle::newRow(key, "a tie") << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 3;
+            CtrlToggle::newRow(key, "into a block") << QList<int>{0, 3} << 0 << QList<int>{3} << 3;
+            CtrlToggle::newRow(key, "out of a block") << QList<int>{1, 3, 4} << 3 << QList<int>{1, 4} << 4;
+        }
+    }
+    void ctrlClickOnTheCurrentOpcode()
+    {
+        QFETCH(bool, key);
+        QFETCH(QList<int>, selected);
+        QFETCH(int, current);
+        QFETCH(QList<int>, left);
+        QFETCH(int, next);
+        // Modify, delete, up and down, each on a list of its own.
+        for (int command : {0, 2, 8, 9}) {
+            Script script(blockScript());
+            auto list = makeList(&script);
+            const std::unique_ptr<QToolBar> bar(list->toolBar());
+            QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+            list->expandAll();
+            select(*list, selected, current);
+            QSignalSpy notices(list.get(), &QTreeWidget::itemSelectionChanged);
+            CtrlToggle::currentRow(list.get(), key);
+            QCOMPARE(list->selectedIDs(), left);
+            QCOMPARE(list->selectedID(), next);
+            QCOMPARE(notices.count(), left == selected ? 0 : 1);
+            QCOMPARE(list->selectedOpcode(), int(script.getCommande(quint16(next))->getOpcode()));
+            QCOMPARE(list->currentItem()->background(0).color(), QColor(196, 196, 255));
+            for (int position : {0, 2, 4, 5, 8, 9})
+                QVERIFY2(action(*list, position)->isEnabled(), qPrintable(QString::number(position)));
+
+            Recorder recorder;
+            recorder.attach(*list);
+            Script expected(blockScript());
+            if (command == 0) {
+                QTimer::singleShot(0, [] {
+                    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                        dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
+                });
+                action(*list, command)->trigger();
+                QCOMPARE(recorder.records.size(), 1);
+                QCOMPARE(recorder.records.first().type, int(Historic::Modification));
+                QCOMPARE(recorder.records.first().commandeIDs, QList<int>{next});
+            } else if (command == 2) {
+                MessageBoxAnswer answer(QMessageBox::Yes);
+                action(*list, command)->trigger();
+                QCOMPARE(recorder.records.size(), 1);
+                QCOMPARE(recorder.records.first().commandeIDs, left);
+                for (auto id = left.crbegin(); id != left.crend(); ++id)
+                    qDeleteAll(expected.removeCommandes(*id, 1));
+            } else {
+                action(*list, command)->trigger();
+                QVERIFY(expected.moveCommande(next, command == 9));
+                QCOMPARE(recorder.records.size(), 1);
+                QCOMPARE(recorder.records.first().commandeIDs, QList<int>{next});
+            }
+            QCOMPARE(script.toByteArray(), expected.toByteArray());
+        }
     }
 
     void selectedIdsAscending()
