@@ -271,6 +271,8 @@ void FieldArchive::clearFields()
     tutorialEntries.clear();
     listedSize = -1;
     listedTable.clear();
+    tableRead = FileEntry();
+    tableOffsets.clear();
 }
 
 bool FieldArchive::isAllOpened() const
@@ -602,18 +604,28 @@ QByteArray FieldArchive::readListedEntry(const QString &record, const QString &h
     const bool wasOpen = archiveFile->isOpen();
     if (!wasOpen && !archiveFile->open(QIODevice::ReadOnly))
         return QByteArray();
-    LgpToc toc;
+    // The table is read again only once the file changed since it was last read: a pass over every
+    // field reads each row's entry, and the table would be read whole for each. A write moves the
+    // file's change time, which no program sets back.
+    const FileEntry now = FileEntry::ofHandle(archiveFile->handle());
+    if (now.changed < 0 || !now.isUnchanged(tableRead)) {
+        tableRead = FileEntry();
+        tableOffsets.clear();
+        LgpToc toc;
+        if (toc.read(archiveFile)) {
+            for (qsizetype i = 0; i < toc.size(); ++i)
+                tableOffsets[QString(toc.nameAt(i))].append(toc.offsetAt(i));
+            tableRead = now;
+        }
+    }
     const qint64 size = archiveFile->size();
     const qint64 found =
-        toc.read(archiveFile)
-            ? LgpToc::findEntry(toc.offsetsOf(record), position,
-                                [this, &header, size](quint32 offset) {
-                                    char name[LgpToc::NameSize];
-                                    return qint64(offset) + LgpToc::EntryHeaderSize <= size &&
-                                           readAt(archiveFile, offset, name, LgpToc::NameSize) == LgpToc::NameSize &&
-                                           LgpToc::nameView(name) == header;
-                                })
-            : -1;
+        LgpToc::findEntry(tableOffsets.value(record), position, [this, &header, size](quint32 offset) {
+            char name[LgpToc::NameSize];
+            return qint64(offset) + LgpToc::EntryHeaderSize <= size &&
+                   readAt(archiveFile, offset, name, LgpToc::NameSize) == LgpToc::NameSize &&
+                   LgpToc::nameView(name) == header;
+        });
     QByteArray data;
     if (found < 0) {
         gone = true;

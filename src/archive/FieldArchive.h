@@ -321,6 +321,10 @@ private:
     qint64 listedSize = -1;
     QByteArray listedTable;
     QString lastReadError;
+    // The LGP archive's table as the rows' reads last found it: the records' offsets under each name,
+    // and the file as it was then.
+    QHash<QString, QList<quint32>> tableOffsets;
+    FileEntry tableRead;
     bool busy = false;
     bool cutShort = false;
     QString saveError;

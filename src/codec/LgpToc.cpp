@@ -58,16 +58,6 @@ const QList<LgpToc::Record> &LgpToc::records() const
     return m_records;
 }
 
-QList<quint32> LgpToc::offsetsOf(QStringView name) const
-{
-    QList<quint32> offsets;
-    for (qsizetype i = 0; i < m_size; ++i) {
-        if (nameAt(i) == name)
-            offsets.append(offsetAt(i));
-    }
-    return offsets;
-}
-
 qint64 LgpToc::findEntry(const QList<quint32> &offsets, quint32 listedAt, const std::function<bool(quint32)> &bears)
 {
     if (offsets.contains(listedAt) && bears(listedAt))

@@ -49,11 +49,9 @@ public:
     bool isComplete() const { return m_count > 0 && m_size == m_count; }
     // The records' bytes as read.
     const QByteArray &tableBytes() const { return m_table; }
-    // The offsets of the records named `name`, in table order.
-    QList<quint32> offsetsOf(QStringView name) const;
 
     // Where an entry that was listed at `listedAt` under a record's name lies in a table as it is now,
-    // given the offsets of the records of that name there (offsetsOf): `listedAt` while one of them
+    // given the offsets of the records of that name there: `listedAt` while one of them
     // still points there and `bears` tells that the header there names the entry as listed; else the
     // one other place where both hold. -1 when there is none, or more than one: the entry can't be
     // told any more, and nothing may be read or written for it by another's place.
