@@ -51,6 +51,15 @@ QByteArray digestOf(const QByteArray &bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
 }
 
+// What is said of a row (`what`: the field or the tutorial file) whose entry the LGP archive
+// `archive` no longer holds where it was listed, nor elsewhere by its names alone.
+QString entryLost(const QString &archive, const QString &what)
+{
+    return FieldArchive::tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y "
+                            "est plus là où elle le contenait, ni ailleurs sous son seul nom.")
+        .arg(QDir::toNativeSeparators(archive), what);
+}
+
 // The name of the tutorial file `tutorial` as the archive holds it: its entry's name when that is
 // the tutorial's (an entry shared with a field bears the field's name).
 QString tutorialFileName(const QString &tutorial, const QString &entryName)
@@ -1068,36 +1077,11 @@ quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
     return 5;
 }
 
-QString FieldArchive::reopenArchive()
+quint8 FieldArchive::archiveChanged(const QString &what)
 {
-    return tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
-              "l'archive pour repartir de ce qu'elle contient maintenant.");
-}
-
-quint8 FieldArchive::entryLost(const QString &what)
-{
-    saveError = tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
-                   "plus là où elle le contenait, ni ailleurs sous son seul nom.")
-                    .arg(QDir::toNativeSeparators(path()), what) +
-                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
-    return 5;
-}
-
-quint8 FieldArchive::archiveChangedSinceOpened()
-{
-    saveError = tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou raccourcie, et "
-                   "sa table ne se lit plus comme elle se lisait.")
-                    .arg(QDir::toNativeSeparators(path())) +
-                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
-    return 5;
-}
-
-quint8 FieldArchive::tutorialChangedSinceOpened(const QString &file)
-{
-    saveError = tr("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre programme y "
-                   "a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux qu'ils ont lus.")
-                    .arg(QDir::toNativeSeparators(path()), file) +
-                QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + reopenArchive();
+    saveError = what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
+                tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
+                   "l'archive pour repartir de ce qu'elle contient maintenant.");
     return 5;
 }
 
@@ -1174,7 +1158,9 @@ quint8 FieldArchive::saveLgp(const QString &path)
         qint64 size = -1;
         const QByteArray table = layoutDigest(&size);
         if (size != listedSize || table != listedTable)
-            return archiveChangedSinceOpened();
+            return archiveChanged(tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite "
+                                     "ou raccourcie, et sa table ne se lit plus comme elle se lisait.")
+                                      .arg(QDir::toNativeSeparators(own)));
         if (code == LgpRewriter::Refused)
             saveError = tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou une "
                            "table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun écran "
@@ -1211,11 +1197,12 @@ quint8 FieldArchive::saveLgp(const QString &path)
     for (int i = 0; i < fileList.size(); ++i) {
         const Field *field = fileList.at(i);
         if (field->isOpen() && field->isModified() && entryOfField.at(i) < 0)
-            return entryLost(tr("l'écran %1").arg(field->getName()));
+            return archiveChanged(entryLost(own, tr("l'écran %1").arg(field->getName())));
     }
     for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
         if (it.value()->isModified() && entryOfTutorial.value(it.key(), -1) < 0)
-            return entryLost(tr("le fichier de tutoriels %1").arg(tutorialEntries.value(it.key()).record));
+            return archiveChanged(
+                entryLost(own, tr("le fichier de tutoriels %1").arg(tutorialEntries.value(it.key()).record)));
     }
 
     QHash<const Field *, QByteArray> rebuilt;
@@ -1310,7 +1297,10 @@ quint8 FieldArchive::saveLgp(const QString &path)
             // Its tutorials replace only those they were read from: another program's written there
             // since are not lost.
             if (digestOf(rewriter.readData(i)) != tutorialEntries.value(name).digest)
-                return tutorialChangedSinceOpened(tutorialFileName(name, entry.name));
+                return archiveChanged(tr("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : "
+                                         "un autre programme y a écrit d'autres octets, et ses tutoriels ne sont "
+                                         "jamais réécrits que sur ceux qu'ils ont lus.")
+                                          .arg(QDir::toNativeSeparators(own), tutorialFileName(name, entry.name)));
             QByteArray toc;
             const QByteArray body = modifiedTut->save(toc, 0);
             rewriter.replaceData(i, toc + body);

@@ -223,15 +223,9 @@ private:
     // The refusal of an edited field whose file (the archive, for an LGP entry) `file` holds other
     // bytes than those it was read from: 5.
     quint8 changedSinceOpened(const Field *field, const QString &file);
-    // The refusal of an edited field or tutorial file (`what`, as the user knows it) whose entry the
-    // LGP archive no longer holds where it was listed, nor anywhere else by its names alone: 5.
-    quint8 entryLost(const QString &what);
-    // The refusal of a save whose LGP archive's table no longer reads as it did when listed: 5.
-    quint8 archiveChangedSinceOpened();
-    // The refusal of an edited tutorial file `file` whose entry holds other bytes than it was read from: 5.
-    quint8 tutorialChangedSinceOpened(const QString &file);
-    // What the user can do when the LGP archive changed since it was opened.
-    static QString reopenArchive();
+    // The refusal of a save because the LGP archive changed since it was opened (`what` says how),
+    // with what the user can do: 5.
+    quint8 archiveChanged(const QString &what);
     // The refusal of a save during which the file `file` (of `field`, when given) was written to or
     // replaced by another program: 5.
     quint8 changedWhileSaving(const QString &file, const Field *field = nullptr);

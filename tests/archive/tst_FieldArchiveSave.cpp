@@ -179,15 +179,11 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            // The save's markers, one line per entry, are not wanted in the test log.
-            if (type != QtDebugMsg)
-                qt_message_output(type, context, message);
-        });
+        hideDebugOutput();
     }
     void cleanup()
     {
-        qInstallMessageHandler(nullptr);
+        showDebugOutput();
         m_dir.reset();
     }
 

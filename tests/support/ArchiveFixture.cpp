@@ -113,6 +113,19 @@ QByteArray discImage(const QList<QPair<QByteArray, QByteArray>> &files, bool fie
     return builder.raw();
 }
 
+void hideDebugOutput()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (type != QtDebugMsg)
+            qt_message_output(type, context, message);
+    });
+}
+
+void showDebugOutput()
+{
+    qInstallMessageHandler(nullptr);
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

@@ -38,6 +38,10 @@ QByteArray tutFile(const QList<QByteArray> &entries);
 // identifier ending in "/" is an empty sub-folder.
 QByteArray discImage(const QList<QPair<QByteArray, QByteArray>> &files, bool fieldFolder = true);
 
+// Keeps the debug lines of the saves (one per entry) out of the test log, until showDebugOutput().
+void hideDebugOutput();
+void showDebugOutput();
+
 bool writeFile(const QString &path, const QByteArray &bytes);
 // The file's bytes, or "<missing>" when it can't be read.
 QByteArray readFile(const QString &path);
