@@ -524,10 +524,16 @@ private slots:
               {"delete 1", {0}},
               {"set 1 2224", {0, -1}},
               {"set 1 24, set 1 2223", {0, 1}},
+              // A new text where the open one was deleted, reading as it did, is still new.
+              {"delete 1, add 1, set 1 2223", {0, -1}},
               {"import", {-1, -1}}}},
             {"empty text at the end",
              emptyAtEnd,
-             {{"add 2", {0, 1, -1}}, {"empty 0", {-1, 1}}, {"add 0", {-1, 0, 1}}, {"delete 0", {-1}}}},
+             {{"add 2", {0, 1, -1}},
+              {"empty 0", {-1, 1}},
+              {"add 0", {-1, 0, 1}},
+              {"delete 0", {-1}},
+              {"delete 1, add 1", {0, -1}}}},
             {"two empty texts",
              twoEmpty,
              {{"add 0", {-1, 0, 1}},
@@ -542,7 +548,8 @@ private slots:
               {"set 1 23", {0, -1, 2}},
               {"set 2 2223", {0, 1, -1}},
               {"add 1", {0, -1, 1, 2}},
-              {"delete 0", {1, 2}}}},
+              {"delete 0", {1, 2}},
+              {"delete 0, add 0", {-1, 1, 2}}}},
             // The first text starts the text bytes: when another text is written after it, the open
             // end it lies on gets its end mark.
             {"first text open", firstOpen, {{"set 1 24", {-1, -1}}, {"delete 0", {1}}, {"add 0", {-1, 0, 1}}}},
