@@ -20,8 +20,23 @@ public:
     explicit FF7Text(const QByteArray &data);
     // Encodes the text as setText does.
     explicit FF7Text(const QString &text);
+    // A copy is another text, read from no file; an assignment replaces the bytes alone, as setText
+    // does, and the text stays the one it was.
+    FF7Text(const FF7Text &other) : data(other.data) {}
+    FF7Text &operator=(const FF7Text &other)
+    {
+        data = other.data;
+        return *this;
+    }
 
     const QByteArray &getData() const { return data; }
+
+    // The index at which the field that holds this text read it from its file, or -1 for a text made
+    // since or read from another file. It stays with the text through its edits (whether it still
+    // reads as it was stored is for the field to judge) and goes with it, so that no text made later
+    // can pass for it.
+    int storedIndex() const { return storedAt; }
+    void setStoredIndex(int index) { storedAt = index; }
 
     // Replaces the bytes with the encoding of the editable text; characters that no table in
     // use holds are left out, and a tag whose number does not fit its byte stays characters.
@@ -57,4 +72,5 @@ private:
     static const char *const tables[7][256];
 
     QByteArray data;
+    int storedAt = -1;
 };

@@ -173,9 +173,8 @@ void Field::setSaved()
 
 void Field::textsWritten()
 {
-    textOrigins.clear();
     for (qsizetype i = 0; i < texts.size(); ++i)
-        textOrigins.insert(texts.at(i), int(i));
+        texts.at(i)->setStoredIndex(int(i));
 }
 
 EncounterData *Field::getEncounter()
@@ -307,9 +306,7 @@ void Field::deleteText(int row)
 {
     if (row < 0 || row >= texts.size())
         return;
-    FF7Text *text = texts.takeAt(row);
-    textOrigins.remove(text);
-    delete text;
+    delete texts.takeAt(row);
     for (GrpScript *group : std::as_const(grpScripts))
         group->shiftTextIds(row, -1);
     modified = true;
@@ -443,7 +440,6 @@ void Field::close()
     grpScripts.clear();
     qDeleteAll(texts);
     texts.clear();
-    textOrigins.clear();
     author = QString();
     opened = false;
 }
@@ -586,7 +582,7 @@ qint8 Field::openSection1(const QByteArray &data, int pos, qint64 end)
     const qint8 textsRead = sectionTexts(data, pos, end, textBytes);
     for (const QByteArray &bytes : std::as_const(textBytes)) {
         texts.append(new FF7Text(bytes));
-        textOrigins.insert(texts.last(), int(texts.size()) - 1);
+        texts.last()->setStoredIndex(int(texts.size()) - 1);
     }
     if (textsRead != 0)
         return -1;
@@ -666,7 +662,7 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
     origins.reserve(textCount);
     for (const FF7Text *text : std::as_const(texts)) {
         current.append(text->getData());
-        origins.append(textOrigins.value(text, -1));
+        origins.append(text->storedIndex());
     }
 
     // The section with this text area (the count, the offsets and the texts) after the scripts.
@@ -1101,8 +1097,10 @@ qint8 Field::importer(const QString &path, int &parts)
         // The lists themselves stay in place: the field on screen is published by pointer.
         close();
         std::swap(grpScripts, scripts.grpScripts);
-        // Read from another file: none of them is a stored text of this field (close() forgot those).
+        // Read from another file: none of them is a stored text of this field.
         std::swap(texts, scripts.texts);
+        for (FF7Text *text : std::as_const(texts))
+            text->setStoredIndex(-1);
         author = scripts.author;
         scale = scripts.scale;
         opened = true;

@@ -200,11 +200,10 @@ private:
     quint32 position = 0;
     QString author;
     quint16 scale = 0;
+    // Each knows the index it was stored at in the field's file (FF7Text::storedIndex): what the game
+    // reads of an untouched text, on past its area included, is kept for it alone. Held by the text
+    // itself, not by its address, which a text made later may get once it is deleted.
     QList<FF7Text *> texts;
-    // The texts read from the field's file, with the index each was stored at (a new text, or one
-    // read from another file, is not there): what the game reads of an untouched text, on past its
-    // area included, is kept for it alone.
-    QHash<const FF7Text *, int> textOrigins;
     EncounterData *encounter = nullptr;
     TutData *tut = nullptr;
     WalkmeshData *walkmesh = nullptr;

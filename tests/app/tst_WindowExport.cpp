@@ -11,6 +11,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FieldFixtures.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalAnswerer.h"
 #include "support/TempAppDir.h"
@@ -681,6 +682,63 @@ private slots:
         Field saved(QStringLiteral("md1stin"));
         QCOMPARE(int(saved.openDat(readFile(own))), 0);
         QCOMPARE(saved.getAuthor(), QStringLiteral("autre"));
+    }
+
+    // Exported onto its own DAT file, the field's texts stand where the export put them: at the next
+    // save an untouched text keeps what the game read of it, on past the script section included.
+    void exportOntoOwnFileKeepsWhatTheGameReads_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder") << true;
+        QTest::newRow("single DAT file") << false;
+    }
+    void exportOntoOwnFileKeepsWhatTheGameReads()
+    {
+        QFETCH(bool, folder);
+        // The last text has no end mark: the game reads it on into the walkmesh.
+        const QByteArray container = FieldFixtures::datContainer(
+            FieldFixtures::sectionWithTextArea(FieldFixtures::textArea({6, 8}, QByteArray::fromHex("21ff2223"))));
+        const QList<QByteArray> read = FieldFixtures::gameReading(container, 28);
+        QVERIFY(read.last() != QByteArray::fromHex("2223"));
+        const auto readInFile = [](const QString &file) {
+            return FieldFixtures::gameReading(LZS::decompressAll(readFile(file).mid(4)), 28);
+        };
+        std::unique_ptr<Window> w;
+        QString own;
+        if (folder) {
+            own = path(QStringLiteral("field/MD1STIN.DAT"));
+            QVERIFY(QDir().mkpath(path(QStringLiteral("field"))));
+            QVERIFY(writeFile(own, FieldFixtures::storedOf(container)));
+            QVERIFY(writeFile(path(QStringLiteral("field/MD1_1.DAT")), datField(3)));
+            w = window(m_dialogs);
+            w->ouvrir(path(QStringLiteral("field")), true);
+        } else {
+            own = path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(own, FieldFixtures::storedOf(container)));
+            w = window(m_dialogs);
+            w->ouvrir(own, false);
+        }
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        Field *field = w->getField();
+        QCOMPARE(field->getNbTexts(), 2);
+
+        // The first text goes: the export holds the last one alone, still read on as before.
+        field->deleteText(0);
+        w->activerSave(true);
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readInFile(own), QList<QByteArray>{read.last()});
+
+        // A text inserted before it, then a save: the text exported is the untouched one.
+        QVERIFY(field->insertText(0));
+        w->activerSave(true);
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(!field->isModified());
+        QCOMPARE(readInFile(own), (QList<QByteArray>{QByteArray(), read.last()}));
     }
 
 #ifdef Q_OS_UNIX

@@ -86,6 +86,7 @@ private slots:
     void encode_data();
     void encode();
     void byteConstructor();
+    void storedIndexStaysWithTheText();
     void longText();
     void settingReadAtEveryCall();
     void shortText_data();
@@ -513,6 +514,30 @@ void tst_FF7Text::byteConstructor()
     QCOMPARE(FF7Text().getData(), QByteArray());
     QCOMPARE(FF7Text().getText(false), QString());
     QCOMPARE(FF7Text(QString()).getData(), QByteArray());
+}
+
+// The index a text was stored at belongs to that text: edits and assignments keep it, and no other
+// text, a copy of it or a text made anew, starts with it.
+void tst_FF7Text::storedIndexStaysWithTheText()
+{
+    FF7Text stored(hex("4142"));
+    QCOMPARE(stored.storedIndex(), -1);
+    stored.setStoredIndex(3);
+    const FF7Text copy(stored);
+    QCOMPARE(copy.getData(), hex("4142"));
+    QCOMPARE(copy.storedIndex(), -1);
+    FF7Text assignedTo(hex("43"));
+    assignedTo = stored;
+    QCOMPARE(assignedTo.storedIndex(), -1);
+    FF7Text other(hex("44"));
+    other.setStoredIndex(5);
+    stored = other;
+    QCOMPARE(stored.getData(), hex("44"));
+    QCOMPARE(stored.storedIndex(), 3);
+    stored = FF7Text(hex("4142"));
+    QCOMPARE(stored.storedIndex(), 3);
+    stored.setText(QStringLiteral("Zed"));
+    QCOMPARE(stored.storedIndex(), 3);
 }
 
 // Positions are not limited to 16 bits: a long text decodes whole and ends.

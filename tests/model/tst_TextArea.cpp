@@ -507,6 +507,7 @@ private slots:
         const QByteArray twoEmpty = textArea({6, 7}, QByteArray::fromHex("ff"));
         const QByteArray openTail = textArea({8, 10, 11}, QByteArray::fromHex("21ff2223"));
         const QByteArray firstOpen = textArea({6, 6}, QByteArray::fromHex("2122"));
+        const QByteArray openLikeTheFirst = textArea({6, 8}, QByteArray::fromHex("21ff21"));
         // An area of four bytes reads as no text: an empty text left alone on the open end gets its
         // end mark ("delete 0" of the empty ones).
         // "set N HEX": text N takes those bytes; "empty N"; "add N": a text is inserted at N;
@@ -524,10 +525,16 @@ private slots:
               {"delete 1", {0}},
               {"set 1 2224", {0, -1}},
               {"set 1 24, set 1 2223", {0, 1}},
+              // A new text where the open one was deleted, reading as it did, is still new.
+              {"delete 1, add 1, set 1 2223", {0, -1}},
               {"import", {-1, -1}}}},
             {"empty text at the end",
              emptyAtEnd,
-             {{"add 2", {0, 1, -1}}, {"empty 0", {-1, 1}}, {"add 0", {-1, 0, 1}}, {"delete 0", {-1}}}},
+             {{"add 2", {0, 1, -1}},
+              {"empty 0", {-1, 1}},
+              {"add 0", {-1, 0, 1}},
+              {"delete 0", {-1}},
+              {"delete 1, add 1", {0, -1}}}},
             {"two empty texts",
              twoEmpty,
              {{"add 0", {-1, 0, 1}},
@@ -542,10 +549,14 @@ private slots:
               {"set 1 23", {0, -1, 2}},
               {"set 2 2223", {0, 1, -1}},
               {"add 1", {0, -1, 1, 2}},
-              {"delete 0", {1, 2}}}},
+              {"delete 0", {1, 2}},
+              {"delete 0, add 0", {-1, 1, 2}}}},
             // The first text starts the text bytes: when another text is written after it, the open
             // end it lies on gets its end mark.
             {"first text open", firstOpen, {{"set 1 24", {-1, -1}}, {"delete 0", {1}}, {"add 0", {-1, 0, 1}}}},
+            // Both texts read the same, the last on past the area: once the first is the last, the
+            // texts still read as stored, each at another index, and the area is not kept whole.
+            {"open text reading as the first", openLikeTheFirst, {{"delete 1, add 0, set 0 21", {-1, 0}}}},
         };
         for (const auto &[name, area, rows] : layouts) {
             for (bool dat : {false, true}) {
