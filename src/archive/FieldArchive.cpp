@@ -617,7 +617,7 @@ QByteArray FieldArchive::readListedEntry(const QString &record, const QString &h
     // field reads each row's entry, and the table would be read whole for each. A write moves the
     // file's change time, which no program sets back.
     const FileEntry now = FileEntry::ofHandle(archiveFile->handle());
-    if (now.changed < 0 || !now.isUnchanged(tableRead)) {
+    if (now.changed < 0 || !now.isUnwritten(tableRead)) {
         tableRead = FileEntry();
         tableOffsets.clear();
         LgpToc toc;
@@ -1351,7 +1351,7 @@ quint8 FieldArchive::saveLgp(const QString &path)
     }
     // Written to while it was copied, the archive gave the new file a mix of its old bytes and the
     // other program's: the new file must not take its place, nor go on as the archive.
-    if (!FileEntry::ofHandle(archiveFile->handle()).isUnchanged(read))
+    if (!FileEntry::ofHandle(archiveFile->handle()).isUnwritten(read))
         return changedWhileSaving(own);
     archiveFile->close();
     if (const quint8 code = commitCode(out.commit(rewriter.newSize()))) {
@@ -1454,7 +1454,7 @@ quint8 FieldArchive::savePs(const QString &path)
             continue;
         if (fieldDir && !now.isSameFile(p.listed))
             return replacedSinceListed(p.field, p.target);
-        if (!now.isUnchanged(p.listed))
+        if (!now.isUnwritten(p.listed))
             return changedWhileSaving(p.target, p.field);
     }
 
@@ -1480,7 +1480,9 @@ quint8 FieldArchive::savePs(const QString &path)
                                              : tr("Écrans enregistrés : %1. Les autres écrans modifiés ne l'ont pas "
                                                   "été.")
                                                    .arg(names.join(QLatin1String(", "))));
-                return 4;
+                // Another program's write or file found there: no question of rights, the message
+                // says all.
+                return file.targetChanged() ? 5 : 4;
             }
             // The new file is the field's own from now on.
             datFileRewritten(p.field, p.bytes);

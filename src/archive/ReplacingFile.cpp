@@ -47,6 +47,7 @@ FileEntry statEntry(const struct stat &st)
     entry.device = quint64(st.st_dev);
     entry.inode = quint64(st.st_ino);
     entry.size = qint64(st.st_size);
+    entry.links = qint64(st.st_nlink);
     entry.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     entry.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return entry;
@@ -189,7 +190,7 @@ ReplacingFile::Result ReplacingFile::commit(qint64 expectedSize)
             cancel();
             return ReplaceFailed;
         }
-        if (now.kind != FileEntry::Missing && m_requireUnwritten && !now.isUnchanged(m_requiredTarget)) {
+        if (now.kind != FileEntry::Missing && m_requireUnwritten && !now.isUnwritten(m_requiredTarget)) {
             m_targetChanged = true;
             failed(FileRights::writtenMeanwhile());
             cancel();

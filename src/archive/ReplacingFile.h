@@ -15,9 +15,11 @@ struct FileEntry
     Kind kind = Missing;
     quint64 device = 0;
     quint64 inode = 0;
-    // The size, and when the data and the status last changed (in nanoseconds), as the system keeps
-    // them: a write moves the change time, which no program can set back. Unknown (-1) on Windows.
+    // The size, the number of names, and when the data and the status last changed (in
+    // nanoseconds), as the system keeps them: a write moves the change time, which no program can
+    // set back. Unknown (-1) on Windows.
     qint64 size = -1;
+    qint64 links = -1;
     qint64 modified = -1;
     qint64 changed = -1;
 
@@ -29,11 +31,13 @@ struct FileEntry
     {
         return kind == File && other.kind == File && device == other.device && inode == other.inode;
     }
-    // True when both are one regular file that nothing wrote to, nor changed the status of, between
-    // the two looks.
-    bool isUnchanged(const FileEntry &other) const
+    // True when both are one regular file that nothing wrote to between the two looks: the same size
+    // and data time, and the same change time unless only its names changed (a name taken from it
+    // by a rename over it, or a link made or removed, moves that time without a byte written).
+    bool isUnwritten(const FileEntry &other) const
     {
-        return isSameFile(other) && size == other.size && modified == other.modified && changed == other.changed;
+        return isSameFile(other) && size == other.size && modified == other.modified &&
+               (changed == other.changed || links != other.links);
     }
 };
 

@@ -851,6 +851,8 @@ private slots:
         QTest::newRow("written in place, saved in place") << false << QString();
         QTest::newRow("renamed over, saved in place") << true << QString();
         QTest::newRow("written in place, saved as") << false << QStringLiteral("saved.lgp");
+        // The file read is not written to, and the save replaces no file of the other program's.
+        QTest::newRow("renamed over, saved as") << true << QStringLiteral("saved.lgp");
     }
     void writtenDuringTheSave()
     {
@@ -883,6 +885,18 @@ private slots:
         QVERIFY(written);
 
         QCOMPARE(readFile(archive()), other);
+        if (!saveAs.isNull() && renamed) {
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            QVERIFY(!w->isWindowModified());
+            QCOMPARE(w->getFieldArchive()->path(), path(saveAs));
+            const QByteArray saved = readFile(path(saveAs));
+            QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "aa", "bb"}));
+            QCOMPARE(textsOf(entry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
+            QCOMPARE(entry(saved, "aa"), pcField(3));
+            QCOMPARE(entry(saved, "bb"), pcField(4));
+            QCOMPARE(entries(m_env.dir()), QStringList({QStringLiteral("saved.lgp"), QStringLiteral("test.lgp")}));
+            return;
+        }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
         QCOMPARE(m_dialogs->warnings.first().text, changedWhileSaving(archive()));
@@ -941,7 +955,8 @@ private slots:
         const QString told = QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : %3\n"
                                             "Écrans enregistrés : %4. Les autres écrans modifiés ne l'ont pas été.")
                                  .arg(native(secondFile), second->getName(), why, first->getName());
-        QVERIFY2(m_dialogs->warnings.first().text.endsWith(told), qPrintable(m_dialogs->warnings.first().text));
+        // Said alone: no question of rights.
+        QCOMPARE(m_dialogs->warnings.first().text, told);
         QCOMPARE(readFile(secondFile), other);
         QCOMPARE(datTextsOf(readFile(firstFile)), QStringList{QStringLiteral("Pour ") + first->getName().toLower()});
         QCOMPARE(entries(folder), QStringList({QStringLiteral("MD1STIN.DAT"), QStringLiteral("MD1_1.DAT")}));

@@ -540,6 +540,8 @@ private slots:
         QTest::newRow("copied over in place") << QString() << true;
         QTest::newRow("renamed over") << QString() << false;
         QTest::newRow("copied over in place, saved under another name") << "copy.lgp" << true;
+        // Nothing was written to the file read, and no file of the other program's is replaced.
+        QTest::newRow("renamed over, saved under another name") << "copy.lgp" << false;
     }
     void writeDuringTheSaveIsRefused()
     {
@@ -567,10 +569,16 @@ private slots:
                 written = rewrite(file, other, inPlace);
         });
 
-        QCOMPARE(save(*archive, target), quint8(5));
+        const bool saved = !target.isNull() && !inPlace;
+        QCOMPARE(save(*archive, target), quint8(saved ? 0 : 5));
         QVERIFY(written);
-        QCOMPARE(archive->errorString(), archiveWrittenWhileSaving(file));
         QCOMPARE(readFile(file), other);
+        if (saved) {
+            QCOMPARE(fieldOf(entryNamed(readFile(path(target)), "md1stin")), qMakePair(1, 1));
+            QCOMPARE(entryNamed(readFile(path(target)), "md1_2"), pcField(3, "as read"));
+            return;
+        }
+        QCOMPARE(archive->errorString(), archiveWrittenWhileSaving(file));
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
     }
@@ -598,7 +606,7 @@ private slots:
             QVERIFY(writeFile(path(writtenOver + ".DAT"), other));
         });
 
-        QCOMPARE(save(*archive), quint8(4));
+        QCOMPARE(save(*archive), quint8(5));
         QVERIFY(!writtenOver.isEmpty());
         QCOMPARE(archive->errorString(),
                  QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : un autre programme a "
