@@ -1627,7 +1627,8 @@ private slots:
             QCOMPARE(int(lateRead.openDat(readFile(lateFile))), 0);
             QCOMPARE(lateRead.getNbTexts(), late == first ? 1 : 2);
         } else {
-            QCOMPARE(code, quint8(4));
+            // Refused as another program's doing: no question of rights.
+            QCOMPARE(code, quint8(5));
             QCOMPARE(archive->errorString(),
                      QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : le fichier a été "
                                     "remplacé entre-temps (par un lien, un dossier ou un autre fichier)\nÉcrans "
