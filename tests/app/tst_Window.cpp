@@ -1096,6 +1096,64 @@ private slots:
         QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
+#ifdef Q_OS_UNIX
+    // The field's own name in its folder holding a plain file of other bytes (another program wrote
+    // another field there, over the file in place or as a new file, before the save-as or while the
+    // question whether to replace it is open) is no longer the field's own file: whatever its inode,
+    // a folder save-as onto that name is refused as onto a file of the open source, nothing is
+    // written and every mark stays.
+    void folderSaveAsOntoOwnNameHoldingOtherBytesRefused_data()
+    {
+        QTest::addColumn<bool>("madeAgain"); // else written over in place
+        QTest::addColumn<bool>("meanwhile"); // while the question is open, else before the save-as
+        QTest::newRow("written over in place") << false << false;
+        QTest::newRow("made again") << true << false;
+        QTest::newRow("written over in place while asked") << false << true;
+        QTest::newRow("made again while asked") << true << true;
+    }
+    void folderSaveAsOntoOwnNameHoldingOtherBytesRefused()
+    {
+        QFETCH(bool, madeAgain);
+        QFETCH(bool, meanwhile);
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        const QByteArray other = datField(1, "another field's walkmesh");
+        const FileEntry listedEntry = FileEntry::at(own);
+        const auto change = [&] {
+            if (madeAgain) {
+                // Made beside it first, the new file cannot get the listed file's inode back.
+                QVERIFY(writeFile(own + QStringLiteral(".new"), other));
+                QVERIFY(QFile::remove(own));
+                QVERIFY(QFile::rename(own + QStringLiteral(".new"), own));
+                QVERIFY(!FileEntry::at(own).isSameFile(listedEntry));
+            } else {
+                QVERIFY(writeFile(own, other));
+                QVERIFY(FileEntry::at(own).isSameFile(listedEntry));
+            }
+        };
+        if (meanwhile)
+            m_dialogs->whileAsked = change;
+        else
+            change();
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(own), other);
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+    }
+#endif
+
     // A folder save-as never writes a file that the folder would list or read as one of its own: a
     // twin in another case of a DAT file or a background, or another name (a link) of the field's own
     // file. It is refused as a file of the open source, before anything is asked, and the folder
@@ -1466,10 +1524,11 @@ private slots:
     }
 
     // An edited field whose file (the archive, for an LGP entry) another program wrote other bytes
-    // into since the field was read is not saved there, by a save or by a folder save-as onto its own
-    // file: the message names the file and the field, says that the file changed and what to do,
-    // nothing is written and every mark stays. The export it offers is a way out: it holds the field
-    // as read, with its edit, and none of the other bytes.
+    // into since the field was read is not saved there: the message of a save names the file and the
+    // field, says that the file changed and what to do; a folder save-as onto that name refuses it
+    // as a file of the open source: it is no longer the field's own. Nothing is written and every
+    // mark stays. The export it offers is a way out: it holds the field as read, with its
+    // edit, and none of the other bytes.
     void saveOfAFileChangedSinceOpened_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1482,7 +1541,10 @@ private slots:
         const QString folder = changed + QStringLiteral("le dossier pour repartir de ce que le fichier contient "
                                                         "maintenant.");
         QTest::newRow("folder") << "folder" << folder;
-        QTest::newRow("folder save-as onto its own file") << "folder as" << folder;
+        QTest::newRow("folder save-as onto its own file")
+            << "folder as"
+            << QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
+                              "Choisissez un autre fichier.");
         QTest::newRow("dat file") << "dat"
                                   << changed +
                                          QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant.");
@@ -1534,13 +1596,13 @@ private slots:
             m_dialogs->answers = {QMessageBox::Yes};
             m_dialogs->nextPath = file;
             action(w.get(), "actionSaveAs")->trigger();
-            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         } else {
             action(w.get(), "actionSave")->trigger();
         }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, expected.arg(file));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 expected.contains(QLatin1String("%1")) ? expected.arg(file) : expected);
         QCOMPARE(readFile(file), other);
         QCOMPARE(entries(QFileInfo(file).absolutePath()), files);
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);

@@ -706,6 +706,61 @@ private slots:
         QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
+    // The field's own name in its folder holding a plain file of other bytes (another program wrote
+    // another field there, over the file in place or as a new file, before the export or while the
+    // question whether to replace it is open) is no longer the field's own file: whatever its inode,
+    // the export is refused as onto a file of the open source, and nothing is written.
+    void exportOntoOwnNameHoldingOtherBytesRefused_data()
+    {
+        QTest::addColumn<bool>("madeAgain"); // else written over in place
+        QTest::addColumn<bool>("meanwhile"); // while the question is open, else before the export
+        QTest::newRow("written over in place") << false << false;
+        QTest::newRow("made again") << true << false;
+        QTest::newRow("written over in place while asked") << false << true;
+        QTest::newRow("made again while asked") << true << true;
+    }
+    void exportOntoOwnNameHoldingOtherBytesRefused()
+    {
+        QFETCH(bool, madeAgain);
+        QFETCH(bool, meanwhile);
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QByteArray other = datField(2, "another field's walkmesh");
+        const FileEntry listedEntry = FileEntry::at(own);
+        const auto change = [&] {
+            if (madeAgain) {
+                // Made beside it first, the new file cannot get the listed file's inode back.
+                QVERIFY(writeFile(own + QStringLiteral(".new"), other));
+                QCOMPARE(std::rename(QFile::encodeName(own + QStringLiteral(".new")).constData(),
+                                     QFile::encodeName(own).constData()),
+                         0);
+                QVERIFY(!FileEntry::at(own).isSameFile(listedEntry));
+            } else {
+                QVERIFY(writeFile(own, other));
+                QVERIFY(FileEntry::at(own).isSameFile(listedEntry));
+            }
+        };
+        if (meanwhile)
+            m_dialogs->whileAsked = change;
+        else
+            change();
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(own), other);
+        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+        QVERIFY(w->getField()->isModified());
+    }
+
     // While the question whether to replace the file is open, the name chosen becomes a link to
     // another field's DAT file (a file there, the field's own among them, replaced by one; a link
     // there made to lead to it). Agreed to, the export is refused as that file would have been, and

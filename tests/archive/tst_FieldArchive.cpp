@@ -531,6 +531,53 @@ private slots:
         QCOMPARE(entries(path("field")), before);
     }
 
+    // An open field's own name in a folder is judged by the bytes it holds, whichever file holds
+    // them: the file listed written over in place by another program, or another file of other
+    // bytes put there, is no longer the field's own and counts as a file of the source; a copy of
+    // its bytes put back, or nothing at all, is still its own.
+    void ownNameJudgedByItsBytes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("as listed") << "none" << true;
+        QTest::newRow("written over in place with other bytes") << "in place" << false;
+        QTest::newRow("made again with other bytes") << "made again" << false;
+        QTest::newRow("a copy of its bytes put back") << "copy put back" << true;
+        QTest::newRow("gone") << "gone" << true;
+    }
+    void ownNameJudgedByItsBytes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, own);
+        QVERIFY(writeLowerCaseFolder(path("field")));
+        QVERIFY(QDir().mkpath(path("out")));
+        auto archive = listed(path("field"), true);
+        QVERIFY(archive);
+        Field *field = archive->field(archive->indexOfField("md1stin"));
+        QVERIFY(field && field->isOpen());
+        const QString file = path("field/md1stin.dat");
+        const QByteArray read = readFile(file);
+        const FileEntry listedEntry = FileEntry::at(file);
+        if (change == QLatin1String("in place")) {
+            QVERIFY(writeFile(file, datField(3)));
+            QVERIFY(FileEntry::at(file).isSameFile(listedEntry));
+        } else if (change == QLatin1String("made again") || change == QLatin1String("copy put back")) {
+            // Made beside it first, the new file cannot get the listed file's inode back.
+            const QString copy = path("field/copy");
+            QVERIFY(writeFile(copy, change == QLatin1String("made again") ? datField(3) : read));
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::rename(copy, file));
+            QVERIFY(!FileEntry::at(file).isSameFile(listedEntry));
+        } else if (change == QLatin1String("gone")) {
+            QVERIFY(QFile::remove(file));
+        }
+        QCOMPARE(archive->isOwnDatFile(file, field), own);
+        QCOMPARE(archive->isSourceFile(file, field), !own);
+        // Under another spelling of its folder, the same.
+        QCOMPARE(archive->isOwnDatFile(path("out/../field/md1stin.dat"), field), own);
+        QCOMPARE(archive->isSourceFile(path("field/./md1stin.dat"), field), !own);
+    }
+
     void discImage()
     {
         const QByteArray mim = FieldFileBuilder::stored(QByteArray(3000, 'm'));
