@@ -752,9 +752,10 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
     // other bytes put or written there since, is not the field's.
     if (own && psFiles && isOwnDatFile(path, own))
         return false;
-    // A write goes where the path's links end, whether that file exists yet or not.
+    // A write goes where the path's links end, whether that file exists yet or not, and follows
+    // them one by one further than the system resolves a name (QSaveFile goes up to 128 links).
     QFileInfo end(path);
-    for (int depth = 0; depth < 64 && end.isSymLink(); ++depth)
+    for (int depth = 0; depth < 128 && end.isSymLink(); ++depth)
         end.setFile(end.symLinkTarget());
     if (psFiles && (readsAsItsFile(path) || readsAsItsFile(end.filePath())))
         return true;

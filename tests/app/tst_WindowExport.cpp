@@ -803,6 +803,87 @@ private slots:
         QVERIFY(!Config::value(Config::exportPath).isValid());
         QVERIFY(w->getField()->isModified());
     }
+
+    // A name that is a link leading to no file is never written through: the export would make a
+    // file wherever the link points, a name the folder would then read as one of its files or any
+    // other. Chosen so, it is refused before anything is asked; become so while the question whether
+    // to replace the file is open, it is refused once that is answered. One that leads to a file of
+    // the source, however many links lead there, is refused as such.
+    void exportRefusedOntoALinkToNoFile_data()
+    {
+        QTest::addColumn<QString>("linkTo"); // where the link leads, under the test's folder
+        QTest::addColumn<bool>("chain");     // through 100 links, each to the next
+        QTest::addColumn<bool>("meanwhile"); // the name becomes the link while asked, else it is one
+        QTest::addColumn<bool>("ofSource");  // refused as a file of the source, else as no plain file
+        for (const bool meanwhile : {true, false}) {
+            const char *when = meanwhile ? "while asked" : "chosen";
+            QTest::addRow("%s, background a field does not have yet", when)
+                << "field/MD1_1.MIM" << false << meanwhile << true;
+            QTest::addRow("%s, twin of another field's DAT yet to be", when)
+                << "field/md1_1.dat" << false << meanwhile << true;
+            QTest::addRow("%s, new DAT file of the folder", when) << "field/NEW.DAT" << false << meanwhile << false;
+            QTest::addRow("%s, new file elsewhere", when) << "out/NEW.DAT" << false << meanwhile << false;
+            QTest::addRow("%s, long chain of links to another field's DAT", when)
+                << "field/MD1_1.DAT" << true << meanwhile << true;
+            QTest::addRow("%s, long chain of links to a new file", when) << "out/NEW.DAT" << true << meanwhile << false;
+        }
+    }
+    void exportRefusedOntoALinkToNoFile()
+    {
+        QFETCH(QString, linkTo);
+        QFETCH(bool, chain);
+        QFETCH(bool, meanwhile);
+        QFETCH(bool, ofSource);
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        QDir().mkpath(path(QStringLiteral("out")));
+        const QString file = path(QStringLiteral("out/OLD.DAT"));
+        const QString end = path(linkTo);
+        const bool existed = QFileInfo::exists(end);
+        const QByteArray endBytes = readFile(end);
+        // The link the name becomes: straight to the end, or to the first of a chain of links.
+        QString link = end;
+        if (chain) {
+            for (int i = 100; i > 0; --i) {
+                const QString next = path(QStringLiteral("out/chain.%1").arg(i));
+                QVERIFY(QFile::link(link, next));
+                link = next;
+            }
+        }
+        const QStringList folderFiles = entries(path(QStringLiteral("field")));
+        if (meanwhile) {
+            QVERIFY(writeFile(file, "older"));
+            m_dialogs->whileAsked = [&] { QVERIFY(replaceByLink(file, link)); };
+        } else {
+            QVERIFY(QFile::link(link, file));
+        }
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = file;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("OLD.DAT")));
+        if (ofSource) {
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
+        } else {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ce n'est pas un "
+                                    "fichier ordinaire")
+                         .arg(file));
+        }
+        // Nothing was made, nor written, through the link, which is still there.
+        QCOMPARE(QFileInfo::exists(end), existed);
+        QCOMPARE(readFile(end), endBytes);
+        QCOMPARE(QFileInfo(file).symLinkTarget(), link);
+        QCOMPARE(entries(path(QStringLiteral("field"))), folderFiles);
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+        QVERIFY(w->getField()->isModified());
+    }
 #endif
 
     // The import dialog's model-list box by source and filter; the file is read by its name alone.

@@ -425,7 +425,8 @@ private slots:
         QTest::addColumn<bool>("folder"); // the lower-case folder, or its md1stin.dat alone
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("own");     // md1stin is the field written
-        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `typed` is made a link to `to`
+        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `typed` is made a link to `to`; "chain":
+                                           // the first of 100 symbolic links, each to the next, the last to `to`
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("source");
         const QString none;
@@ -470,6 +471,11 @@ private slots:
                                                    << "field/md1stin.dat" << true;
         QTest::newRow("symbolic link to the DAT file") << false << "out/link.dat" << true << "symbolic"
                                                        << "field/md1stin.dat" << true;
+        // Further than the system resolves a name, but not than a write follows the links.
+        QTest::newRow("long chain of links to another field's DAT") << true << "out/chain.DAT" << true << "chain"
+                                                                    << "field/md1_1.dat" << true;
+        QTest::newRow("long chain of links to a twin yet to be") << true << "out/chain.DAT" << true << "chain"
+                                                                 << "field/MD1_1.DAT" << true;
 #endif
 #ifdef Q_OS_LINUX
         // The same folder mounted on another path: its names are told by the folder's identity, not
@@ -520,6 +526,14 @@ private slots:
             QVERIFY(QFile::link(path(to), path(typed)));
         } else if (link == QLatin1String("symbolic folder")) {
             QVERIFY(QFile::link(path(to), path(typed.section(QLatin1Char('/'), 0, 0))));
+        } else if (link == QLatin1String("chain")) {
+            QString next = path(to);
+            for (int i = 99; i > 0; --i) {
+                const QString link = path(typed) + QStringLiteral(".%1").arg(i);
+                QVERIFY(QFile::link(next, link));
+                next = link;
+            }
+            QVERIFY(QFile::link(next, path(typed)));
         }
         const QStringList before = entries(path("field"));
         auto archive = folder ? listed(path("field"), true) : listed(path("field/md1stin.dat"));
