@@ -1154,6 +1154,55 @@ private slots:
     }
 #endif
 
+    // A folder save-as onto the field's own file once that file is gone (deleted before the
+    // save-as, or while the question whether to replace it is open) writes it anew under its name,
+    // as a plain file holding the field with its edits, as it does over the file: the field is
+    // saved, and the next save in place goes to the file written.
+    void folderSaveAsOntoItsDeletedOwnFile_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("deleted before") << false;
+        QTest::newRow("deleted while asked") << true;
+    }
+    void folderSaveAsOntoItsDeletedOwnFile()
+    {
+        QFETCH(bool, meanwhile);
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        if (meanwhile)
+            m_dialogs->whileAsked = [&] { QVERIFY(QFile::remove(own)); };
+        else
+            QVERIFY(QFile::remove(own));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(QFileInfo(own).isFile() && !QFileInfo(own).isSymLink());
+        Field written(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(written.openDat(readFile(own))), 0);
+        QCOMPARE(written.getNbTexts(), 1);
+        QVERIFY(!w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        Field saved(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(saved.openDat(readFile(own))), 0);
+        QCOMPARE(saved.getNbTexts(), 1);
+        QCOMPARE(saved.getAuthor(), QStringLiteral("autre"));
+    }
+
     // A folder save-as never writes a file that the folder would list or read as one of its own: a
     // twin in another case of a DAT file or a background, or another name (a link) of the field's own
     // file. It is refused as a file of the open source, before anything is asked, and the folder
