@@ -253,7 +253,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder"
+        QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder", "mounted"
         QTest::addColumn<bool>("cutShort");
         QTest::addColumn<QString>("message");
         const QString failed = QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ");
@@ -275,6 +275,10 @@ private slots:
             << "file" << true
             << QStringLiteral(
                    "Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : File too large");
+        // Written whole, the new file could not take the place of a file mounted there.
+        QTest::newRow("rename refused") << "lgp"
+                                        << "old.dec"
+                                        << "mounted" << false << failed + "Device or resource busy";
 #endif
     }
     void exportFailures()
@@ -295,6 +299,13 @@ private slots:
         if (existing == QLatin1String("read-only"))
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        std::unique_ptr<BindMount> mount;
+        if (existing == QLatin1String("mounted")) {
+            QVERIFY(writeFile(path(QStringLiteral("mounted")), "older"));
+            mount = std::make_unique<BindMount>(path(QStringLiteral("mounted")), file);
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a file.");
+        }
         const QString folder = QFileInfo(file).absolutePath();
         const QStringList before = entries(folder);
         m_dialogs->nextPath = file;
@@ -306,7 +317,7 @@ private slots:
 #endif
             action(w.get(), "actionExport")->trigger();
         }
-        if (existing == QLatin1String("file"))
+        if (existing == QLatin1String("file") || existing == QLatin1String("mounted"))
             QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
@@ -318,6 +329,65 @@ private slots:
         QCOMPARE(entries(folder), before);
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
     }
+
+#ifdef Q_OS_LINUX
+    // The sentence of a failed export is that of its own cause, whatever the export before it met: a
+    // new file that could not be made, or not renamed over a file mounted there, after one cut short
+    // by a full disk (here the file-size limit), and the other way round.
+    void exportFailureSaysItsOwnCauseAfterAnother_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("cut short, then not made") << "cut short"
+                                                  << "not made";
+        QTest::newRow("not made, then cut short") << "not made"
+                                                  << "cut short";
+        QTest::newRow("cut short, then not renamed") << "cut short"
+                                                     << "not renamed";
+    }
+    void exportFailureSaysItsOwnCauseAfterAnother()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        auto w = opened(QStringLiteral("lgp"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        QVERIFY(writeFile(path(QStringLiteral("old.dec")), "older"));
+        QVERIFY(writeFile(path(QStringLiteral("mounted.dec")), "older"));
+        QVERIFY(writeFile(path(QStringLiteral("mounted")), "older"));
+        BindMount mount(path(QStringLiteral("mounted")), path(QStringLiteral("mounted.dec")));
+        if (!mount.isMounted())
+            QSKIP("This process may not mount a file.");
+        for (const QString &kind : {first, then}) {
+            const QString file = path(kind == QLatin1String("cut short")  ? QStringLiteral("old.dec")
+                                      : kind == QLatin1String("not made") ? QStringLiteral("missing/out.dec")
+                                                                          : QStringLiteral("mounted.dec"));
+            m_dialogs->warnings.clear();
+            m_dialogs->answers = {QMessageBox::Yes};
+            m_dialogs->nextPath = file;
+            m_dialogs->nextFilter = dec;
+            {
+                std::unique_ptr<FileSizeLimit> limit(kind == QLatin1String("cut short") ? new FileSizeLimit(64)
+                                                                                        : nullptr);
+                QVERIFY(!limit || limit->isSet());
+                action(w.get(), "actionExport")->trigger();
+            }
+            if (kind != QLatin1String("not made"))
+                QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            const QString sentence = kind == QLatin1String("cut short")
+                                         ? QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier")
+                                         : QStringLiteral("Impossible de créer le nouveau fichier");
+            const QString reason = kind == QLatin1String("cut short")  ? QStringLiteral("File too large")
+                                   : kind == QLatin1String("not made") ? QStringLiteral("No such file or directory")
+                                                                       : QStringLiteral("Device or resource busy");
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     sentence + QStringLiteral("\n\nFichier : %1\nRaison : %2").arg(file, reason));
+        }
+        QCOMPARE(readFile(path(QStringLiteral("old.dec"))), QByteArray("older"));
+        QCOMPARE(readFile(path(QStringLiteral("mounted.dec"))), QByteArray("older"));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+    }
+#endif
 
     // The export stands on the bytes the field was read from: its file gone, or written over by another
     // program since, the field shown exports as it did before, with its edits.
