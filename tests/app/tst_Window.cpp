@@ -1792,6 +1792,67 @@ private slots:
     }
 #endif
 
+#ifdef Q_OS_LINUX
+    // The sentence of a failed save is that of its own cause, whatever the save before it met: a new
+    // file that could not be made (its folder missing) after one cut short by a full disk (here the
+    // file-size limit), and the other way round.
+    void saveFailureSaysItsOwnCauseAfterAnother_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("cutShortFirst");
+        for (const bool cutShortFirst : {true, false}) {
+            const char *order = cutShortFirst ? "cut short, then not made" : "not made, then cut short";
+            QTest::addRow("lgp save-as, %s", order) << "lgp"
+                                                    << "copy.lgp" << cutShortFirst;
+            QTest::addRow("dat file save-as, %s", order) << "dat"
+                                                         << "OUT.DAT" << cutShortFirst;
+            QTest::addRow("folder save-as, %s", order) << "folder"
+                                                       << "OUT.DAT" << cutShortFirst;
+        }
+    }
+    void saveFailureSaysItsOwnCauseAfterAnother()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(bool, cutShortFirst);
+        auto w = window();
+        const QString source = openSource(w.get(), kind);
+        edit(w.get(), QStringLiteral("md1stin"));
+        growShownField(w.get());
+        const QByteArray before = readFile(source);
+        // The archives add that nothing was saved; a folder's field saved as a file is alone.
+        const QString nothing =
+            kind == QLatin1String("folder") ? QString() : QStringLiteral("\nAucun écran n'a été enregistré.");
+        for (const bool cut : {cutShortFirst, !cutShortFirst}) {
+            m_dialogs->warnings.clear();
+            m_dialogs->nextPath = path(cut ? target : QStringLiteral("missing/") + target);
+            {
+                FileSizeLimit limit(before.size());
+                QVERIFY(limit.isSet());
+                if (!cut)
+                    limit.restore();
+                action(w.get(), "actionSaveAs")->trigger();
+            }
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(
+                m_dialogs->warnings.first().text,
+                cut ? QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : "
+                                     "File too large")
+                              .arg(path(target)) +
+                          nothing
+                    : QStringLiteral("Impossible de créer un fichier temporaire\n\nDossier : %1\nRaison : No such "
+                                     "file or directory")
+                              .arg(path(QStringLiteral("missing"))) +
+                          nothing);
+        }
+        QCOMPARE(readFile(source), before);
+        QVERIFY(!QFile::exists(path(target)));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+    }
+#endif
+
     // A file whose mode forbids writing is refused by every save that would replace it, in place or
     // under another name, even where the system would let the rename through (root may write
     // anything): no question whether to replace it, one message naming it and saying that it is
