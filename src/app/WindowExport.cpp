@@ -13,6 +13,7 @@
 #include "script_ui/ScriptList.h"
 #include "text_ui/TextManager.h"
 
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace {
@@ -77,13 +78,25 @@ void Window::exporter()
                      "Choisissez un autre fichier."));
         return true;
     };
-    if (refusedAsSource())
+    // A link that leads to no file is never written through: the write would make a file wherever it
+    // points (a name the source would then read as one of its files, or any other), which the user
+    // never chose. It is refused as the saves refuse it, as no plain file.
+    const auto refusedAsDanglingLink = [this, &path] {
+        const QFileInfo info(path);
+        if (!info.isSymLink() || info.exists())
+            return false;
+        showError(tr("Impossible de créer le nouveau fichier") + QLatin1String("\n\n") +
+                  FileRights::aboutFile(path, FileRights::notAPlainFile()));
+        return true;
+    };
+    if (refusedAsSource() || refusedAsDanglingLink())
         return;
     // A file that its rights keep (read-only, say) is refused by the export below: nothing is asked
     // about replacing it first. While the question is open the name may become a link to a file of
-    // the source, or such a file put in the place of the field's own: it is looked at again once
-    // answered, and what follows reads it as it is then.
-    if (FileRights::whyNotReplaceable(path).isEmpty() && (!mayReplace(path, caption) || refusedAsSource()))
+    // the source or to no file, or such a file put in the place of the field's own: it is looked at
+    // again once answered, and what follows reads it as it is then.
+    if (FileRights::whyNotReplaceable(path).isEmpty() &&
+        (!mayReplace(path, caption) || refusedAsSource() || refusedAsDanglingLink()))
         return;
 
     // The stored file is read before the target is touched: the target may be the field's own file.

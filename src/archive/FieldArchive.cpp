@@ -716,11 +716,17 @@ bool FieldArchive::holdsListedFile(Field *field) const
 {
     const QString path = datPath(field);
     const FileEntry now = FileEntry::at(path);
-    if (now.kind == FileEntry::Missing || isListedFile(field, now))
+    if (now.kind == FileEntry::Missing)
         return true;
-    // Another plain file put under the name (a copy put back) is still the field's own while it holds
-    // the very bytes the field was read from.
-    return now.kind == FileEntry::File && field->isOpen() && standsOn(field, readStored(path));
+    if (now.kind != FileEntry::File)
+        return false;
+    // Which plain file is there tells nothing of what it holds: the file listed written over in place
+    // by another program is no more the field's than another file put there, and a copy put back is
+    // still its own. An open field's file is judged by its bytes, as its save judges it; one not open
+    // yet has none to compare.
+    if (field->isOpen())
+        return standsOn(field, readStored(path));
+    return isListedFile(field, now);
 }
 
 bool FieldArchive::isOwnDatFile(const QString &path, Field *field) const
@@ -913,13 +919,14 @@ bool FieldArchive::isSourceFile(const QString &path, Field *own) const
     if (path.isEmpty())
         return false;
     const bool psFiles = fieldDir || isDatFile();
-    // In a folder, only while the name still holds the file listed there: a link or another file
-    // put there since is not the field's.
+    // In a folder, only while the name holds the field's own bytes (or nothing): a link, or a file of
+    // other bytes put or written there since, is not the field's.
     if (own && psFiles && isOwnDatFile(path, own))
         return false;
-    // A write goes where the path's links end, whether that file exists yet or not.
+    // A write goes where the path's links end, whether that file exists yet or not, and follows
+    // them one by one further than the system resolves a name (QSaveFile goes up to 128 links).
     QFileInfo end(path);
-    for (int depth = 0; depth < 64 && end.isSymLink(); ++depth)
+    for (int depth = 0; depth < 128 && end.isSymLink(); ++depth)
         end.setFile(end.symLinkTarget());
     if (psFiles && (readsAsItsFile(path) || readsAsItsFile(end.filePath())))
         return true;

@@ -116,9 +116,10 @@ public:
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
     // True when `path` names the single DAT file under its own name, or a folder field's DAT file
-    // under the name it was listed by while that name still holds the file listed there, nothing, or
-    // a plain file holding the bytes the field was read from: a write there takes the field's own file
-    // and no other, neither through a link nor over another field's file put there since.
+    // under the name it was listed by while that name holds nothing or a plain file holding the bytes
+    // the field was read from (or last written as), whichever file it is: a write there takes the
+    // field's own file and no other, neither through a link nor over another field's bytes put there
+    // since, in place or as a new file.
     bool isOwnDatFile(const QString &path, Field *field) const;
     // Writes `bytes` as a folder field's DAT file, where its file was listed (see save()): 0, 1 or 3
     // when that file can't be read whole, 2 when the new file could not be made or written whole
@@ -147,8 +148,8 @@ public:
     // yet that the source would list or read as one of those files, compared without case as its
     // listing and lookups compare names: written, it would become a twin of a field or a field's new
     // background. `own`, when given, may be written over its own DAT file under that file's own name
-    // (not through a link, and in a folder only while that name holds the file listed there), which
-    // is then not counted.
+    // (not through a link, and in a folder only while isOwnDatFile() holds), which is then not
+    // counted.
     bool isSourceFile(const QString &path, Field *own = nullptr) const;
 
     // The tutorial entry serving the field named `fieldName`, loaded on first use; null when none.
@@ -258,8 +259,9 @@ private:
                         QByteArray *stored = nullptr);
     // True when `entry` is the file a folder field was listed from.
     bool isListedFile(Field *field, const FileEntry &entry) const;
-    // True when the name a folder field was listed by holds the file listed, nothing, or another plain
-    // file that holds the bytes the (open) field was read from.
+    // True when the name a folder field was listed by holds nothing, or a plain file that holds the
+    // bytes the open field was read from, whichever file it is (for a field not open yet, the file
+    // listed).
     bool holdsListedFile(Field *field) const;
     // Every file of the kinds an open folder reads (DAT, MIM, BSX), whatever its case, links included.
     QStringList folderFiles() const;

@@ -67,10 +67,14 @@ bool ReplacingFile::open()
         failed(FileRights::reasonOf(m_file));
         return false;
     }
-    // Materialise the name now: the rename needs a file that has one.
+    // Materialise the name now: the rename needs a file that has one. A name that the folder cannot
+    // take (too long once the suffix is added) may show only here, where the system says why: no new
+    // file was made, which is no write cut short.
+    errno = 0;
     if (m_file.fileName().isEmpty()) {
+        const int error = errno;
         m_file.remove();
-        failed(FileRights::notWrittenWhole());
+        failed(error != 0 ? FileRights::systemReason(error) : FileRights::notWrittenWhole());
         return false;
     }
     const QFileInfo old(m_target);

@@ -113,8 +113,10 @@ FileRights::WriteResult FileRights::writeWhole(const QString &path, const QByteA
         file.cancelWriting();
         return failed(NotWritten, why);
     }
+    // Written whole, the new file may still fail to take the target's place (a rename refused): no
+    // new file is made there, which is not a write cut short.
     if (!file.commit())
-        return failed(NotWritten, reasonOf(file));
+        return failed(file.error() == QFileDevice::RenameError ? NotOpened : NotWritten, reasonOf(file));
     return Written;
 }
 

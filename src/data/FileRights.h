@@ -36,7 +36,9 @@ public:
     static QString writtenMeanwhile();
 
     // Writes `bytes` as the whole new content of `path`: written beside it, measured, then renamed
-    // over it, so that a failure leaves a file already there as it was. On failure `reason` says why.
+    // over it, so that a failure leaves a file already there as it was. On failure `reason` says why:
+    // NotOpened when no new file could be made there (refused, not created, or not renamed over the
+    // target), NotWritten when it was made but its write was cut short (a full disk).
     enum WriteResult { Written, NotOpened, NotWritten };
     static WriteResult writeWhole(const QString &path, const QByteArray &bytes, QString *reason);
 };

@@ -1127,6 +1127,113 @@ private slots:
         QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
+#ifdef Q_OS_UNIX
+    // The field's own name in its folder holding a plain file of other bytes (another program wrote
+    // another field there, over the file in place or as a new file, before the save-as or while the
+    // question whether to replace it is open) is no longer the field's own file: whatever its inode,
+    // a folder save-as onto that name is refused as onto a file of the open source, nothing is
+    // written and every mark stays.
+    void folderSaveAsOntoOwnNameHoldingOtherBytesRefused_data()
+    {
+        QTest::addColumn<bool>("madeAgain"); // else written over in place
+        QTest::addColumn<bool>("meanwhile"); // while the question is open, else before the save-as
+        QTest::newRow("written over in place") << false << false;
+        QTest::newRow("made again") << true << false;
+        QTest::newRow("written over in place while asked") << false << true;
+        QTest::newRow("made again while asked") << true << true;
+    }
+    void folderSaveAsOntoOwnNameHoldingOtherBytesRefused()
+    {
+        QFETCH(bool, madeAgain);
+        QFETCH(bool, meanwhile);
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        const QByteArray other = datField(1, "another field's walkmesh");
+        const FileEntry listedEntry = FileEntry::at(own);
+        const auto change = [&] {
+            if (madeAgain) {
+                // Made beside it first, the new file cannot get the listed file's inode back.
+                QVERIFY(writeFile(own + QStringLiteral(".new"), other));
+                QVERIFY(QFile::remove(own));
+                QVERIFY(QFile::rename(own + QStringLiteral(".new"), own));
+                QVERIFY(!FileEntry::at(own).isSameFile(listedEntry));
+            } else {
+                QVERIFY(writeFile(own, other));
+                QVERIFY(FileEntry::at(own).isSameFile(listedEntry));
+            }
+        };
+        if (meanwhile)
+            m_dialogs->whileAsked = change;
+        else
+            change();
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("enregistrer")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(own), other);
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
+        QVERIFY(action(w.get(), "actionSave")->isEnabled());
+    }
+#endif
+
+    // A folder save-as onto the field's own file once that file is gone (deleted before the
+    // save-as, or while the question whether to replace it is open) writes it anew under its name,
+    // as a plain file holding the field with its edits, as it does over the file: the field is
+    // saved, and the next save in place goes to the file written.
+    void folderSaveAsOntoItsDeletedOwnFile_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("deleted before") << false;
+        QTest::newRow("deleted while asked") << true;
+    }
+    void folderSaveAsOntoItsDeletedOwnFile()
+    {
+        QFETCH(bool, meanwhile);
+        const QString folder = writeFolder({"MD1STIN.DAT", "MD1_1.DAT"});
+        const QString own = folder + QStringLiteral("/MD1STIN.DAT");
+        auto w = window();
+        w->ouvrir(folder, true);
+        edit(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField()->insertText(0));
+        if (meanwhile)
+            m_dialogs->whileAsked = [&] { QVERIFY(QFile::remove(own)); };
+        else
+            QVERIFY(QFile::remove(own));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        action(w.get(), "actionSaveAs")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(QFileInfo(own).isFile() && !QFileInfo(own).isSymLink());
+        Field written(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(written.openDat(readFile(own))), 0);
+        QCOMPARE(written.getNbTexts(), 1);
+        QVERIFY(!w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), green);
+        QCOMPARE(entries(folder), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+
+        w->getField()->setAuthor(QStringLiteral("autre"));
+        w->activerSave();
+        action(w.get(), "actionSave")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(!w->getField()->isModified());
+        QVERIFY(!action(w.get(), "actionSave")->isEnabled());
+        Field saved(QStringLiteral("MD1STIN"));
+        QCOMPARE(int(saved.openDat(readFile(own))), 0);
+        QCOMPARE(saved.getNbTexts(), 1);
+        QCOMPARE(saved.getAuthor(), QStringLiteral("autre"));
+    }
+
     // A folder save-as never writes a file that the folder would list or read as one of its own: a
     // twin in another case of a DAT file or a background, or another name (a link) of the field's own
     // file. It is refused as a file of the open source, before anything is asked, and the folder
@@ -1648,10 +1755,11 @@ private slots:
     }
 
     // An edited field whose file (the archive, for an LGP entry) another program wrote other bytes
-    // into since the field was read is not saved there, by a save or by a folder save-as onto its own
-    // file: the message names the file and the field, says that the file changed and what to do,
-    // nothing is written and every mark stays. The export it offers is a way out: it holds the field
-    // as read, with its edit, and none of the other bytes.
+    // into since the field was read is not saved there: the message of a save names the file and the
+    // field, says that the file changed and what to do; a folder save-as onto that name refuses it
+    // as a file of the open source: it is no longer the field's own. Nothing is written and every
+    // mark stays. The export it offers is a way out: it holds the field as read, with its
+    // edit, and none of the other bytes.
     void saveOfAFileChangedSinceOpened_data()
     {
         QTest::addColumn<QString>("kind");
@@ -1664,7 +1772,10 @@ private slots:
         const QString folder = changed + QStringLiteral("le dossier pour repartir de ce que le fichier contient "
                                                         "maintenant.");
         QTest::newRow("folder") << "folder" << folder;
-        QTest::newRow("folder save-as onto its own file") << "folder as" << folder;
+        QTest::newRow("folder save-as onto its own file")
+            << "folder as"
+            << QStringLiteral("Ce fichier fait partie de l'archive ouverte : l'enregistrer ici le remplacerait.\n"
+                              "Choisissez un autre fichier.");
         QTest::newRow("dat file") << "dat"
                                   << changed +
                                          QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant.");
@@ -1716,13 +1827,13 @@ private slots:
             m_dialogs->answers = {QMessageBox::Yes};
             m_dialogs->nextPath = file;
             action(w.get(), "actionSaveAs")->trigger();
-            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
         } else {
             action(w.get(), "actionSave")->trigger();
         }
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, expected.arg(file));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 expected.contains(QLatin1String("%1")) ? expected.arg(file) : expected);
         QCOMPARE(readFile(file), other);
         QCOMPARE(entries(QFileInfo(file).absolutePath()), files);
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
@@ -1860,6 +1971,67 @@ private slots:
         QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
         QVERIFY(w->getField()->isModified());
         QVERIFY(action(w.get(), "actionSave")->isEnabled());
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // The sentence of a failed save is that of its own cause, whatever the save before it met: a new
+    // file that could not be made (its folder missing) after one cut short by a full disk (here the
+    // file-size limit), and the other way round.
+    void saveFailureSaysItsOwnCauseAfterAnother_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("cutShortFirst");
+        for (const bool cutShortFirst : {true, false}) {
+            const char *order = cutShortFirst ? "cut short, then not made" : "not made, then cut short";
+            QTest::addRow("lgp save-as, %s", order) << "lgp"
+                                                    << "copy.lgp" << cutShortFirst;
+            QTest::addRow("dat file save-as, %s", order) << "dat"
+                                                         << "OUT.DAT" << cutShortFirst;
+            QTest::addRow("folder save-as, %s", order) << "folder"
+                                                       << "OUT.DAT" << cutShortFirst;
+        }
+    }
+    void saveFailureSaysItsOwnCauseAfterAnother()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(bool, cutShortFirst);
+        auto w = window();
+        const QString source = openSource(w.get(), kind);
+        edit(w.get(), QStringLiteral("md1stin"));
+        growShownField(w.get());
+        const QByteArray before = readFile(source);
+        // The archives add that nothing was saved; a folder's field saved as a file is alone.
+        const QString nothing =
+            kind == QLatin1String("folder") ? QString() : QStringLiteral("\nAucun écran n'a été enregistré.");
+        for (const bool cut : {cutShortFirst, !cutShortFirst}) {
+            m_dialogs->warnings.clear();
+            m_dialogs->nextPath = path(cut ? target : QStringLiteral("missing/") + target);
+            {
+                FileSizeLimit limit(before.size());
+                QVERIFY(limit.isSet());
+                if (!cut)
+                    limit.restore();
+                action(w.get(), "actionSaveAs")->trigger();
+            }
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(
+                m_dialogs->warnings.first().text,
+                cut ? QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : "
+                                     "File too large")
+                              .arg(path(target)) +
+                          nothing
+                    : QStringLiteral("Impossible de créer un fichier temporaire\n\nDossier : %1\nRaison : No such "
+                                     "file or directory")
+                              .arg(path(QStringLiteral("missing"))) +
+                          nothing);
+        }
+        QCOMPARE(readFile(source), before);
+        QVERIFY(!QFile::exists(path(target)));
+        QVERIFY(w->getField()->isModified());
+        QCOMPARE(colourOf(w->getFieldList(), QStringLiteral("md1stin")), red);
     }
 #endif
 

@@ -254,7 +254,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder"
+        QTest::addColumn<QString>("existing"); // what is there already: "file", "read-only", "folder", "mounted"
         QTest::addColumn<bool>("cutShort");
         QTest::addColumn<QString>("message");
         const QString failed = QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ");
@@ -276,6 +276,10 @@ private slots:
             << "file" << true
             << QStringLiteral(
                    "Le nouveau fichier n'a pas pu être écrit en entier\n\nFichier : %1\nRaison : File too large");
+        // Written whole, the new file could not take the place of a file mounted there.
+        QTest::newRow("rename refused") << "lgp"
+                                        << "old.dec"
+                                        << "mounted" << false << failed + "Device or resource busy";
 #endif
     }
     void exportFailures()
@@ -296,6 +300,13 @@ private slots:
         if (existing == QLatin1String("read-only"))
             QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser |
                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        std::unique_ptr<BindMount> mount;
+        if (existing == QLatin1String("mounted")) {
+            QVERIFY(writeFile(path(QStringLiteral("mounted")), "older"));
+            mount = std::make_unique<BindMount>(path(QStringLiteral("mounted")), file);
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a file.");
+        }
         const QString folder = QFileInfo(file).absolutePath();
         const QStringList before = entries(folder);
         m_dialogs->nextPath = file;
@@ -307,7 +318,7 @@ private slots:
 #endif
             action(w.get(), "actionExport")->trigger();
         }
-        if (existing == QLatin1String("file"))
+        if (existing == QLatin1String("file") || existing == QLatin1String("mounted"))
             QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
@@ -319,6 +330,65 @@ private slots:
         QCOMPARE(entries(folder), before);
         QCOMPARE(Config::value(Config::exportPath).toString(), QStringLiteral("/before"));
     }
+
+#ifdef Q_OS_LINUX
+    // The sentence of a failed export is that of its own cause, whatever the export before it met: a
+    // new file that could not be made, or not renamed over a file mounted there, after one cut short
+    // by a full disk (here the file-size limit), and the other way round.
+    void exportFailureSaysItsOwnCauseAfterAnother_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("cut short, then not made") << "cut short"
+                                                  << "not made";
+        QTest::newRow("not made, then cut short") << "not made"
+                                                  << "cut short";
+        QTest::newRow("cut short, then not renamed") << "cut short"
+                                                     << "not renamed";
+    }
+    void exportFailureSaysItsOwnCauseAfterAnother()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        auto w = opened(QStringLiteral("lgp"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        QVERIFY(writeFile(path(QStringLiteral("old.dec")), "older"));
+        QVERIFY(writeFile(path(QStringLiteral("mounted.dec")), "older"));
+        QVERIFY(writeFile(path(QStringLiteral("mounted")), "older"));
+        BindMount mount(path(QStringLiteral("mounted")), path(QStringLiteral("mounted.dec")));
+        if (!mount.isMounted())
+            QSKIP("This process may not mount a file.");
+        for (const QString &kind : {first, then}) {
+            const QString file = path(kind == QLatin1String("cut short")  ? QStringLiteral("old.dec")
+                                      : kind == QLatin1String("not made") ? QStringLiteral("missing/out.dec")
+                                                                          : QStringLiteral("mounted.dec"));
+            m_dialogs->warnings.clear();
+            m_dialogs->answers = {QMessageBox::Yes};
+            m_dialogs->nextPath = file;
+            m_dialogs->nextFilter = dec;
+            {
+                std::unique_ptr<FileSizeLimit> limit(kind == QLatin1String("cut short") ? new FileSizeLimit(64)
+                                                                                        : nullptr);
+                QVERIFY(!limit || limit->isSet());
+                action(w.get(), "actionExport")->trigger();
+            }
+            if (kind != QLatin1String("not made"))
+                QVERIFY(m_dialogs->tookReplaceQuestion(QFileInfo(file).fileName()));
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            const QString sentence = kind == QLatin1String("cut short")
+                                         ? QStringLiteral("Le nouveau fichier n'a pas pu être écrit en entier")
+                                         : QStringLiteral("Impossible de créer le nouveau fichier");
+            const QString reason = kind == QLatin1String("cut short")  ? QStringLiteral("File too large")
+                                   : kind == QLatin1String("not made") ? QStringLiteral("No such file or directory")
+                                                                       : QStringLiteral("Device or resource busy");
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     sentence + QStringLiteral("\n\nFichier : %1\nRaison : %2").arg(file, reason));
+        }
+        QCOMPARE(readFile(path(QStringLiteral("old.dec"))), QByteArray("older"));
+        QCOMPARE(readFile(path(QStringLiteral("mounted.dec"))), QByteArray("older"));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+    }
+#endif
 
     // The export stands on the bytes the field was read from: its file gone, or written over by another
     // program since, the field shown exports as it did before, with its edits.
@@ -764,6 +834,61 @@ private slots:
         QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
+    // The field's own name in its folder holding a plain file of other bytes (another program wrote
+    // another field there, over the file in place or as a new file, before the export or while the
+    // question whether to replace it is open) is no longer the field's own file: whatever its inode,
+    // the export is refused as onto a file of the open source, and nothing is written.
+    void exportOntoOwnNameHoldingOtherBytesRefused_data()
+    {
+        QTest::addColumn<bool>("madeAgain"); // else written over in place
+        QTest::addColumn<bool>("meanwhile"); // while the question is open, else before the export
+        QTest::newRow("written over in place") << false << false;
+        QTest::newRow("made again") << true << false;
+        QTest::newRow("written over in place while asked") << false << true;
+        QTest::newRow("made again while asked") << true << true;
+    }
+    void exportOntoOwnNameHoldingOtherBytesRefused()
+    {
+        QFETCH(bool, madeAgain);
+        QFETCH(bool, meanwhile);
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QByteArray other = datField(2, "another field's walkmesh");
+        const FileEntry listedEntry = FileEntry::at(own);
+        const auto change = [&] {
+            if (madeAgain) {
+                // Made beside it first, the new file cannot get the listed file's inode back.
+                QVERIFY(writeFile(own + QStringLiteral(".new"), other));
+                QCOMPARE(std::rename(QFile::encodeName(own + QStringLiteral(".new")).constData(),
+                                     QFile::encodeName(own).constData()),
+                         0);
+                QVERIFY(!FileEntry::at(own).isSameFile(listedEntry));
+            } else {
+                QVERIFY(writeFile(own, other));
+                QVERIFY(FileEntry::at(own).isSameFile(listedEntry));
+            }
+        };
+        if (meanwhile)
+            m_dialogs->whileAsked = change;
+        else
+            change();
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("MD1STIN.DAT")));
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(readFile(own), other);
+        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+        QVERIFY(w->getField()->isModified());
+    }
+
     // While the question whether to replace the file is open, the name chosen becomes a link to
     // another field's DAT file (a file there, the field's own among them, replaced by one; a link
     // there made to lead to it). Agreed to, the export is refused as that file would have been, and
@@ -803,6 +928,87 @@ private slots:
         QCOMPARE(QFileInfo(file).symLinkTarget(), other);
         if (!linkedTo.isEmpty())
             QCOMPARE(readFile(path(linkedTo)), QByteArray("older"));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+        QVERIFY(w->getField()->isModified());
+    }
+
+    // A name that is a link leading to no file is never written through: the export would make a
+    // file wherever the link points, a name the folder would then read as one of its files or any
+    // other. Chosen so, it is refused before anything is asked; become so while the question whether
+    // to replace the file is open, it is refused once that is answered. One that leads to a file of
+    // the source, however many links lead there, is refused as such.
+    void exportRefusedOntoALinkToNoFile_data()
+    {
+        QTest::addColumn<QString>("linkTo"); // where the link leads, under the test's folder
+        QTest::addColumn<bool>("chain");     // through 100 links, each to the next
+        QTest::addColumn<bool>("meanwhile"); // the name becomes the link while asked, else it is one
+        QTest::addColumn<bool>("ofSource");  // refused as a file of the source, else as no plain file
+        for (const bool meanwhile : {true, false}) {
+            const char *when = meanwhile ? "while asked" : "chosen";
+            QTest::addRow("%s, background a field does not have yet", when)
+                << "field/MD1_1.MIM" << false << meanwhile << true;
+            QTest::addRow("%s, twin of another field's DAT yet to be", when)
+                << "field/md1_1.dat" << false << meanwhile << true;
+            QTest::addRow("%s, new DAT file of the folder", when) << "field/NEW.DAT" << false << meanwhile << false;
+            QTest::addRow("%s, new file elsewhere", when) << "out/NEW.DAT" << false << meanwhile << false;
+            QTest::addRow("%s, long chain of links to another field's DAT", when)
+                << "field/MD1_1.DAT" << true << meanwhile << true;
+            QTest::addRow("%s, long chain of links to a new file", when) << "out/NEW.DAT" << true << meanwhile << false;
+        }
+    }
+    void exportRefusedOntoALinkToNoFile()
+    {
+        QFETCH(QString, linkTo);
+        QFETCH(bool, chain);
+        QFETCH(bool, meanwhile);
+        QFETCH(bool, ofSource);
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        QDir().mkpath(path(QStringLiteral("out")));
+        const QString file = path(QStringLiteral("out/OLD.DAT"));
+        const QString end = path(linkTo);
+        const bool existed = QFileInfo::exists(end);
+        const QByteArray endBytes = readFile(end);
+        // The link the name becomes: straight to the end, or to the first of a chain of links.
+        QString link = end;
+        if (chain) {
+            for (int i = 100; i > 0; --i) {
+                const QString next = path(QStringLiteral("out/chain.%1").arg(i));
+                QVERIFY(QFile::link(link, next));
+                link = next;
+            }
+        }
+        const QStringList folderFiles = entries(path(QStringLiteral("field")));
+        if (meanwhile) {
+            QVERIFY(writeFile(file, "older"));
+            m_dialogs->whileAsked = [&] { QVERIFY(replaceByLink(file, link)); };
+        } else {
+            QVERIFY(QFile::link(link, file));
+        }
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = file;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        if (meanwhile)
+            QVERIFY(m_dialogs->tookReplaceQuestion(QStringLiteral("OLD.DAT")));
+        if (ofSource) {
+            QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                     qPrintable(m_dialogs->warnings.value(0).text));
+        } else {
+            QCOMPARE(m_dialogs->warnings.size(), 1);
+            QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+            QCOMPARE(m_dialogs->warnings.first().text,
+                     QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ce n'est pas un "
+                                    "fichier ordinaire")
+                         .arg(file));
+        }
+        // Nothing was made, nor written, through the link, which is still there.
+        QCOMPARE(QFileInfo::exists(end), existed);
+        QCOMPARE(readFile(end), endBytes);
+        QCOMPARE(QFileInfo(file).symLinkTarget(), link);
+        QCOMPARE(entries(path(QStringLiteral("field"))), folderFiles);
         QVERIFY(!Config::value(Config::exportPath).isValid());
         QVERIFY(w->getField()->isModified());
     }

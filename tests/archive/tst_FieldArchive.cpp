@@ -425,7 +425,8 @@ private slots:
         QTest::addColumn<bool>("folder"); // the lower-case folder, or its md1stin.dat alone
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("own");     // md1stin is the field written
-        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `typed` is made a link to `to`
+        QTest::addColumn<QString>("link"); // "hard" or "symbolic": `typed` is made a link to `to`; "chain":
+                                           // the first of 100 symbolic links, each to the next, the last to `to`
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("source");
         const QString none;
@@ -470,6 +471,11 @@ private slots:
                                                    << "field/md1stin.dat" << true;
         QTest::newRow("symbolic link to the DAT file") << false << "out/link.dat" << true << "symbolic"
                                                        << "field/md1stin.dat" << true;
+        // Further than the system resolves a name, but not than a write follows the links.
+        QTest::newRow("long chain of links to another field's DAT") << true << "out/chain.DAT" << true << "chain"
+                                                                    << "field/md1_1.dat" << true;
+        QTest::newRow("long chain of links to a twin yet to be") << true << "out/chain.DAT" << true << "chain"
+                                                                 << "field/MD1_1.DAT" << true;
 #endif
 #ifdef Q_OS_LINUX
         // The same folder mounted on another path: its names are told by the folder's identity, not
@@ -520,6 +526,14 @@ private slots:
             QVERIFY(QFile::link(path(to), path(typed)));
         } else if (link == QLatin1String("symbolic folder")) {
             QVERIFY(QFile::link(path(to), path(typed.section(QLatin1Char('/'), 0, 0))));
+        } else if (link == QLatin1String("chain")) {
+            QString next = path(to);
+            for (int i = 99; i > 0; --i) {
+                const QString link = path(typed) + QStringLiteral(".%1").arg(i);
+                QVERIFY(QFile::link(next, link));
+                next = link;
+            }
+            QVERIFY(QFile::link(next, path(typed)));
         }
         const QStringList before = entries(path("field"));
         auto archive = folder ? listed(path("field"), true) : listed(path("field/md1stin.dat"));
@@ -529,6 +543,53 @@ private slots:
         QCOMPARE(archive->isSourceFile(path(typed), own ? field : nullptr), source);
         // Asking writes nothing.
         QCOMPARE(entries(path("field")), before);
+    }
+
+    // An open field's own name in a folder is judged by the bytes it holds, whichever file holds
+    // them: the file listed written over in place by another program, or another file of other
+    // bytes put there, is no longer the field's own and counts as a file of the source; a copy of
+    // its bytes put back, or nothing at all, is still its own.
+    void ownNameJudgedByItsBytes_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("as listed") << "none" << true;
+        QTest::newRow("written over in place with other bytes") << "in place" << false;
+        QTest::newRow("made again with other bytes") << "made again" << false;
+        QTest::newRow("a copy of its bytes put back") << "copy put back" << true;
+        QTest::newRow("gone") << "gone" << true;
+    }
+    void ownNameJudgedByItsBytes()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, own);
+        QVERIFY(writeLowerCaseFolder(path("field")));
+        QVERIFY(QDir().mkpath(path("out")));
+        auto archive = listed(path("field"), true);
+        QVERIFY(archive);
+        Field *field = archive->field(archive->indexOfField("md1stin"));
+        QVERIFY(field && field->isOpen());
+        const QString file = path("field/md1stin.dat");
+        const QByteArray read = readFile(file);
+        const FileEntry listedEntry = FileEntry::at(file);
+        if (change == QLatin1String("in place")) {
+            QVERIFY(writeFile(file, datField(3)));
+            QVERIFY(FileEntry::at(file).isSameFile(listedEntry));
+        } else if (change == QLatin1String("made again") || change == QLatin1String("copy put back")) {
+            // Made beside it first, the new file cannot get the listed file's inode back.
+            const QString copy = path("field/copy");
+            QVERIFY(writeFile(copy, change == QLatin1String("made again") ? datField(3) : read));
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::rename(copy, file));
+            QVERIFY(!FileEntry::at(file).isSameFile(listedEntry));
+        } else if (change == QLatin1String("gone")) {
+            QVERIFY(QFile::remove(file));
+        }
+        QCOMPARE(archive->isOwnDatFile(file, field), own);
+        QCOMPARE(archive->isSourceFile(file, field), !own);
+        // Under another spelling of its folder, the same.
+        QCOMPARE(archive->isOwnDatFile(path("out/../field/md1stin.dat"), field), own);
+        QCOMPARE(archive->isSourceFile(path("field/./md1stin.dat"), field), !own);
     }
 
     void discImage()

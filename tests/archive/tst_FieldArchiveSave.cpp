@@ -1,9 +1,11 @@
 #include "archive/FieldArchive.h"
 #include "archive/ReplacingFile.h"
+#include "codec/FF7Text.h"
 #include "data/Data.h"
 #include "model/Field.h"
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
@@ -172,6 +174,32 @@ class tst_FieldArchiveSave : public QObject
             field->insertText(0);
         field->setModified(true);
         return field;
+    }
+    // Gives `field` 200 texts, which make its file larger than it was.
+    static void grow(Field *field)
+    {
+        for (int i = 0; i < 200; ++i) {
+            field->insertText(0);
+            field->getText(0)->setText(QStringLiteral("Texte %1, assez long pour grossir le fichier").arg(i));
+        }
+    }
+    // Opens the archive of `kind` ("lgp": field.lgp of sampleLgp(), its field "edited"; "dat": the
+    // single DAT file FLD.DAT; "folder": the folder of FLD.DAT and OTHER.DAT), and returns the file
+    // that its edited field is read from in `file` and that field in `field`, edited and grown.
+    std::unique_ptr<FieldArchive> openEdited(const QString &kind, QString &file, Field *&field)
+    {
+        const bool lgp = kind == QLatin1String("lgp");
+        file = path(lgp ? QStringLiteral("field.lgp") : QStringLiteral("FLD.DAT"));
+        const bool written = lgp ? sampleLgp(pcField(1)).writeTo(file) : writeFile(file, datField(1));
+        if (kind == QLatin1String("folder") && !writeFile(path("OTHER.DAT"), datField(2)))
+            return nullptr;
+        auto archive =
+            written ? listed(kind == QLatin1String("folder") ? m_dir->path() : file, kind == QLatin1String("folder"))
+                    : nullptr;
+        field = archive ? edit(*archive, lgp ? QStringLiteral("edited") : QStringLiteral("FLD")) : nullptr;
+        if (field)
+            grow(field);
+        return field ? std::move(archive) : nullptr;
     }
 
 private slots:
@@ -876,6 +904,115 @@ private slots:
         QCOMPARE(readFile(path("field.lgp")), source);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QCOMPARE(archive->field(2, false)->getPosition(), position);
+    }
+#endif
+
+#ifdef Q_OS_LINUX
+    // writeCutShort() tells of the last save alone: a save whose new file could not be made says so
+    // after one that was cut short by a full disk (here the file-size limit), and the other way round.
+    void writeCutShortTellsTheLastSave_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("cutShortFirst");
+        for (const char *kind : {"lgp", "dat", "folder"}) {
+            QTest::addRow("%s, cut short, then not made", kind) << kind << true;
+            QTest::addRow("%s, not made, then cut short", kind) << kind << false;
+        }
+    }
+    void writeCutShortTellsTheLastSave()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, cutShortFirst);
+        QString file;
+        Field *field = nullptr;
+        auto archive = openEdited(kind, file, field);
+        QVERIFY(archive);
+        const QByteArray before = readFile(file);
+        const bool folder = kind == QLatin1String("folder");
+        // Cut short: in a folder in place, else under another name. Not made: into a folder that is
+        // not there (in a folder, the field's own file written while the folder is gone).
+        const QString copy =
+            path(kind == QLatin1String("lgp") ? QStringLiteral("copy.lgp") : QStringLiteral("COPY.DAT"));
+        const auto cutShort = [&] {
+            FileSizeLimit limit(before.size());
+            return limit.isSet() ? save(*archive, folder ? QString() : copy) : quint8(0);
+        };
+        const auto notMade = [&] {
+            if (!folder)
+                return save(*archive, path("missing/") + QFileInfo(copy).fileName());
+            if (!QFile::rename(m_dir->path(), m_dir->path() + QStringLiteral(".away")))
+                return quint8(0);
+            const quint8 code = archive->replaceDatFile(field, QByteArray(8, 'n'));
+            QFile::rename(m_dir->path() + QStringLiteral(".away"), m_dir->path());
+            return code;
+        };
+        for (const bool cut : {cutShortFirst, !cutShortFirst}) {
+            QCOMPARE(cut ? cutShort() : notMade(), quint8(2));
+            QCOMPARE(archive->writeCutShort(), cut);
+        }
+        QCOMPARE(readFile(file), before);
+        QVERIFY(field->isModified());
+    }
+
+    // A new file written whole that cannot be renamed over its target (a file mounted there) fails
+    // as a file that could not be replaced (4), not as a write cut short, and says why; nothing is
+    // written and the marks stay.
+    void renameRefusedIsNoWriteCutShort_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("target"); // of a save-as, under the test's folder; null in place
+        QTest::addColumn<bool>("replaceDatFile");
+        QTest::newRow("lgp") << "lgp" << QString() << false;
+        QTest::newRow("lgp save-as") << "lgp"
+                                     << "copy.lgp" << false;
+        QTest::newRow("dat") << "dat" << QString() << false;
+        QTest::newRow("dat save-as") << "dat"
+                                     << "COPY.DAT" << false;
+        QTest::newRow("folder") << "folder" << QString() << false;
+        QTest::newRow("folder, own file written") << "folder" << QString() << true;
+    }
+    void renameRefusedIsNoWriteCutShort()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, target);
+        QFETCH(bool, replaceDatFile);
+        QString file;
+        Field *field = nullptr;
+        auto archive = openEdited(kind, file, field);
+        QVERIFY(archive);
+        const QByteArray before = readFile(file);
+        // A copy of what is there mounted on the file replaced: it reads the same, and no rename
+        // may take its place.
+        const QString replaced = target.isNull() ? file : path(target);
+        if (!target.isNull())
+            QVERIFY(writeFile(replaced, "older"));
+        const QByteArray replacedBytes = readFile(replaced);
+        QVERIFY(QDir(m_dir->path()).mkdir("away"));
+        QVERIFY(writeFile(path("away/mounted"), replacedBytes));
+        BindMount mount(path("away/mounted"), replaced);
+        if (!mount.isMounted())
+            QSKIP("This process may not mount a file.");
+        const QStringList files = entries(m_dir->path());
+
+        const quint8 code = replaceDatFile ? archive->replaceDatFile(field, archive->getFieldData(field, false))
+                                           : save(*archive, target.isNull() ? QString() : replaced);
+        QCOMPARE(code, quint8(4));
+        QVERIFY(!archive->writeCutShort());
+        const QString reason = QStringLiteral("Device or resource busy");
+        QString expected;
+        if (replaceDatFile)
+            expected = QStringLiteral("Fichier : %1\nRaison : %2").arg(replaced, reason);
+        else if (kind != QLatin1String("lgp") && target.isNull())
+            expected = QStringLiteral("Le fichier %1 de l'écran FLD n'a pas pu être remplacé.\nRaison : %2\n")
+                           .arg(replaced, reason) +
+                       nothingSaved;
+        else
+            expected = fileFailure(replaced, reason);
+        QCOMPARE(archive->errorString(), expected);
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(readFile(replaced), replacedBytes);
+        QCOMPARE(entries(m_dir->path()), files);
+        QVERIFY(field->isModified());
     }
 #endif
 

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
 
 using ArchiveFixture::entries;
 using ArchiveFixture::readFile;
@@ -267,6 +268,88 @@ private slots:
         QCOMPARE(entries(m_dir.path()), QStringList{"field.lgp"});
     }
 #endif
+
+    // A whole-file replacement tells a new file made but cut short by a full disk (2, cut short) from
+    // one that could not be made (2), a target refused or replaced meanwhile, and a rename that fails
+    // once the new file is complete (4): whatever the flag held before, it is that of this write.
+    void replaceWholeTellsWhatFailed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("cutShort");
+        QTest::addColumn<QString>("detail"); // %1 the target, %2 its folder
+        QTest::newRow("written") << "written" << 0 << false << QString();
+        QTest::newRow("not made") << "not made" << 2 << false << "Dossier : %2\nRaison : No such file or directory";
+        // The name fits the folder, that of the new file beside it does not.
+        QTest::newRow("name too long for the new file")
+            << "long name" << 2 << false << "Dossier : %2\nRaison : File name too long";
+        QTest::newRow("refused") << "folder" << 4 << false
+                                 << "Fichier : %1\nRaison : ce n'est pas un fichier ordinaire";
+        QTest::newRow("replaced meanwhile")
+            << "replaced" << 4 << false
+            << "Fichier : %1\nRaison : le fichier a été remplacé entre-temps (par un lien, un dossier ou un autre "
+               "fichier)";
+#ifdef Q_OS_LINUX
+        QTest::newRow("cut short") << "cut short" << 2 << true << "Fichier : %1\nRaison : File too large";
+        QTest::newRow("not renamed") << "mounted" << 4 << false << "Fichier : %1\nRaison : Device or resource busy";
+#endif
+    }
+    void replaceWholeTellsWhatFailed()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, code);
+        QFETCH(bool, cutShort);
+        QFETCH(QString, detail);
+        QString target = m_dir.filePath("field.dat");
+        if (kind == "not made")
+            target = m_dir.filePath("missing/field.dat");
+        else if (kind == "long name")
+            target = m_dir.filePath(QString(240, 'f') + ".dat");
+        else if (kind == "folder")
+            QVERIFY(QDir(m_dir.path()).mkdir("field.dat"));
+        else
+            QVERIFY(writeFile(target, "old"));
+        FileEntry required;
+        if (kind == "replaced") {
+            // Made before the file listed goes, the other file cannot get its inode back.
+            required = FileEntry::at(target);
+            QVERIFY(writeFile(m_dir.filePath("other"), "old"));
+            QVERIFY(QFile::remove(target));
+            QVERIFY(QFile::rename(m_dir.filePath("other"), target));
+        }
+        std::unique_ptr<BindMount> mount;
+        if (kind == "mounted") {
+            QVERIFY(writeFile(m_dir.filePath("mounted"), "old"));
+            mount = std::make_unique<BindMount>(m_dir.filePath("mounted"), target);
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a file.");
+        }
+        const QStringList before = entries(m_dir.path());
+        const QByteArray bytes(5000, 'n');
+        QString said;
+        // Set the other way first: the call says it anew.
+        bool told = !cutShort;
+        quint8 result;
+        {
+#ifdef Q_OS_LINUX
+            std::unique_ptr<FileSizeLimit> limit(kind == "cut short" ? new FileSizeLimit(1024) : nullptr);
+            QVERIFY(!limit || limit->isSet());
+#endif
+            result = ReplacingFile::replaceWhole(target, bytes, said, kind == "replaced" ? &required : nullptr, &told);
+        }
+        QCOMPARE(int(result), code);
+        QCOMPARE(told, cutShort);
+        if (code == 0) {
+            QCOMPARE(readFile(target), bytes);
+            return;
+        }
+        QCOMPARE(said, QString(detail)
+                           .replace(QLatin1String("%1"), target)
+                           .replace(QLatin1String("%2"), QFileInfo(target).absolutePath()));
+        QCOMPARE(entries(m_dir.path()), before);
+        if (kind != "folder" && kind != "not made" && kind != "long name")
+            QCOMPARE(readFile(target), QByteArray("old"));
+    }
 
     void committedSaveRemovesOldLeftovers_data()
     {

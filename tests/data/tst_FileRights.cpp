@@ -1,5 +1,6 @@
 #include "data/FileRights.h"
 #include "support/ArchiveFixture.h"
+#include "support/BindMount.h"
 #include "support/FileSizeLimit.h"
 #include "support/OtherUser.h"
 
@@ -136,6 +137,9 @@ private slots:
         QTest::newRow("parent is a file") << "in a file" << int(FileRights::NotOpened) << "Not a directory";
 #ifdef Q_OS_LINUX
         QTest::newRow("write cut short") << "cut short" << int(FileRights::NotWritten) << "File too large";
+        // Written whole, the new file cannot take the place of a file mounted there: no new file was
+        // made there, and nothing was cut short.
+        QTest::newRow("rename refused") << "mounted" << int(FileRights::NotOpened) << "Device or resource busy";
 #endif
     }
     void writeWhole()
@@ -145,8 +149,15 @@ private slots:
         QFETCH(QString, reason);
         QString target = path("file");
         const QByteArray bytes(5000, 'n');
-        if (kind == "plain" || kind == "read-only" || kind == "cut short")
+        if (kind == "plain" || kind == "read-only" || kind == "cut short" || kind == "mounted")
             QVERIFY(writeFile(target, "old bytes"));
+        std::unique_ptr<BindMount> mount;
+        if (kind == "mounted") {
+            QVERIFY(writeFile(path("mounted"), "old bytes"));
+            mount = std::make_unique<BindMount>(path("mounted"), target);
+            if (!mount->isMounted())
+                QSKIP("This process may not mount a file.");
+        }
         if (kind == "read-only")
             QVERIFY(QFile::setPermissions(target, readable));
         if (kind == "folder")

@@ -9,8 +9,10 @@
 #include "model/Script.h"
 #include "model/TutData.h"
 #include "model/WalkmeshData.h"
+#include "support/BindMount.h"
 #include "support/FieldFileBuilder.h"
 #include "support/FieldFixtures.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -1321,6 +1323,55 @@ private slots:
         QCOMPARE(field.errorString(), QStringLiteral("Fichier : %1\nRaison : File too large").arg(target));
         QCOMPARE(readFile(target), QByteArray("keep"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"target.dec"});
+    }
+
+    // Whether an export's new file was made and its write cut short is told of the last export alone,
+    // whatever the one before it did: a new file that could not be made, or made but not renamed over
+    // a file mounted where it goes, is no write cut short.
+    void exportWrittenInPartTellsTheLastExport_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("cut short, then not made") << "cut short"
+                                                  << "not made";
+        QTest::newRow("cut short, then not renamed") << "cut short"
+                                                     << "not renamed";
+        QTest::newRow("not made, then cut short") << "not made"
+                                                  << "cut short";
+        QTest::newRow("cut short, then written") << "cut short"
+                                                 << "written";
+    }
+    void exportWrittenInPartTellsTheLastExport()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QTemporaryDir dir;
+        const QByteArray stored = storedOf(pcContainer());
+        Field field(100, "testfld");
+        QCOMPARE(field.open(stored), qint8(0));
+        QVERIFY(writeFile(dir.filePath("target.dec"), "keep"));
+        QVERIFY(writeFile(dir.filePath("mounted"), "keep"));
+        const auto exportAs = [&](const QString &kind) {
+            std::unique_ptr<FileSizeLimit> limit(kind == QLatin1String("cut short") ? new FileSizeLimit(64) : nullptr);
+            std::unique_ptr<BindMount> mount;
+            if (kind == QLatin1String("not renamed"))
+                mount = std::make_unique<BindMount>(dir.filePath("mounted"), dir.filePath("target.dec"));
+            if ((limit && !limit->isSet()) || (mount && !mount->isMounted()))
+                return qint8(-1);
+            return field.exporter(kind == QLatin1String("not made") ? dir.filePath("missing/target.dec")
+                                                                    : dir.filePath("target.dec"),
+                                  stored, false);
+        };
+        QCOMPARE(exportAs(first), qint8(3));
+        QCOMPARE(field.exportWrittenInPart(), first == QLatin1String("cut short"));
+        const qint8 code = exportAs(then);
+        if (code < 0)
+            QSKIP("This process may not mount a file.");
+        QCOMPARE(code, then == QLatin1String("written") ? qint8(0) : qint8(3));
+        QCOMPARE(field.exportWrittenInPart(), then == QLatin1String("cut short"));
+        if (then == QLatin1String("not renamed"))
+            QCOMPARE(field.errorString(),
+                     QStringLiteral("Fichier : %1\nRaison : Device or resource busy").arg(dir.filePath("target.dec")));
     }
 #endif
 };

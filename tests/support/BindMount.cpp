@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #ifdef Q_OS_LINUX
 #include <sys/mount.h>
@@ -10,7 +11,7 @@
 BindMount::BindMount(const QString &source, const QString &target) : m_target(target)
 {
 #ifdef Q_OS_LINUX
-    if (!QDir().mkpath(target))
+    if (!QFileInfo(target).isFile() && !QDir().mkpath(target))
         return;
     m_mounted = ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target).constData(), nullptr, MS_BIND,
                         nullptr) == 0;

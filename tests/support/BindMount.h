@@ -3,7 +3,8 @@
 #include <QString>
 
 // The folder `source` mounted a second time on `target` (made when missing), so that one folder is
-// reached by two paths whose canonical forms differ; unmounted when the object goes away. Only a
+// reached by two paths whose canonical forms differ; or the file `source` mounted on the file
+// `target`, which no rename may then replace. Unmounted when the object goes away. Only a
 // privileged process may mount: isMounted() tells whether the system allowed it.
 class BindMount
 {
