@@ -25,7 +25,18 @@ QString exportTarget(QWidget *parent, const QString &caption, const QString &pro
                                                          "ici le remplacerait.\nChoisissez un autre fichier."));
         return true;
     };
-    if (refusedAsSource())
+    // A link that leads to no file is never written through: the write would make a file wherever
+    // it points, which the user never chose. Refused as the saves refuse it, as no plain file.
+    const auto refusedAsLinkToNothing = [&] {
+        const QFileInfo link(path);
+        if (!link.isSymLink() || link.exists())
+            return false;
+        QMessageBox::warning(parent, QCoreApplication::translate("ExportTarget", "Erreur"),
+                             QCoreApplication::translate("ExportTarget", "Impossible de créer le nouveau fichier") +
+                                 QLatin1String("\n\n") + FileRights::aboutFile(path, FileRights::notAPlainFile()));
+        return true;
+    };
+    if (refusedAsSource() || refusedAsLinkToNothing())
         return QString();
     // A file that its rights keep (read-only, say) is refused by the export itself, with its reason:
     // nothing is asked about replacing it first.
@@ -38,6 +49,7 @@ QString exportTarget(QWidget *parent, const QString &caption, const QString &pro
                 .arg(info.fileName()),
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return QString();
-    // While the question was open the name may have become a link to a file of the source.
-    return refusedAsSource() ? QString() : path;
+    // While the question was open the name may have become a link to a file of the source, or to
+    // no file.
+    return refusedAsSource() || refusedAsLinkToNothing() ? QString() : path;
 }

@@ -336,6 +336,39 @@ private slots:
         m_label->setFieldArchive(nullptr);
     }
 
+    // A link that leads to no file, chosen or put in the place of the file chosen while the question
+    // whether to replace it is open, is never written through: the export would make a file where
+    // it points.
+    void exportRefusedOntoALinkToNoFile_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("made while the question is open") << true;
+    }
+    void exportRefusedOntoALinkToNoFile()
+    {
+        QFETCH(bool, meanwhile);
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("bg.png"));
+        const QString nowhere = dir.filePath(QStringLiteral("elsewhere.png"));
+        QVERIFY(meanwhile ? ArchiveFixture::writeFile(chosen, "old") : QFile::link(nowhere, chosen));
+        FileDialogAnswer answer([&](QFileDialog *dialog) { FileDialogAnswer::choose(chosen, dialog); });
+        MessageBoxAnswer box(QMessageBox::Yes, [&] {
+            if (meanwhile)
+                QVERIFY(QFile::remove(chosen) && QFile::link(nowhere, chosen));
+        });
+        press(m_label.get(), Qt::LeftButton, QPoint(2, 2));
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(box.count(), meanwhile ? 2 : 1);
+        QCOMPARE(box.title(), QStringLiteral("Erreur"));
+        QCOMPARE(box.text(), QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ce n'est "
+                                            "pas un fichier ordinaire")
+                                 .arg(QDir::toNativeSeparators(chosen)));
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QVERIFY(QFileInfo(chosen).isSymLink());
+        QVERIFY(!Config::value(Config::saveBGPath).isValid());
+    }
+
 private:
     std::unique_ptr<TempAppDir> m_appDir;
     QString m_name = QStringLiteral("md1stin");

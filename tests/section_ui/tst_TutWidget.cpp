@@ -17,6 +17,9 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -758,6 +761,39 @@ private slots:
                                             "remplacerait.\nChoisissez un autre fichier."));
         QVERIFY(files.nothingWritten());
         m_dialog->setFieldArchive(nullptr);
+    }
+
+    // A link that leads to no file, chosen or put in the place of the file chosen while the question
+    // whether to replace it is open, is never written through: the export would make a file where
+    // it points.
+    void exportRefusedOntoALinkToNoFile_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("chosen") << false;
+        QTest::newRow("made while the question is open") << true;
+    }
+    void exportRefusedOntoALinkToNoFile()
+    {
+        QFETCH(bool, meanwhile);
+        const QString chosen = path(QStringLiteral("son.akao"));
+        const QString nowhere = path(QStringLiteral("elsewhere.akao"));
+        QVERIFY(meanwhile ? ArchiveFixture::writeFile(chosen, "old") : QFile::link(nowhere, chosen));
+        build({sound()});
+        list()->setCurrentRow(0);
+        FileDialogAnswer dialog([&](QFileDialog *d) { FileDialogAnswer::choose(chosen, d); });
+        MessageBoxAnswer box(QMessageBox::Yes, [&] {
+            if (meanwhile)
+                QVERIFY(QFile::remove(chosen) && QFile::link(nowhere, chosen));
+        });
+        child<QPushButton>("exportButton")->click();
+        QCOMPARE(dialog.count(), 1);
+        QCOMPARE(box.count(), meanwhile ? 2 : 1);
+        QCOMPARE(box.title(), QStringLiteral("Erreur"));
+        QCOMPARE(box.text(), QStringLiteral("Impossible de créer le nouveau fichier\n\nFichier : %1\nRaison : ce n'est "
+                                            "pas un fichier ordinaire")
+                                 .arg(QDir::toNativeSeparators(chosen)));
+        QVERIFY(!QFileInfo::exists(nowhere));
+        QVERIFY(QFileInfo(chosen).isSymLink());
     }
 
     void exportDoesNothingWithoutASound()
