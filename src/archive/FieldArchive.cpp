@@ -733,8 +733,11 @@ bool FieldArchive::isOwnDatFile(const QString &path, Field *field) const
 {
     if (!field || !fileList.contains(field))
         return false;
+    // The single DAT file is judged as a folder's file is: by the bytes it holds, once it was read.
     if (isDatFile())
-        return ReplacingFile::sameEntry(path, archiveFile->fileName());
+        return ReplacingFile::sameEntry(path, archiveFile->fileName()) &&
+               (!field->isOpen() || !QFileInfo::exists(archiveFile->fileName()) ||
+                standsOn(field, readStored(archiveFile->fileName())));
     return fieldDir && ReplacingFile::sameEntry(path, datPath(field)) && holdsListedFile(field);
 }
 

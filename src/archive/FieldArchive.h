@@ -115,8 +115,9 @@ public:
     const QString &readError() const { return lastReadError; }
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
-    // True when `path` names the single DAT file under its own name, or a folder field's DAT file
-    // under the name it was listed by while that name holds nothing or a plain file holding the bytes
+    // True when `path` names the single DAT file under its own name while it holds nothing or the
+    // bytes its field was read from (or last written as), or a folder field's DAT file under the
+    // name it was listed by while that name holds nothing or a plain file holding the bytes
     // the field was read from (or last written as), whichever file it is: a write there takes the
     // field's own file and no other, neither through a link nor over another field's bytes put there
     // since, in place or as a new file.

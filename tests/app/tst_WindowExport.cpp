@@ -834,28 +834,45 @@ private slots:
         QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
     }
 
-    // The field's own name in its folder holding a plain file of other bytes (another program wrote
-    // another field there, over the file in place or as a new file, before the export or while the
-    // question whether to replace it is open) is no longer the field's own file: whatever its inode,
-    // the export is refused as onto a file of the open source, and nothing is written.
+    // The field's own name in its folder, or the single DAT file open, holding a plain file of other
+    // bytes (another program wrote another field there, over the file in place or as a new file,
+    // before the export or while the question whether to replace it is open) is no longer the
+    // field's own file: whatever its inode, the export is refused as onto a file of the open source,
+    // and nothing is written.
     void exportOntoOwnNameHoldingOtherBytesRefused_data()
     {
+        QTest::addColumn<bool>("folder");    // else the single DAT file
         QTest::addColumn<bool>("madeAgain"); // else written over in place
         QTest::addColumn<bool>("meanwhile"); // while the question is open, else before the export
-        QTest::newRow("written over in place") << false << false;
-        QTest::newRow("made again") << true << false;
-        QTest::newRow("written over in place while asked") << false << true;
-        QTest::newRow("made again while asked") << true << true;
+        for (const bool folder : {true, false}) {
+            const char *source = folder ? "folder" : "single DAT file";
+            QTest::addRow("%s, written over in place", source) << folder << false << false;
+            QTest::addRow("%s, made again", source) << folder << true << false;
+            QTest::addRow("%s, written over in place while asked", source) << folder << false << true;
+            QTest::addRow("%s, made again while asked", source) << folder << true << true;
+        }
     }
     void exportOntoOwnNameHoldingOtherBytesRefused()
     {
+        QFETCH(bool, folder);
         QFETCH(bool, madeAgain);
         QFETCH(bool, meanwhile);
-        auto w = opened(QStringLiteral("folder"));
+        std::unique_ptr<Window> w;
+        QString own;
+        if (folder) {
+            w = opened(QStringLiteral("folder"));
+            own = path(QStringLiteral("field/MD1STIN.DAT"));
+        } else {
+            own = path(QStringLiteral("MD1STIN.DAT"));
+            QVERIFY(writeFile(own, datField(2)));
+            w = window(m_dialogs);
+            w->ouvrir(own, false);
+        }
         QVERIFY(show(w.get(), QStringLiteral("md1stin")));
         delete w->getField()->grpScripts.takeLast();
         w->activerSave(true);
-        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QString place = QFileInfo(own).absolutePath();
+        const QStringList files = entries(place);
         const QByteArray other = datField(2, "another field's walkmesh");
         const FileEntry listedEntry = FileEntry::at(own);
         const auto change = [&] {
@@ -884,7 +901,7 @@ private slots:
         QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
                  qPrintable(m_dialogs->warnings.value(0).text));
         QCOMPARE(readFile(own), other);
-        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QCOMPARE(entries(place), files);
         QVERIFY(!Config::value(Config::exportPath).isValid());
         QVERIFY(w->getField()->isModified());
     }
