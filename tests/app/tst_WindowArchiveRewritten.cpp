@@ -13,6 +13,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
+#include "support/SaveMessages.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WindowFixture.h"
 
@@ -34,6 +35,7 @@
 #include <system_error>
 
 using namespace ArchiveFixture;
+using namespace SaveMessages;
 
 // The main window on an archive that another program (a packer, a mod installer) rewrites while it
 // is open: every row reads and saves its own entry wherever that program put it, an edit goes
@@ -199,81 +201,6 @@ QStringList ownTutorials(const QByteArray &storedField)
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// What the user can do once an LGP archive changed since it was opened.
-const QString reopenArchive = QStringLiteral(
-    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
-    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
-
-// What the window tells of a row (`what`: "l'écran X", "le fichier de tutoriels Y") whose entry the
-// archive no longer holds where it was listed, nor elsewhere by its names alone, when it is read.
-QString goneWhenRead(const QString &what, const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : %2 n'y est plus là où elle le contenait, ni "
-                          "ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle contient maintenant.")
-        .arg(native(archive), what);
-}
-
-// The same told by a save, which is refused.
-QString goneWhenSaved(const QString &what, const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
-                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
-               .arg(native(archive), what) +
-           reopenArchive;
-}
-
-// A save refused for an edited LGP field whose entry holds other bytes than it was read from.
-QString entryChanged(const QString &name, const QString &archive)
-{
-    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
-                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
-                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
-                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
-                          "maintenant.")
-        .arg(native(archive), name);
-}
-
-// A save refused for an edited tutorial file whose entry holds other bytes than it was read from.
-QString tutorialChanged(const QString &file, const QString &archive)
-{
-    return QStringLiteral("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre "
-                          "programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux "
-                          "qu'ils ont lus.\n\n")
-               .arg(native(archive), file) +
-           reopenArchive;
-}
-
-// A save refused because the archive's table no longer reads as it did.
-QString tableChanged(const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou "
-                          "raccourcie, et sa table ne se lit plus comme elle se lisait.\n\n")
-               .arg(native(archive)) +
-           reopenArchive;
-}
-
-// A save refused because another program wrote to the archive, or put another file in its place,
-// while it was saved.
-QString changedWhileSaving(const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis un "
-                          "autre fichier à sa place, et ce qu'il a écrit serait perdu.\n\nAucun écran n'a été "
-                          "enregistré. Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez "
-                          "les écrans modifiés (« Exporter... »).")
-        .arg(native(archive));
-}
-
-// A save refused for a folder's or a single DAT file's field whose file changed since it was read.
-QString fileChanged(const QString &file, bool folder)
-{
-    return QStringLiteral("Le fichier %1 de l'écran MD1STIN a changé depuis son ouverture : un autre programme y a "
-                          "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\n"
-                          "Aucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses "
-                          "changements, ou rouvrez %2")
-        .arg(native(file), folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient maintenant.")
-                                  : QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant."));
 }
 
 // What the tutorial window of the field shown offered, read as a person reads it: the texts of the

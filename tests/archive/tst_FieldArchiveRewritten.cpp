@@ -4,6 +4,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
+#include "support/SaveMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <memory>
 
 using namespace ArchiveFixture;
+using namespace SaveMessages;
 
 // The source of the fields written anew by another program (a packer, a mod installer) while it is
 // open: every row reads and saves only its own entry or file, and nothing the other program wrote is
@@ -38,83 +40,6 @@ bool rewrite(const QString &file, const QByteArray &bytes, bool inPlace)
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-const QString reopenArchive = QStringLiteral(
-    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
-    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
-
-// What a read tells of a row whose entry the archive holds no more, where it was nor elsewhere.
-QString rowGone(const QString &archive, const QString &name)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : l'écran %2 n'y est plus là où elle le "
-                          "contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle "
-                          "contient maintenant.")
-        .arg(native(archive), name);
-}
-
-QString tutorialGone(const QString &archive, const QString &file)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : le fichier de tutoriels %2 n'y est plus là "
-                          "où elle le contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce "
-                          "qu'elle contient maintenant.")
-        .arg(native(archive), file);
-}
-
-// What a save tells of an edit (`what`) whose entry can't be found any more.
-QString entryLost(const QString &archive, const QString &what)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
-                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
-               .arg(native(archive), what) +
-           reopenArchive;
-}
-
-QString entryChanged(const QString &archive, const QString &name)
-{
-    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
-                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
-                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
-                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
-                          "maintenant.")
-        .arg(native(archive), name);
-}
-
-QString tableChanged(const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou "
-                          "raccourcie, et sa table ne se lit plus comme elle se lisait.\n\n")
-               .arg(native(archive)) +
-           reopenArchive;
-}
-
-QString tutorialChanged(const QString &archive, const QString &file)
-{
-    return QStringLiteral("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre "
-                          "programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux "
-                          "qu'ils ont lus.\n\n")
-               .arg(native(archive), file) +
-           reopenArchive;
-}
-
-QString archiveWrittenWhileSaving(const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis "
-                          "un autre fichier à sa place, et ce qu'il a écrit serait perdu.\n\nAucun écran n'a été "
-                          "enregistré. Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez "
-                          "les écrans modifiés (« Exporter... »).")
-        .arg(native(archive));
-}
-
-QString fileChanged(const QString &file, const QString &name, bool folder)
-{
-    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
-                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
-                          "ou rouvrez %3 maintenant.")
-        .arg(native(file), name,
-             folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient")
-                    : QStringLiteral("le fichier pour repartir de ce qu'il contient"));
 }
 
 // An archive of PC fields given by name and number of script groups (which tell them apart), in
@@ -261,7 +186,7 @@ private slots:
         QVERIFY(writeFile(file, swapped));
 
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), entryChanged(file, "aa"));
+        QCOMPARE(archive->errorString(), entryChanged("aa", file));
         QCOMPARE(readFile(file), swapped);
         QVERIFY(aa->isModified());
         // Its sections are still those it was read with.
@@ -330,9 +255,9 @@ private slots:
         QVERIFY(writeFile(file, changed.build()));
 
         QCOMPARE(groupsShown(*archive, "aa"), -1);
-        QCOMPARE(archive->readError(), rowGone(file, "aa"));
+        QCOMPARE(archive->readError(), goneWhenRead("l'écran aa", file));
         QCOMPARE(archive->getTut("md1stin"), nullptr);
-        QCOMPARE(archive->readError(), tutorialGone(file, "md1.tut"));
+        QCOMPARE(archive->readError(), goneWhenRead("le fichier de tutoriels md1.tut", file));
         // The others still read their own entries.
         QCOMPARE(groupsShown(*archive, "bb"), 3);
         QVERIFY(archive->readError().isEmpty());
@@ -486,9 +411,10 @@ private slots:
         QVERIFY(writeFile(file, bytes));
 
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), entryLost(file, edited == "field" ? QStringLiteral("l'écran aa")
-                                                                           : QStringLiteral("le fichier de tutoriels "
-                                                                                            "md1.tut")));
+        QCOMPARE(archive->errorString(),
+                 goneWhenSaved(edited == "field" ? QStringLiteral("l'écran aa")
+                                                 : QStringLiteral("le fichier de tutoriels md1.tut"),
+                               file));
         QCOMPARE(readFile(file), bytes);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
@@ -523,7 +449,7 @@ private slots:
         QVERIFY(writeFile(file, other));
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), tutorialChanged(file, "md1.tut"));
+        QCOMPARE(archive->errorString(), tutorialChanged("md1.tut", file));
         QCOMPARE(readFile(file), other);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(tut->isModified());
@@ -578,7 +504,7 @@ private slots:
             QCOMPARE(entryNamed(readFile(path(target)), "md1_2"), pcField(3, "as read"));
             return;
         }
-        QCOMPARE(archive->errorString(), archiveWrittenWhileSaving(file));
+        QCOMPARE(archive->errorString(), changedWhileSaving(file));
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
     }
@@ -654,7 +580,7 @@ private slots:
         const QByteArray cut = readFile(file);
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), lgp ? tableChanged(file) : fileChanged(file, "FLD1", folder));
+        QCOMPARE(archive->errorString(), lgp ? tableChanged(file) : fileChanged(file, folder, "FLD1"));
         QCOMPARE(readFile(file), cut);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(file).fileName()});
         QVERIFY(field->isModified());

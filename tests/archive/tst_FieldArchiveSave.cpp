@@ -10,6 +10,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
 #include "support/OtherUser.h"
+#include "support/SaveMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,31 +124,6 @@ QString changedSinceOpened(const QString &name, const QString &file, const QStri
         .arg(file, name, reopen);
 }
 
-// What an LGP save tells of an edited field whose entry holds other bytes than it was read from.
-QString lgpEntryChanged(const QString &name, const QString &archive)
-{
-    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
-                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
-                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
-                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
-                          "maintenant.")
-        .arg(QDir::toNativeSeparators(archive), name);
-}
-
-// What the user can do once an LGP archive changed since it was opened.
-const QString reopenArchive = QStringLiteral(
-    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
-    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
-
-// What an LGP save tells of an edit (`what`: "l'écran X", "le fichier de tutoriels Y") whose entry
-// the archive no longer holds where it was listed, nor elsewhere by its names.
-QString entryLost(const QString &what, const QString &archive)
-{
-    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
-                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
-               .arg(QDir::toNativeSeparators(archive), what) +
-           reopenArchive;
-}
 } // namespace
 
 class tst_FieldArchiveSave : public QObject
@@ -661,7 +637,7 @@ private slots:
         without.addEntry("later", pcField(3));
         QVERIFY(without.writeTo(path("field.lgp")));
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), entryLost(QStringLiteral("l'écran edited"), path("field.lgp")));
+        QCOMPARE(archive->errorString(), SaveMessages::goneWhenSaved(QStringLiteral("l'écran edited"), path("field.lgp")));
         // A later save that succeeds has nothing to tell.
         QVERIFY(lgp.writeTo(path("field.lgp")));
         QCOMPARE(save(*archive), quint8(0));
@@ -728,7 +704,7 @@ private slots:
         FieldFileBuilder::setU32(changed, int(lgp.dataOffsetOf(Edited)), 1);
         QVERIFY(writeFile(path("field.lgp"), changed));
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), lgpEntryChanged(QStringLiteral("edited"), path("field.lgp")));
+        QCOMPARE(archive->errorString(), SaveMessages::entryChanged(QStringLiteral("edited"), path("field.lgp")));
         QCOMPARE(readFile(path("field.lgp")), changed);
 
         // Its entry gone altogether: the edit has nowhere to go and is not dropped.

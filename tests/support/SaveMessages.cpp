@@ -1,0 +1,81 @@
+#include "support/SaveMessages.h"
+
+#include <QDir>
+
+namespace SaveMessages {
+
+namespace {
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// What the user can do once an LGP archive changed since it was opened.
+const QString reopenArchive = QStringLiteral(
+    "Aucun écran n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
+    "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
+} // namespace
+
+QString goneWhenRead(const QString &what, const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : %2 n'y est plus là où elle le contenait, ni "
+                          "ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle contient maintenant.")
+        .arg(native(archive), what);
+}
+
+QString goneWhenSaved(const QString &what, const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y est "
+                          "plus là où elle le contenait, ni ailleurs sous son seul nom.\n\n")
+               .arg(native(archive), what) +
+           reopenArchive;
+}
+
+QString entryChanged(const QString &name, const QString &archive)
+{
+    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux "
+                          "qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour "
+                          "garder ses changements, ou rouvrez l'archive pour repartir de ce qu'elle contient "
+                          "maintenant.")
+        .arg(native(archive), name);
+}
+
+QString tutorialChanged(const QString &file, const QString &archive)
+{
+    return QStringLiteral("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits que sur ceux "
+                          "qu'ils ont lus.\n\n")
+               .arg(native(archive), file) +
+           reopenArchive;
+}
+
+QString tableChanged(const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite ou "
+                          "raccourcie, et sa table ne se lit plus comme elle se lisait.\n\n")
+               .arg(native(archive)) +
+           reopenArchive;
+}
+
+QString changedWhileSaving(const QString &archive)
+{
+    return QStringLiteral("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis un "
+                          "autre fichier à sa place, et ce qu'il a écrit serait perdu.\n\nAucun écran n'a été "
+                          "enregistré. Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez "
+                          "les écrans modifiés (« Exporter... »).")
+        .arg(native(archive));
+}
+
+QString fileChanged(const QString &file, bool folder, const QString &name)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
+                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
+                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
+                          "ou rouvrez %3")
+        .arg(native(file), name,
+             folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient maintenant.")
+                    : QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant."));
+}
+
+} // namespace SaveMessages
