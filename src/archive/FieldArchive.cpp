@@ -60,6 +60,15 @@ QString entryLost(const QString &archive, const QString &what)
         .arg(QDir::toNativeSeparators(archive), what);
 }
 
+// What a read tells of such a row: nothing is shown for it.
+QString goneWhenRead(const QString &archive, const QString &what)
+{
+    return FieldArchive::tr("L'archive %1 a changé depuis son ouverture : %2 n'y est plus là où elle le contenait, "
+                            "ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle contient "
+                            "maintenant.")
+        .arg(QDir::toNativeSeparators(archive), what);
+}
+
 // The name of the tutorial file `tutorial` as the archive holds it: its entry's name when that is
 // the tutorial's (an entry shared with a field bears the field's name).
 QString tutorialFileName(const QString &tutorial, const QString &entryName)
@@ -609,9 +618,8 @@ Field *FieldArchive::showField(int id)
 QByteArray FieldArchive::readListedEntry(const QString &record, const QString &header, quint32 &position, bool &gone)
 {
     gone = false;
-    // Read within a save too, whose file is open already: then left open.
-    const bool wasOpen = archiveFile->isOpen();
-    if (!wasOpen && !archiveFile->open(QIODevice::ReadOnly))
+    // As every read of the archive: a file open already (a save running) is not read.
+    if (!archiveFile->open(QIODevice::ReadOnly))
         return QByteArray();
     // The table is read again only once the file changed since it was last read: a pass over every
     // field reads each row's entry, and the table would be read whole for each. A write moves the
@@ -643,8 +651,7 @@ QByteArray FieldArchive::readListedEntry(const QString &record, const QString &h
         position = quint32(found);
         data = entryData(position);
     }
-    if (!wasOpen)
-        archiveFile->close();
+    archiveFile->close();
     return data;
 }
 
@@ -781,10 +788,7 @@ void FieldArchive::cannotReadSinceOpened(Field *field, bool gone)
 {
     const QString archive = QDir::toNativeSeparators(path());
     if (gone)
-        lastReadError = tr("L'archive %1 a changé depuis son ouverture : l'écran %2 n'y est plus là où elle le "
-                           "contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle "
-                           "contient maintenant.")
-                            .arg(archive, field->getName());
+        lastReadError = goneWhenRead(path(), tr("l'écran %1").arg(field->getName()));
     else if (isLgp())
         lastReadError = tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
                            "programme y a écrit d'autres octets, et l'écran n'est jamais lu que sur ceux qu'il a lus "
@@ -974,10 +978,7 @@ TutData *FieldArchive::getTut(const QString &fieldName)
         const QByteArray data =
             entry.headerRead ? readListedEntry(entry.record, entry.header, it.value(), gone) : QByteArray();
         if (gone)
-            lastReadError = tr("L'archive %1 a changé depuis son ouverture : le fichier de tutoriels %2 n'y est plus "
-                               "là où elle le contenait, ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour "
-                               "voir ce qu'elle contient maintenant.")
-                                .arg(QDir::toNativeSeparators(path()), entry.record);
+            lastReadError = goneWhenRead(path(), tr("le fichier de tutoriels %1").arg(entry.record));
         if (data.isEmpty())
             continue;
         lastReadError.clear();

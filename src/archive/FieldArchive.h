@@ -247,8 +247,9 @@ private:
     // What the user is told of an open field whose file holds other bytes than it was read from, or
     // an LGP row whose entry can't be found any more.
     void cannotReadSinceOpened(Field *field, bool gone);
-    // The size of the LGP archive and a digest of its table as listed (or last written), and whether
-    // they still are: a table that can't be read now was then changed since.
+    // The digest of the open LGP archive's table as it reads now, and in `size` the file's size:
+    // compared with those kept at the listing (or the last save), they tell a table that no longer
+    // reads from one that never did.
     QByteArray layoutDigest(qint64 *size = nullptr) const;
     // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
     // file is still the field's own (in a folder, the one listed) and holds the bytes the field was

@@ -45,87 +45,6 @@ using namespace SaveMessages;
 namespace {
 const QColor red(209, 29, 29);
 
-// Writes `bytes` as another program does: into the open file itself, as cp does (the same file, cut
-// to nothing and written again), or as a new file written aside and renamed over the name, as a
-// packer does. False when that fails, or when the name does not hold the file it should afterwards.
-bool otherProgramWrites(const QString &file, const QByteArray &bytes, bool renamed)
-{
-    const FileEntry before = FileEntry::at(file);
-    if (renamed) {
-        const QString aside = file + QStringLiteral(".new");
-        if (!writeFile(aside, bytes))
-            return false;
-        std::error_code error;
-        std::filesystem::rename(QFileInfo(aside).filesystemAbsoluteFilePath(),
-                                QFileInfo(file).filesystemAbsoluteFilePath(), error);
-        if (error)
-            return false;
-    } else if (!writeFile(file, bytes)) {
-        return false;
-    }
-    return FileEntry::at(file).isSameFile(before) != renamed;
-}
-
-quint32 u32At(const QByteArray &bytes, qint64 at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-
-QByteArray nameAt(const QByteArray &bytes, qint64 at)
-{
-    return QByteArray(bytes.constData() + at, qsizetype(qstrnlen(bytes.constData() + at, 20)));
-}
-
-// The records of the LGP archive `archive` in the order their entries lie in the file: each
-// record's name ("record/header" when its entry's header bears another name) with its entry's data,
-// "<damaged>" when the entry runs past the end.
-QList<QPair<QByteArray, QByteArray>> lgpEntries(const QByteArray &archive)
-{
-    QList<QPair<quint32, QPair<QByteArray, QByteArray>>> found;
-    const quint32 count = archive.size() >= 16 ? u32At(archive, 12) : 0;
-    for (quint32 i = 0; i < count && 16 + 27 * (qint64(i) + 1) <= archive.size(); ++i) {
-        const qint64 record = 16 + 27 * qint64(i);
-        QByteArray name = nameAt(archive, record);
-        const quint32 offset = u32At(archive, record + 20);
-        QByteArray data("<damaged>");
-        if (qint64(offset) + 24 <= archive.size()) {
-            const QByteArray header = nameAt(archive, offset);
-            if (header != name)
-                name += '/' + header;
-            const quint32 length = u32At(archive, qint64(offset) + 20);
-            if (qint64(offset) + 24 + length <= archive.size())
-                data = archive.mid(qsizetype(offset) + 24, qsizetype(length));
-        }
-        found.append({offset, {name, data}});
-    }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    QList<QPair<QByteArray, QByteArray>> entries;
-    for (const auto &f : std::as_const(found))
-        entries.append(f.second);
-    return entries;
-}
-
-// The record names of `archive`, in the order their entries lie in.
-QByteArrayList entryNames(const QByteArray &archive)
-{
-    QByteArrayList names;
-    for (const auto &entry : lgpEntries(archive))
-        names.append(entry.first);
-    return names;
-}
-
-// The data of the one entry named `name` in `archive`: "<none>" when there is none, "<several>" when
-// more than one record bears that name.
-QByteArray entry(const QByteArray &archive, const QByteArray &name)
-{
-    QByteArrayList data;
-    for (const auto &e : lgpEntries(archive)) {
-        if (e.first == name)
-            data.append(e.second);
-    }
-    return data.isEmpty() ? QByteArray("<none>") : data.size() > 1 ? QByteArray("<several>") : data.first();
-}
-
 // The number of script groups of the stored PC field `stored`: what tells which entry was read.
 // -1 when it does not open.
 int groupsOf(const QByteArray &stored)
@@ -156,21 +75,6 @@ QStringList datTextsOf(const QByteArray &stored)
     for (int i = 0; i < field.getNbTexts(); ++i)
         texts << field.getText(i)->getText(false);
     return texts;
-}
-
-// A PC field of `groups` groups whose stored file is `by` bytes longer than pcField(groups): its last
-// section is longer. Null when no length gives that size.
-QByteArray grownField(int groups, qsizetype by)
-{
-    const qsizetype wanted = pcField(groups).size() + by;
-    for (int extra = 1; extra <= 4 * by + 64; ++extra) {
-        const QByteArray grown = pcField(groups, QByteArray(extra, 'g'));
-        if (grown.size() == wanted)
-            return grown;
-        if (grown.size() > wanted)
-            break;
-    }
-    return QByteArray();
 }
 
 // The text form of the tutorial whose bytes are `bytes`, as the tutorial window shows it.
@@ -392,11 +296,11 @@ private slots:
         QVERIFY(!w->isWindowModified());
         const QByteArray saved = readFile(archive());
         const QByteArray aa = aaRecord == "aa" ? aaRecord : aaRecord + "/aa";
-        QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "bb", aa}));
-        QCOMPARE(groupsOf(entry(saved, aa)), 3);
-        QCOMPARE(textsOf(entry(saved, aa)), QStringList{QStringLiteral("Pour aa")});
-        QCOMPARE(entry(saved, "bb"), pcField(4));
-        QCOMPARE(entry(saved, "md1stin"), pcField(2));
+        QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "bb", aa}));
+        QCOMPARE(groupsOf(lgpEntry(saved, aa)), 3);
+        QCOMPARE(textsOf(lgpEntry(saved, aa)), QStringList{QStringLiteral("Pour aa")});
+        QCOMPARE(lgpEntry(saved, "bb"), pcField(4));
+        QCOMPARE(lgpEntry(saved, "md1stin"), pcField(2));
         QCOMPARE(groupsShown(w.get(), QStringLiteral("bb")), 4);
     }
 
@@ -506,10 +410,10 @@ private slots:
         save(w.get());
         QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
         const QByteArray saved = readFile(archive());
-        QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "md1_1", "md1.tut"}));
-        QCOMPARE(entry(saved, "md1.tut"), tutFile({"ONE", "two"}));
-        QCOMPARE(entry(saved, "md1_1"), pcField(3));
-        QCOMPARE(groupsOf(entry(saved, "md1stin")), 1);
+        QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "md1_1", "md1.tut"}));
+        QCOMPARE(lgpEntry(saved, "md1.tut"), tutFile({"ONE", "two"}));
+        QCOMPARE(lgpEntry(saved, "md1_1"), pcField(3));
+        QCOMPARE(groupsOf(lgpEntry(saved, "md1stin")), 1);
     }
 
     // The field md1stin edited, another program grows aa before bb and cc: by exactly bb's entry
@@ -549,7 +453,7 @@ private slots:
         QVERIFY(edit(w.get(), QStringLiteral("md1stin"), QStringLiteral("Pour md1stin")));
 
         const qsizetype bbEntry = 24 + pcField(4).size();
-        const QByteArray grownAa = grownField(3, byEntryOfBb ? bbEntry : 41);
+        const QByteArray grownAa = grownPcField(3, byEntryOfBb ? bbEntry : 41);
         QVERIFY(!grownAa.isEmpty());
         LgpBuilder grown;
         grown.addEntry("md1stin", pcFieldWithTutorials());
@@ -569,12 +473,12 @@ private slots:
         if (!saveAs.isNull())
             QCOMPARE(readFile(archive()), other);
         QByteArray saved = readFile(current);
-        QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "aa", "bb", "cc", "md1.tut"}));
-        QCOMPARE(textsOf(entry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
-        QCOMPARE(entry(saved, "aa"), grownAa);
-        QCOMPARE(entry(saved, "bb"), pcField(4));
-        QCOMPARE(entry(saved, "cc"), pcField(5));
-        QCOMPARE(entry(saved, "md1.tut"), tutFile(tutorials));
+        QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "aa", "bb", "cc", "md1.tut"}));
+        QCOMPARE(textsOf(lgpEntry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
+        QCOMPARE(lgpEntry(saved, "aa"), grownAa);
+        QCOMPARE(lgpEntry(saved, "bb"), pcField(4));
+        QCOMPARE(lgpEntry(saved, "cc"), pcField(5));
+        QCOMPARE(lgpEntry(saved, "md1.tut"), tutFile(tutorials));
 
         QCOMPARE(groupsShown(w.get(), QStringLiteral("cc")), 5);
         QCOMPARE(groupsShown(w.get(), QStringLiteral("bb")), 4);
@@ -591,13 +495,13 @@ private slots:
         QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
         QVERIFY(!w->isWindowModified());
         saved = readFile(current);
-        QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "aa", "bb", "cc", "md1.tut"}));
-        QCOMPARE(groupsOf(entry(saved, "cc")), 5);
-        QCOMPARE(textsOf(entry(saved, "cc")), QStringList{QStringLiteral("Pour cc")});
-        QCOMPARE(entry(saved, "bb"), pcField(4));
-        QCOMPARE(entry(saved, "aa"), grownAa);
-        QCOMPARE(textsOf(entry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
-        QCOMPARE(entry(saved, "md1.tut"), tutFile(tutorials));
+        QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "aa", "bb", "cc", "md1.tut"}));
+        QCOMPARE(groupsOf(lgpEntry(saved, "cc")), 5);
+        QCOMPARE(textsOf(lgpEntry(saved, "cc")), QStringList{QStringLiteral("Pour cc")});
+        QCOMPARE(lgpEntry(saved, "bb"), pcField(4));
+        QCOMPARE(lgpEntry(saved, "aa"), grownAa);
+        QCOMPARE(textsOf(lgpEntry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
+        QCOMPARE(lgpEntry(saved, "md1.tut"), tutFile(tutorials));
         if (!saveAs.isNull())
             QCOMPARE(readFile(archive()), other);
     }
@@ -643,13 +547,13 @@ private slots:
         QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
         QVERIFY(!w->isWindowModified());
         const QByteArray saved = readFile(archive());
-        QCOMPARE(entryNames(saved), entryNames(other));
-        for (const QByteArray &name : entryNames(other)) {
+        QCOMPARE(lgpEntryNames(saved), lgpEntryNames(other));
+        for (const QByteArray &name : lgpEntryNames(other)) {
             if (name != "bb")
-                QCOMPARE(entry(saved, name), entry(other, name));
+                QCOMPARE(lgpEntry(saved, name), lgpEntry(other, name));
         }
-        QCOMPARE(groupsOf(entry(saved, "bb")), 4);
-        QCOMPARE(textsOf(entry(saved, "bb")), QStringList{QStringLiteral("Pour bb")});
+        QCOMPARE(groupsOf(lgpEntry(saved, "bb")), 4);
+        QCOMPARE(textsOf(lgpEntry(saved, "bb")), QStringList{QStringLiteral("Pour bb")});
     }
 
     // Another program took aa's entry out of the archive, or left two entries named aa elsewhere,
@@ -760,7 +664,7 @@ private slots:
                          : tutorialChanged(QStringLiteral("md1.tut"), archive()));
         QCOMPARE(readFile(archive()), other);
         if (!removed)
-            QCOMPARE(entry(readFile(archive()), "md1.tut"), tutFile({"one", "TWO"}));
+            QCOMPARE(lgpEntry(readFile(archive()), "md1.tut"), tutFile({"one", "TWO"}));
         QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
         QVERIFY(stillMarked(w.get(), {QStringLiteral("md1stin")}));
         QVERIFY(w->getFieldArchive()->getTut(QStringLiteral("md1stin"))->isModified());
@@ -817,10 +721,10 @@ private slots:
             QVERIFY(!w->isWindowModified());
             QCOMPARE(w->getFieldArchive()->path(), path(saveAs));
             const QByteArray saved = readFile(path(saveAs));
-            QCOMPARE(entryNames(saved), QByteArrayList({"md1stin", "aa", "bb"}));
-            QCOMPARE(textsOf(entry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
-            QCOMPARE(entry(saved, "aa"), pcField(3));
-            QCOMPARE(entry(saved, "bb"), pcField(4));
+            QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "aa", "bb"}));
+            QCOMPARE(textsOf(lgpEntry(saved, "md1stin")), QStringList{QStringLiteral("Pour md1stin")});
+            QCOMPARE(lgpEntry(saved, "aa"), pcField(3));
+            QCOMPARE(lgpEntry(saved, "bb"), pcField(4));
             QCOMPARE(entries(m_env.dir()), QStringList({QStringLiteral("saved.lgp"), QStringLiteral("test.lgp")}));
             return;
         }

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <filesystem>
 #include <memory>
 
 using namespace ArchiveFixture;
@@ -22,20 +21,6 @@ using namespace SaveMessages;
 // open: every row reads and saves only its own entry or file, and nothing the other program wrote is
 // lost without the user being told.
 namespace {
-
-// What the other program does: writes its bytes over the file in place, as `cp` does (the same
-// file), or writes them aside and renames them over it, as a packer does (another file).
-bool rewrite(const QString &file, const QByteArray &bytes, bool inPlace)
-{
-    if (inPlace)
-        return writeFile(file, bytes);
-    const QString aside = file + QStringLiteral(".new");
-    if (!writeFile(aside, bytes))
-        return false;
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(aside).toStdString(), QFile::encodeName(file).toStdString(), error);
-    return !error;
-}
 
 QString native(const QString &path)
 {
@@ -54,20 +39,6 @@ LgpBuilder fields(const QList<QPair<QByteArray, int>> &named, const QList<int> &
     return lgp;
 }
 
-// Data of the entry that the record named `name` points at; "<none>" when no record has that name.
-QByteArray entryNamed(const QByteArray &lgp, const QByteArray &name)
-{
-    const quint32 count = FieldFileBuilder::u32(lgp, 12);
-    for (quint32 i = 0; i < count; ++i) {
-        const int record = int(16 + 27 * i);
-        if (lgp.mid(record, 20) != LgpBuilder::nameField(name))
-            continue;
-        const quint32 offset = FieldFileBuilder::u32(lgp, record + 20);
-        return lgp.mid(int(offset) + 24, int(FieldFileBuilder::u32(lgp, int(offset) + 20)));
-    }
-    return "<none>";
-}
-
 // The PC field of a stored entry: its number of groups and of texts, -1 when it does not open.
 QPair<int, int> fieldOf(const QByteArray &stored)
 {
@@ -77,18 +48,6 @@ QPair<int, int> fieldOf(const QByteArray &stored)
     return {int(field.grpScripts.size()), field.getNbTexts()};
 }
 
-// A PC field of `entities` groups whose stored form is exactly `size` bytes, or an empty array.
-QByteArray pcFieldOfSize(int entities, int size)
-{
-    for (int k = 0; k < 4096; ++k) {
-        const QByteArray field = pcField(entities, QByteArray(k, 'g'));
-        if (field.size() == size)
-            return field;
-        if (field.size() > size)
-            break;
-    }
-    return QByteArray();
-}
 } // namespace
 
 class tst_FieldArchiveRewritten : public QObject
@@ -112,14 +71,7 @@ class tst_FieldArchiveRewritten : public QObject
     }
 
     // Shows the row `name` and adds a text to it, as an edit does.
-    static Field *edit(FieldArchive &archive, const QString &name)
-    {
-        Field *field = archive.showField(archive.indexOfField(name));
-        if (!field || !field->insertText(0))
-            return nullptr;
-        field->setModified(true);
-        return field;
-    }
+    static Field *edit(FieldArchive &archive, const QString &name) { return editField(archive, name, 1); }
 
 private slots:
     void init()
@@ -160,16 +112,16 @@ private slots:
         QCOMPARE(groupsShown(*archive, "md1stin"), 1);
         const LgpBuilder changed = change == "reordered" ? fields({{"md1stin", 1}, {"aa", 2}, {"bb", 3}}, {0, 2, 1})
                                                          : fields({{"md1stin", 1}, {"bb", 2}, {"aa", 3}});
-        QVERIFY(rewrite(file, changed.build(), inPlace));
+        QVERIFY(otherProgramWrites(file, changed.build(), !inPlace));
 
         QCOMPARE(groupsShown(*archive, "aa"), aaGroups);
         QVERIFY(archive->readError().isEmpty());
         QVERIFY(edit(*archive, "aa"));
         QCOMPARE(save(*archive), quint8(0));
         const QByteArray saved = readFile(file);
-        QCOMPARE(fieldOf(entryNamed(saved, "aa")), qMakePair(aaGroups, 1));
-        QCOMPARE(fieldOf(entryNamed(saved, "bb")), qMakePair(5 - aaGroups, 0));
-        QCOMPARE(entryNamed(saved, "md1stin"), pcField(1));
+        QCOMPARE(fieldOf(lgpEntry(saved, "aa")), qMakePair(aaGroups, 1));
+        QCOMPARE(fieldOf(lgpEntry(saved, "bb")), qMakePair(5 - aaGroups, 0));
+        QCOMPARE(lgpEntry(saved, "md1stin"), pcField(1));
     }
 
     // Row aa shown and edited, then the names swapped in place: no byte moved, so only the name
@@ -214,7 +166,7 @@ private slots:
         QVERIFY(archive);
         lgp.setEntryOrder({0, 2, 1});
         QVERIFY(lgp.offsetOf(2) < lgp.offsetOf(1));
-        QVERIFY(rewrite(file, lgp.build(), inPlace));
+        QVERIFY(otherProgramWrites(file, lgp.build(), !inPlace));
 
         TutData *tut = archive->getTut("md1_1");
         QVERIFY(tut);
@@ -223,8 +175,8 @@ private slots:
         tut->setData(0, "ONE");
         QCOMPARE(save(*archive), quint8(0));
         const QByteArray saved = readFile(file);
-        QCOMPARE(entryNamed(saved, "md1_1"), pcField(2));
-        QCOMPARE(entryNamed(saved, "md1.tut"), tutFile({"ONE", "two"}));
+        QCOMPARE(lgpEntry(saved, "md1_1"), pcField(2));
+        QCOMPARE(lgpEntry(saved, "md1.tut"), tutFile({"ONE", "two"}));
     }
 
     // The entry is gone, or two entries now bear its names and neither is where it was listed: the
@@ -294,7 +246,7 @@ private slots:
         QVERIFY(archive);
         QVERIFY(edit(*archive, "md1stin"));
         const QByteArray grown =
-            byBbsEntry ? pcFieldOfSize(2, pcField(2).size() + 24 + bb.size()) : pcField(2, "a few bytes");
+            byBbsEntry ? grownPcField(2, 24 + bb.size()) : pcField(2, "a few bytes");
         QVERIFY(!grown.isEmpty());
         LgpBuilder changed;
         changed.addEntry("md1stin", pcField(1));
@@ -307,7 +259,7 @@ private slots:
 
         QCOMPARE(save(*archive, target), quint8(0));
         const QString written = target.isNull() ? file : path(target);
-        QCOMPARE(entryNamed(readFile(written), "aa"), grown);
+        QCOMPARE(lgpEntry(readFile(written), "aa"), grown);
         for (const auto &[name, groups] : QList<QPair<QString, int>>{{"cc", 4}, {"bb", 3}, {"aa", 2}})
             QCOMPARE(groupsShown(*archive, name), groups);
         TutData *tut = archive->getTut("md1stin");
@@ -316,8 +268,8 @@ private slots:
         QVERIFY(edit(*archive, "cc"));
         QCOMPARE(save(*archive), quint8(0));
         const QByteArray saved = readFile(written);
-        QCOMPARE(fieldOf(entryNamed(saved, "cc")), qMakePair(4, 1));
-        QCOMPARE(entryNamed(saved, "bb"), bb);
+        QCOMPARE(fieldOf(lgpEntry(saved, "cc")), qMakePair(4, 1));
+        QCOMPARE(lgpEntry(saved, "bb"), bb);
     }
 
     // What another program changed in entries that the user did not edit goes into the saved archive
@@ -361,11 +313,11 @@ private slots:
         QCOMPARE(save(*archive), quint8(0));
         QVERIFY(archive->errorString().isEmpty());
         const QByteArray saved = readFile(file);
-        QCOMPARE(fieldOf(entryNamed(saved, "edited")), qMakePair(2, 1));
-        QCOMPARE(entryNamed(saved, "first"), change == "grown" ? grownField : pcField(1));
-        QCOMPARE(entryNamed(saved, "later"), pcField(3));
-        QCOMPARE(entryNamed(saved, "lat.tut"), change == "tutorial" ? grownTutorials : tutFile({"one"}));
-        QCOMPARE(entryNamed(saved, "extra"), change == "appended" ? pcField(4) : QByteArray("<none>"));
+        QCOMPARE(fieldOf(lgpEntry(saved, "edited")), qMakePair(2, 1));
+        QCOMPARE(lgpEntry(saved, "first"), change == "grown" ? grownField : pcField(1));
+        QCOMPARE(lgpEntry(saved, "later"), pcField(3));
+        QCOMPARE(lgpEntry(saved, "lat.tut"), change == "tutorial" ? grownTutorials : tutFile({"one"}));
+        QCOMPARE(lgpEntry(saved, "extra"), change == "appended" ? pcField(4) : QByteArray("<none>"));
         // Nothing else was edited, and the save leaves nothing of its own behind.
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
     }
@@ -492,7 +444,7 @@ private slots:
         bool written = false;
         connect(archive.get(), &FieldArchive::progress, this, [&] {
             if (!written)
-                written = rewrite(file, other, inPlace);
+                written = otherProgramWrites(file, other, !inPlace);
         });
 
         const bool saved = !target.isNull() && !inPlace;
@@ -500,8 +452,8 @@ private slots:
         QVERIFY(written);
         QCOMPARE(readFile(file), other);
         if (saved) {
-            QCOMPARE(fieldOf(entryNamed(readFile(path(target)), "md1stin")), qMakePair(1, 1));
-            QCOMPARE(entryNamed(readFile(path(target)), "md1_2"), pcField(3, "as read"));
+            QCOMPARE(fieldOf(lgpEntry(readFile(path(target)), "md1stin")), qMakePair(1, 1));
+            QCOMPARE(lgpEntry(readFile(path(target)), "md1_2"), pcField(3, "as read"));
             return;
         }
         QCOMPARE(archive->errorString(), changedWhileSaving(file));

@@ -139,17 +139,9 @@ class tst_FieldArchiveSave : public QObject
         return code;
     }
 
-    // Shows the field named `name` of `archive`, as the window does before the user edits it, and
-    // marks it modified (inserting texts when asked).
-    Field *edit(FieldArchive &archive, const QString &name, int newTexts = 0)
+    static Field *edit(FieldArchive &archive, const QString &name, int newTexts = 0)
     {
-        Field *field = archive.showField(archive.indexOfField(name));
-        if (!field)
-            return nullptr;
-        for (int i = 0; i < newTexts; ++i)
-            field->insertText(0);
-        field->setModified(true);
-        return field;
+        return editField(archive, name, newTexts);
     }
     // Gives `field` 200 texts, which make its file larger than it was.
     static void grow(Field *field)

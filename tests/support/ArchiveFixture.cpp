@@ -1,6 +1,7 @@
 #include "support/ArchiveFixture.h"
 
 #include "archive/FieldArchive.h"
+#include "archive/ReplacingFile.h"
 #include "codec/LZS.h"
 #include "model/Field.h"
 #include "model/TutData.h"
@@ -11,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +27,46 @@ QByteArray pcFile(int entities, const QByteArray &background)
                                  QByteArray(12, '\x02'), QByteArray(24, '\x03'), QByteArray(), QByteArray(),
                                  QByteArray(), background});
 }
+
+quint32 u32At(const QByteArray &bytes, qint64 at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+QByteArray nameAt(const QByteArray &bytes, qint64 at)
+{
+    return QByteArray(bytes.constData() + at, qsizetype(qstrnlen(bytes.constData() + at, 20)));
+}
+
+// The records of the LGP archive `archive` in the order their entries lie in the file: each
+// record's name ("record/header" when its entry's header bears another name) with its entry's data,
+// "<damaged>" when the entry runs past the end.
+QList<QPair<QByteArray, QByteArray>> lgpEntries(const QByteArray &archive)
+{
+    QList<QPair<quint32, QPair<QByteArray, QByteArray>>> found;
+    const quint32 count = archive.size() >= 16 ? u32At(archive, 12) : 0;
+    for (quint32 i = 0; i < count && 16 + 27 * (qint64(i) + 1) <= archive.size(); ++i) {
+        const qint64 record = 16 + 27 * qint64(i);
+        QByteArray name = nameAt(archive, record);
+        const quint32 offset = u32At(archive, record + 20);
+        QByteArray data("<damaged>");
+        if (qint64(offset) + 24 <= archive.size()) {
+            const QByteArray header = nameAt(archive, offset);
+            if (header != name)
+                name += '/' + header;
+            const quint32 length = u32At(archive, qint64(offset) + 20);
+            if (qint64(offset) + 24 + length <= archive.size())
+                data = archive.mid(qsizetype(offset) + 24, qsizetype(length));
+        }
+        found.append({offset, {name, data}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<QPair<QByteArray, QByteArray>> entries;
+    for (const auto &f : std::as_const(found))
+        entries.append(f.second);
+    return entries;
+}
+
 } // namespace
 
 QByteArray pcField(int entities, const QByteArray &background)
@@ -35,6 +78,19 @@ QByteArray packedPcField(int entities, const QByteArray &background)
 {
     const QByteArray lzs = LZS::compress(pcFile(entities, background));
     return FieldFileBuilder::le32(quint32(lzs.size())) + lzs;
+}
+
+QByteArray grownPcField(int entities, qsizetype by)
+{
+    const qsizetype wanted = pcField(entities).size() + by;
+    for (int extra = 1; extra <= 4 * by + 64; ++extra) {
+        const QByteArray grown = pcField(entities, QByteArray(extra, 'g'));
+        if (grown.size() == wanted)
+            return grown;
+        if (grown.size() > wanted)
+            break;
+    }
+    return QByteArray();
 }
 
 QByteArray datField(int entities, const QByteArray &walkmesh)
@@ -69,6 +125,19 @@ bool emptyFirstTutorial(FieldArchive &archive, Field *field)
     field->getTut()->parseText(0, QString());
     field->setModified(true);
     return true;
+}
+
+Field *editField(FieldArchive &archive, const QString &name, int newTexts)
+{
+    Field *field = archive.showField(archive.indexOfField(name));
+    if (!field)
+        return nullptr;
+    for (int i = 0; i < newTexts; ++i) {
+        if (!field->insertText(0))
+            return nullptr;
+    }
+    field->setModified(true);
+    return field;
 }
 
 QByteArray tutFile(const QList<QByteArray> &entries)
@@ -125,6 +194,44 @@ void showDebugOutput()
 {
     qInstallMessageHandler(nullptr);
 }
+
+bool otherProgramWrites(const QString &file, const QByteArray &bytes, bool renamed)
+{
+    const FileEntry before = FileEntry::at(file);
+    if (renamed) {
+        const QString aside = file + QStringLiteral(".new");
+        if (!writeFile(aside, bytes))
+            return false;
+        std::error_code error;
+        std::filesystem::rename(QFileInfo(aside).filesystemAbsoluteFilePath(),
+                                QFileInfo(file).filesystemAbsoluteFilePath(), error);
+        if (error)
+            return false;
+    } else if (!writeFile(file, bytes)) {
+        return false;
+    }
+    return FileEntry::at(file).isSameFile(before) != renamed;
+}
+
+
+QByteArrayList lgpEntryNames(const QByteArray &archive)
+{
+    QByteArrayList names;
+    for (const auto &entry : lgpEntries(archive))
+        names.append(entry.first);
+    return names;
+}
+
+QByteArray lgpEntry(const QByteArray &archive, const QByteArray &name)
+{
+    QByteArrayList data;
+    for (const auto &e : lgpEntries(archive)) {
+        if (e.first == name)
+            data.append(e.second);
+    }
+    return data.isEmpty() ? QByteArray("<none>") : data.size() > 1 ? QByteArray("<several>") : data.first();
+}
+
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

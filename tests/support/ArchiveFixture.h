@@ -21,6 +21,9 @@ namespace ArchiveFixture {
 QByteArray pcField(int entities = 1, const QByteArray &background = QByteArray());
 // The same packed by the program's own encoder: a saved field with more in it comes out larger.
 QByteArray packedPcField(int entities = 1, const QByteArray &background = QByteArray());
+// A PC field of `entities` groups whose stored file is `by` bytes longer than pcField(entities): its
+// last section is longer. Null when no length gives that size.
+QByteArray grownPcField(int entities, qsizetype by);
 // A stored PlayStation DAT file with `entities` empty script groups.
 QByteArray datField(int entities = 1, const QByteArray &walkmesh = QByteArray());
 // A stored PC field file and a stored DAT file without texts whose script section holds a tutorial
@@ -30,6 +33,9 @@ QByteArray datFieldWithTutorials();
 // Reads the tutorials of `field` (of one of the files above) from `archive`, empties the first and
 // marks the field modified: a field without texts cannot be saved so. False when that fails.
 bool emptyFirstTutorial(FieldArchive &archive, Field *field);
+// Shows the field named `name` of `archive`, as the window does before the user edits it, adds
+// `newTexts` texts to it and marks it modified; null when it does not open or takes no more texts.
+Field *editField(FieldArchive &archive, const QString &name, int newTexts = 0);
 // A tutorial file: nine u16 offsets (0xFFFF for the slots past the entries) and the entries.
 QByteArray tutFile(const QList<QByteArray> &entries);
 
@@ -43,6 +49,16 @@ void hideDebugOutput();
 void showDebugOutput();
 
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Writes `bytes` as another program does: into the open file itself, as cp does (the same file, cut
+// to nothing and written again), or as a new file written aside and renamed over the name, as a
+// packer does. False when that fails, or when the name does not hold the file it should afterwards.
+bool otherProgramWrites(const QString &file, const QByteArray &bytes, bool renamed);
+// The record names of the LGP archive `archive`, in the order their entries lie in ("record/header"
+// when an entry's header bears another name than its record).
+QByteArrayList lgpEntryNames(const QByteArray &archive);
+// The data of the one entry named `name` in `archive`: "<none>" when there is none, "<several>" when
+// more than one record bears that name, "<damaged>" when it runs past the end.
+QByteArray lgpEntry(const QByteArray &archive, const QByteArray &name);
 // The file's bytes, or "<missing>" when it can't be read.
 QByteArray readFile(const QString &path);
 // Every entry of a folder (hidden ones included), by name.
