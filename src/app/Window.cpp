@@ -566,7 +566,9 @@ void Window::ouvrirField()
         scriptList->setEnabled(false);
         commandeList->clear();
         commandeList->setEnabled(false);
-        // One that another program took out of the archive since it was opened: the user is told.
+        // One that another program took out of the archive since it was opened, or whose file or
+        // entry holds no field that reads: the user is told, at each selection of its row (it is
+        // read again each time).
         const QString why = fieldArchive->readError();
         if (!why.isEmpty())
             showError(why);

@@ -585,10 +585,14 @@ qint8 FieldArchive::openField(Field *field)
     const qint8 code = isLgp() ? field->open(bytes) : field->openDat(bytes);
     // The reader keeps what it read before it failed: the next request reads again from nothing,
     // instead of adding another copy of those groups and texts.
-    if (code != 0)
+    if (code != 0) {
         field->close();
-    else
+        // Bytes read whole that hold no field are told as a read that failed is.
+        if (lastReadError.isEmpty())
+            cannotReadField(field, Field::openFailure(bytes, !isLgp()));
+    } else {
         keepBytes(field, bytes);
+    }
     return code;
 }
 
@@ -802,6 +806,112 @@ void FieldArchive::cannotReadSinceOpened(Field *field, bool gone)
                                  field->getName());
 }
 
+namespace {
+
+// Why `size` bytes whose size word says `word` (unread below 4 bytes) are no field file in stored
+// form: an LGP entry's data with `entry`, else a file. Empty when they are one.
+QString storedFormFault(qint64 size, quint32 word, bool entry)
+{
+    if (size == 0)
+        return entry ? FieldArchive::tr("elle est vide.") : FieldArchive::tr("il est vide.");
+    if (size < 4)
+        return (entry ? FieldArchive::tr("elle ne contient que %1 octets, moins que son mot de taille.")
+                      : FieldArchive::tr("il ne contient que %1 octets, moins que son mot de taille."))
+            .arg(size);
+    if (size > std::numeric_limits<int>::max() - 16)
+        return (entry ? FieldArchive::tr("elle est trop grande (%1 octets).")
+                      : FieldArchive::tr("il est trop grand (%1 octets)."))
+            .arg(size);
+    const qint64 announced = qint64(word), held = size - 4;
+    if (announced > held)
+        return (entry ? FieldArchive::tr("elle est coupée avant sa fin (son mot de taille annonce %1 octets de "
+                                         "données, elle n'en contient que %2).")
+                      : FieldArchive::tr("il est coupé avant sa fin (son mot de taille annonce %1 octets de "
+                                         "données, il n'en contient que %2)."))
+            .arg(announced)
+            .arg(held);
+    if (announced < held)
+        return (entry ? FieldArchive::tr("elle est plus longue que ne le dit son mot de taille (celui-ci annonce %1 "
+                                         "octets de données, elle en contient %2).")
+                      : FieldArchive::tr("il est plus long que ne le dit son mot de taille (celui-ci annonce %1 "
+                                         "octets de données, il en contient %2)."))
+            .arg(announced)
+            .arg(held);
+    return QString();
+}
+
+// The size word at the start of `bytes`, 0 when they are shorter.
+quint32 sizeWord(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 ? qFromLittleEndian<quint32>(bytes.constData()) : 0;
+}
+
+// The same for the file at `path` as it is now, which did not read as a stored field file.
+QString fileFault(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return FieldArchive::tr("il n'existe plus.");
+    if (!file.open(QIODevice::ReadOnly))
+        return FieldArchive::tr("il ne s'ouvre pas (%1).").arg(file.errorString());
+    char word[4] = {};
+    const qint64 size = file.size();
+    if (size >= 4 && file.read(word, 4) != 4)
+        return FieldArchive::tr("il ne se lit pas (%1).").arg(file.errorString());
+    const QString fault = storedFormFault(size, qFromLittleEndian<quint32>(word), false);
+    // Whole now, it was not when it was read (another program was still writing it, or the read
+    // failed).
+    return fault.isEmpty() ? FieldArchive::tr("il n'a pas pu être lu en entier.") : fault;
+}
+
+} // namespace
+
+QString FieldArchive::readFault(Field *field, const QByteArray &read) const
+{
+    if (fieldDir)
+        return fileFault(datPath(field));
+    if (isDatFile())
+        return fileFault(archiveFile->fileName());
+    if (discImage)
+        return read.isEmpty() ? tr("il ne se lit pas sur le disque.")
+                              : storedFormFault(read.size(), sizeWord(read), false);
+    // An LGP entry reads as nothing when it runs past the end of the archive, or the archive does
+    // not open: the archive is looked at again to tell which.
+    if (!read.isEmpty())
+        return storedFormFault(read.size(), sizeWord(read), true);
+    QFile archive(archiveFile->fileName());
+    if (!archive.open(QIODevice::ReadOnly))
+        return tr("l'archive ne s'ouvre pas (%1).").arg(archive.errorString());
+    const qint64 header = qint64(field->getPosition());
+    char length[4];
+    if (header + LgpToc::EntryHeaderSize > archive.size() || !archive.seek(header + LgpToc::NameSize) ||
+        archive.read(length, 4) != 4)
+        return tr("elle ne se lit plus.");
+    const qint64 announced = qFromLittleEndian<quint32>(length);
+    const qint64 held = archive.size() - header - LgpToc::EntryHeaderSize;
+    if (announced > held)
+        return tr("elle est coupée par la fin de l'archive (son en-tête annonce %1 octets de données, l'archive n'en "
+                  "contient que %2 après lui).")
+            .arg(announced)
+            .arg(held);
+    return announced == 0 ? tr("elle est vide.") : tr("elle n'a pas pu être lue en entier.");
+}
+
+void FieldArchive::cannotReadField(Field *field, const QString &why)
+{
+    const QString name = field->getName();
+    if (isLgp())
+        lastReadError = tr("L'entrée de l'écran %2 dans l'archive %1 ne se lit pas : %3")
+                            .arg(QDir::toNativeSeparators(path()), name, why);
+    else if (discImage)
+        lastReadError = tr("Le fichier %1 de l'écran %2 sur le disque %3 ne se lit pas : %4")
+                            .arg(QStringLiteral("FIELD/") + name.toUpper() + QLatin1String(".DAT"), name,
+                                 QDir::toNativeSeparators(path()), why);
+    else
+        lastReadError = tr("Le fichier %1 de l'écran %2 ne se lit pas : %3")
+                            .arg(QDir::toNativeSeparators(fieldDir ? datPath(field) : path()), name, why);
+}
+
 QString FieldArchive::companionPath(Field *field, const QString &extension) const
 {
     const QString folder = chemin();
@@ -845,6 +955,12 @@ QByteArray FieldArchive::getFieldData(Field *field, bool unlzs)
     }
     if (kept != fieldBytes.cend() && !standsOn(field, bytes)) {
         cannotReadSinceOpened(field, false);
+        return QByteArray();
+    }
+    // A field read for the first time whose file or entry does not hold a stored field: the user is
+    // told why.
+    if (!field->isOpen() && !isStoredForm(bytes)) {
+        cannotReadField(field, readFault(field, bytes));
         return QByteArray();
     }
     return checkedStored(bytes, unlzs);

@@ -111,7 +111,8 @@ public:
     // its bytes is kept, and its later reads are checked against it.
     Field *showField(int id);
     // Why the last read of a field or tutorial file gave nothing, when it is because the source
-    // changed since it was opened (what the user is to do included); empty otherwise.
+    // changed since it was opened (what the user is to do included), or, for a field not open yet,
+    // because its file or entry holds no field that reads (which, and why); empty otherwise.
     const QString &readError() const { return lastReadError; }
     // A folder source's DAT file of `field`: the file it was listed from, else its name in any case.
     QString datPath(Field *field) const;
@@ -247,6 +248,11 @@ private:
     // What the user is told of an open field whose file holds other bytes than it was read from, or
     // an LGP row whose entry can't be found any more.
     void cannotReadSinceOpened(Field *field, bool gone);
+    // Why the stored bytes `read` of `field`, not open yet, are no stored field file, the file or
+    // entry looked at again where `read` alone does not tell.
+    QString readFault(Field *field, const QByteArray &read) const;
+    // What the user is told of a field, not open yet, that does not read (`why`, a clause).
+    void cannotReadField(Field *field, const QString &why);
     // The digest of the open LGP archive's table as it reads now, and in `size` the file's size:
     // compared with those kept at the listing (or the last save), they tell a table that no longer
     // reads from one that never did.

@@ -858,6 +858,27 @@ qint8 Field::openDat(const QByteArray &fieldFile)
     return data ? openSection1(*data, pos, end) : qint8(-1);
 }
 
+QString Field::openFailure(const QByteArray &fieldFile, bool dat)
+{
+    // The steps of quickSection1, each told apart.
+    if (!storedLengthMatches(fieldFile))
+        return tr("son mot de taille ne donne pas la longueur de ses données.");
+    const QByteArray lzs = QByteArray::fromRawData(fieldFile.constData() + 4, fieldFile.size() - 4);
+    const QString cutShort = tr("ses données ne se décompressent pas jusqu'à la fin de sa section des scripts et des "
+                                "textes.");
+    const int headSize = dat ? 8 : 14;
+    const QByteArray &head = LZS::decompress(lzs, headSize);
+    if (head.size() < headSize)
+        return cutShort;
+    const int pos = dat ? DatSection1 : PcSection1;
+    const qint64 end = dat ? qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize : readU32(head, 10);
+    if (end < pos + 32)
+        return tr("son en-tête est endommagé.");
+    if (LZS::decompress(lzs, clampLimit(end)).size() < end)
+        return cutShort;
+    return tr("sa section des scripts et des textes est endommagée.");
+}
+
 bool Field::storedTexts(const QByteArray &fieldFile, bool dat, QList<QByteArray> &texts)
 {
     int pos;

@@ -162,6 +162,10 @@ public:
     // decompressed as the script section needs. 0 on success, -1 on failure.
     qint8 open(const QByteArray &fieldFile);
     qint8 openDat(const QByteArray &fieldFile);
+    // Why open() (openDat() with `dat`) fails on `fieldFile`, as a clause of a sentence that names
+    // the file: its size word, its data that end before its script section does, its header or that
+    // section damaged.
+    static QString openFailure(const QByteArray &fieldFile, bool dat);
     // The field rebuilt from its stored LZS data (without the u32 length): the stored form when
     // compress is true, the decompressed container otherwise. Empty when the old data is damaged
     // or the field does not fit the format (see errorString()).

@@ -11,6 +11,7 @@
 #include "script_ui/ScriptList.h"
 #include "section_ui/TutWidget.h"
 #include "support/ArchiveFixture.h"
+#include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/ModalAnswerer.h"
 #include "support/SaveMessages.h"
@@ -172,6 +173,16 @@ class tst_WindowArchiveRewritten : public QObject
         if (!w->getField() || w->getField()->getName() != name || !w->getGrpScriptList()->isEnabled())
             return -1;
         return w->getGrpScriptList()->topLevelItemCount();
+    }
+
+    // A click on the row `name`, as the user gives it.
+    static void clickRow(Window *w, const QString &name)
+    {
+        QTreeWidgetItem *row = WindowFixture::row(w, name);
+        QVERIFY(row);
+        QTreeWidget *list = w->getFieldList();
+        list->scrollToItem(row);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(row).center());
     }
 
     static bool panesEmptyAndDisabled(const Window *w)
@@ -795,6 +806,104 @@ private slots:
         QVERIFY(colourOf(w.get(), first->getName().toLower()) != red);
         QVERIFY(second->isModified());
         QVERIFY(stillMarked(w.get(), {second->getName().toLower()}));
+    }
+
+    // Another program cuts a field's DAT file short or appends to it (in a folder, or the single DAT
+    // file open), and the user reopens, as the refusal of a save would have told; or it writes bytes
+    // that hold no field into the entry of an LGP row not read yet. The row of that field, selected
+    // (by a click, or at the reopening for the single DAT file), tells once which field and file and
+    // why, and shows nothing; selected again, it is read again and tells it again. The other rows
+    // still show.
+    void fieldThatDoesNotReadIsToldWhenSelected_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("change");
+        for (const char *source : {"folder", "dat"}) {
+            QTest::addRow("%s, cut short", source) << source << "cut short";
+            QTest::addRow("%s, appended to", source) << source << "appended to";
+        }
+        QTest::newRow("lgp, entry cut short") << QStringLiteral("lgp") << QStringLiteral("cut short");
+        QTest::newRow("lgp, entry whose section does not read")
+            << QStringLiteral("lgp") << QStringLiteral("section damaged");
+    }
+    void fieldThatDoesNotReadIsToldWhenSelected()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, change);
+        const bool lgp = source == QLatin1String("lgp");
+        const bool folder = source == QLatin1String("folder");
+        const QByteArray good = lgp ? pcField(3) : datField(3);
+        QString file;
+        QString opened;
+        if (lgp) {
+            file = opened = archive();
+            LgpBuilder listed;
+            listed.addEntry("md1stin", pcField(2));
+            listed.addEntry("aa", good);
+            QVERIFY(listed.writeTo(file));
+        } else {
+            QVERIFY(QDir().mkpath(path(QStringLiteral("field"))));
+            file = path(folder ? QStringLiteral("field/AA.DAT") : QStringLiteral("AA.DAT"));
+            QVERIFY(writeFile(file, good));
+            if (folder)
+                QVERIFY(writeFile(path(QStringLiteral("field/MD1STIN.DAT")), datField(2)));
+            opened = folder ? path(QStringLiteral("field")) : file;
+        }
+        Config::setValue(Config::currentField, folder || lgp ? QStringLiteral("md1stin") : QStringLiteral("aa"));
+        auto w = WindowFixture::window(m_dialogs);
+        w->ouvrir(opened, folder);
+        QVERIFY(w->getField());
+        QVERIFY(m_dialogs->warnings.isEmpty());
+
+        QString why;
+        if (lgp) {
+            LgpBuilder changed;
+            changed.addEntry("md1stin", pcField(2));
+            if (change == QLatin1String("cut short")) {
+                changed.addEntry("aa", good.left(good.size() / 2));
+                why = cutShort(good.size() - 4, good.size() / 2 - 4, true);
+            } else {
+                QByteArray raw = LZS::decompressAll(good.mid(4));
+                raw[46 + 2] = char(0xFF); // 255 groups, whose tables overrun the script section
+                changed.addEntry("aa", FieldFileBuilder::stored(raw));
+                why = sectionDamaged();
+            }
+            QVERIFY(otherProgramWrites(file, changed.build(), false));
+        } else if (change == QLatin1String("cut short")) {
+            QVERIFY(QFile::resize(file, good.size() / 2));
+            why = cutShort(good.size() - 4, good.size() / 2 - 4, false);
+        } else {
+            QFile appended(file);
+            QVERIFY(appended.open(QIODevice::Append) && appended.write("12345") == 5);
+            appended.close();
+            why = longer(good.size() - 4, good.size() + 1, false);
+        }
+        const QString told =
+            lgp ? entryUnread(file, QStringLiteral("aa"), why) : fileUnread(file, QStringLiteral("AA"), why);
+
+        if (!lgp)
+            w->ouvrir(opened, folder);
+        if (folder || lgp) {
+            QCOMPARE(w->getField()->getName(), folder ? QStringLiteral("MD1STIN") : QStringLiteral("md1stin"));
+            QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+            clickRow(w.get(), QStringLiteral("aa"));
+        }
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, told);
+        QVERIFY(panesEmptyAndDisabled(w.get()));
+        if (!folder && !lgp)
+            return;
+
+        m_dialogs->warnings.clear();
+        clickRow(w.get(), QStringLiteral("md1stin"));
+        QVERIFY(w->getField());
+        QCOMPARE(w->getGrpScriptList()->topLevelItemCount(), 2);
+        QVERIFY(m_dialogs->warnings.isEmpty());
+        clickRow(w.get(), QStringLiteral("aa"));
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().text, told);
+        QVERIFY(panesEmptyAndDisabled(w.get()));
     }
 
     // A file emptied (as `: > FILE` does) or cut short since it was opened, whatever the source: a

@@ -1,4 +1,5 @@
 #include "archive/FieldArchive.h"
+#include "codec/LZS.h"
 #include "model/Field.h"
 #include "model/TutData.h"
 #include "support/ArchiveFixture.h"
@@ -536,6 +537,145 @@ private slots:
         QCOMPARE(readFile(file), cut);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(file).fileName()});
         QVERIFY(field->isModified());
+    }
+
+    // A field never read before whose file or entry another program cut short, lengthened, emptied,
+    // took away, cut with the archive's end, or wrote bytes into that hold no field. Its row shows
+    // nothing, and the read names the field and its file and tells why; the other rows still read.
+    // A field never read of a disc image is told so too.
+    void fieldNeverReadThatDoesNotReadIsTold_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("change");
+        const char *changes[] = {"cut short",      "appended to",    "emptied",
+                                 "data cut short", "header damaged", "section damaged"};
+        for (const char *source : {"folder", "dat", "lgp"}) {
+            for (const char *change : changes)
+                QTest::addRow("%s, %s", source, change) << source << change;
+        }
+        QTest::newRow("folder, removed") << QStringLiteral("folder") << QStringLiteral("removed");
+        QTest::newRow("lgp, cut by the end of the archive")
+            << QStringLiteral("lgp") << QStringLiteral("cut by the archive end");
+        QTest::newRow("disc, cut short") << QStringLiteral("disc") << QStringLiteral("cut short");
+        QTest::newRow("disc, section damaged") << QStringLiteral("disc") << QStringLiteral("section damaged");
+    }
+    void fieldNeverReadThatDoesNotReadIsTold()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, change);
+        const bool lgp = source == QLatin1String("lgp");
+        const bool disc = source == QLatin1String("disc");
+        // The field "aa" (3 groups) beside md1stin (2 groups), except in a single DAT file.
+        const QByteArray good = lgp ? pcField(3) : datField(3);
+        const QByteArray raw = LZS::decompressAll(good.mid(4));
+        const int section = lgp ? 46 : 28;
+        QByteArray written; // what the other program writes as aa's stored file, when it writes one
+        if (change == QLatin1String("data cut short")) {
+            written = FieldFileBuilder::stored(raw.left(40));
+        } else if (change == QLatin1String("header damaged")) {
+            QByteArray bad = raw;
+            // The script section would end before it holds its own header.
+            if (lgp)
+                FieldFileBuilder::setU32(bad, 10, section + 4);
+            else
+                FieldFileBuilder::setU32(bad, 4, FieldFileBuilder::u32(bad, 0));
+            written = FieldFileBuilder::stored(bad);
+        } else if (change == QLatin1String("section damaged")) {
+            QByteArray bad = raw;
+            bad[section + 2] = char(0xFF); // 255 groups, whose tables overrun the section
+            written = FieldFileBuilder::stored(bad);
+        }
+        const qint64 announced = good.size() - 4;
+        QString why;
+        if (change == QLatin1String("cut short"))
+            why = cutShort(announced, good.size() / 2 - 4, lgp);
+        else if (change == QLatin1String("appended to"))
+            why = longer(announced, announced + 5, lgp);
+        else if (change == QLatin1String("emptied"))
+            why = emptied(lgp);
+        else if (change == QLatin1String("removed"))
+            why = fileGone();
+        else if (change == QLatin1String("cut by the archive end"))
+            why = cutByTheArchiveEnd(good.size(), good.size() / 2);
+        else if (change == QLatin1String("data cut short"))
+            why = dataCutShort();
+        else if (change == QLatin1String("header damaged"))
+            why = headerDamaged();
+        else
+            why = sectionDamaged();
+
+        QString file;
+        QString name = QStringLiteral("AA");
+        std::unique_ptr<FieldArchive> archive;
+        QString expected;
+        if (lgp) {
+            file = path("field.lgp");
+            LgpBuilder listedLgp;
+            listedLgp.addEntry("md1stin", pcField(2));
+            const int aa = listedLgp.addEntry("aa", good);
+            QVERIFY(listedLgp.writeTo(file));
+            archive = listed(file);
+            QVERIFY(archive);
+            name = QStringLiteral("aa");
+            QByteArray entry = written;
+            if (change == QLatin1String("cut short"))
+                entry = good.left(good.size() / 2);
+            else if (change == QLatin1String("appended to"))
+                entry = good + "12345";
+            else if (change == QLatin1String("emptied"))
+                entry = QByteArray();
+            if (change == QLatin1String("cut by the archive end")) {
+                QVERIFY(QFile::resize(file, listedLgp.dataOffsetOf(aa) + good.size() / 2));
+            } else {
+                LgpBuilder changed;
+                changed.addEntry("md1stin", pcField(2));
+                changed.addEntry("aa", entry);
+                QVERIFY(otherProgramWrites(file, changed.build(), false));
+            }
+            expected = entryUnread(file, name, why);
+        } else if (disc) {
+            // Read-only: the disc was made so.
+            file = path("disc.bin");
+            const QByteArray aa = change == QLatin1String("cut short") ? good.left(good.size() / 2) : written;
+            QVERIFY(writeFile(file, discImage({{"MD1STIN.DAT;1", datField(2)}, {"AA.DAT;1", aa}})));
+            archive = listed(file);
+            QVERIFY(archive);
+            expected = discFileUnread(file, name, why);
+        } else {
+            const bool folder = source == QLatin1String("folder");
+            if (folder)
+                QVERIFY(writeFile(path("MD1STIN.DAT"), datField(2)));
+            file = path("AA.DAT");
+            QVERIFY(writeFile(file, good));
+            archive = listed(folder ? m_dir->path() : file, folder);
+            QVERIFY(archive);
+            if (change == QLatin1String("cut short")) {
+                QVERIFY(QFile::resize(file, good.size() / 2));
+            } else if (change == QLatin1String("appended to")) {
+                QFile appended(file);
+                QVERIFY(appended.open(QIODevice::Append) && appended.write("12345") == 5);
+            } else if (change == QLatin1String("emptied")) {
+                QVERIFY(writeFile(file, QByteArray()));
+            } else if (change == QLatin1String("removed")) {
+                QVERIFY(QFile::remove(file));
+            } else {
+                QVERIFY(otherProgramWrites(file, written, false));
+            }
+            expected = fileUnread(file, name, why);
+        }
+
+        const int id = archive->indexOfField(name);
+        QVERIFY(id >= 0);
+        QCOMPARE(archive->showField(id), nullptr);
+        QCOMPARE(archive->readError(), expected);
+        QVERIFY(!archive->field(id, false)->isOpen());
+        // Read again, it is told again.
+        QCOMPARE(archive->field(id), nullptr);
+        QCOMPARE(archive->readError(), expected);
+        if (archive->size() > 1) {
+            QCOMPARE(groupsShown(*archive, lgp ? "md1stin" : "MD1STIN"), 2);
+            QVERIFY(archive->readError().isEmpty());
+        }
     }
 
 private:

@@ -78,4 +78,75 @@ QString fileChanged(const QString &file, bool folder, const QString &name)
                     : QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant."));
 }
 
+QString fileUnread(const QString &file, const QString &name, const QString &why)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 ne se lit pas : %3").arg(native(file), name, why);
+}
+
+QString entryUnread(const QString &archive, const QString &name, const QString &why)
+{
+    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 ne se lit pas : %3")
+        .arg(native(archive), name, why);
+}
+
+QString discFileUnread(const QString &disc, const QString &name, const QString &why)
+{
+    return QStringLiteral("Le fichier FIELD/%2.DAT de l'écran %2 sur le disque %1 ne se lit pas : %3")
+        .arg(native(disc), name, why);
+}
+
+QString emptied(bool entry)
+{
+    return entry ? QStringLiteral("elle est vide.") : QStringLiteral("il est vide.");
+}
+
+QString cutShort(qint64 announced, qint64 held, bool entry)
+{
+    return (entry ? QStringLiteral("elle est coupée avant sa fin (son mot de taille annonce %1 octets de données, "
+                                   "elle n'en contient que %2).")
+                  : QStringLiteral("il est coupé avant sa fin (son mot de taille annonce %1 octets de données, il "
+                                   "n'en contient que %2)."))
+        .arg(announced)
+        .arg(held);
+}
+
+QString longer(qint64 announced, qint64 held, bool entry)
+{
+    return (entry ? QStringLiteral("elle est plus longue que ne le dit son mot de taille (celui-ci annonce %1 octets "
+                                   "de données, elle en contient %2).")
+                  : QStringLiteral("il est plus long que ne le dit son mot de taille (celui-ci annonce %1 octets de "
+                                   "données, il en contient %2)."))
+        .arg(announced)
+        .arg(held);
+}
+
+QString cutByTheArchiveEnd(qint64 announced, qint64 held)
+{
+    return QStringLiteral("elle est coupée par la fin de l'archive (son en-tête annonce %1 octets de données, "
+                          "l'archive n'en contient que %2 après lui).")
+        .arg(announced)
+        .arg(held);
+}
+
+QString fileGone()
+{
+    return QStringLiteral("il n'existe plus.");
+}
+
+QString dataCutShort()
+{
+    return QStringLiteral("ses données ne se décompressent pas jusqu'à la fin de sa section des scripts et des "
+                          "textes.");
+}
+
+QString headerDamaged()
+{
+    return QStringLiteral("son en-tête est endommagé.");
+}
+
+QString sectionDamaged()
+{
+    return QStringLiteral("sa section des scripts et des textes est endommagée.");
+}
+
 } // namespace SaveMessages

@@ -3,7 +3,8 @@
 #include <QString>
 
 // What the archive and the window tell the user of a source that another program changed since it
-// was opened, or while it was saved: the texts the tests expect, in one place.
+// was opened, or while it was saved, and of fields that do not read: the texts the tests expect, in
+// one place.
 namespace SaveMessages {
 
 // A row (`what`: "l'écran X", "le fichier de tutoriels Y") whose entry the LGP archive no longer
@@ -22,5 +23,24 @@ QString tableChanged(const QString &archive);
 QString changedWhileSaving(const QString &archive);
 // A save refused for a folder's or a single DAT file's field whose file changed since it was read.
 QString fileChanged(const QString &file, bool folder, const QString &name = QStringLiteral("MD1STIN"));
+
+// A field never read before, `name`, that does not read, for the reason `why` (one of those below):
+// its folder's or single DAT file `file`, its entry in the LGP archive `archive`, or its file on the
+// disc image `disc`.
+QString fileUnread(const QString &file, const QString &name, const QString &why);
+QString entryUnread(const QString &archive, const QString &name, const QString &why);
+QString discFileUnread(const QString &disc, const QString &name, const QString &why);
+// Why: a file (an LGP entry with `entry`) emptied, cut short or longer than its size word says,
+// whose size word announces `announced` bytes of data after it where it holds `held`; an entry cut
+// by the end of the archive, its header announcing `announced` bytes where `held` follow it; a file
+// gone; data that end before the script section does, a header or a script section damaged.
+QString emptied(bool entry);
+QString cutShort(qint64 announced, qint64 held, bool entry);
+QString longer(qint64 announced, qint64 held, bool entry);
+QString cutByTheArchiveEnd(qint64 announced, qint64 held);
+QString fileGone();
+QString dataCutShort();
+QString headerDamaged();
+QString sectionDamaged();
 
 } // namespace SaveMessages
