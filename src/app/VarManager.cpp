@@ -216,6 +216,15 @@ void VarManager::search()
     // The census lets events run before each field: that is when the box is drawn.
     const QList<int> census = fieldArchive->searchAllVars();
     setUsedVars(census);
+    wait.hide();
+    // The fields it could not read are named: the marks leave their variables out. (A census
+    // refused while another pass runs has passed over nothing.)
+    if (fieldArchive && !fieldArchive->isBusy() && !fieldArchive->passedOver().isEmpty())
+        QMessageBox::warning(this, tr("Recherche"),
+                             tr("Ces écrans ne se lisent pas, et le recensement les a sautés : %1.\n\nLes variables "
+                                "qu'ils utilisent ne sont pas marquées. Choisissez la ligne d'un écran pour savoir "
+                                "pourquoi il ne se lit pas.")
+                                 .arg(FieldArchive::nameList(fieldArchive->passedOver())));
 }
 
 // ---- Nicknames ----

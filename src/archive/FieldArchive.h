@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class DiscImage;
 class Field;
@@ -180,6 +181,12 @@ public:
     // Every variable operand of every field, (address << 4) | bank, in field, group, script, opcode and
     // operand order, repetitions kept; empty while busy.
     QList<int> searchAllVars();
+    // The fields that the last search or census could not read, and so passed over, by name in the
+    // order it met them: what it found leaves them out. A pass refused while busy leaves them as
+    // they were.
+    const QStringList &passedOver() const { return passedOverFields; }
+    // `names` as a message lists them: the first twenty, then how many more.
+    static QString nameList(const QStringList &names);
     // Diagnostic pass: names each field, reports the unknown bytes of its information section and
     // closes it again unless modified.
     void test();
@@ -204,6 +211,9 @@ private:
     bool searchBackward(int &fileID, int &grpScriptID, int &scriptID, int &commandeID, Search search,
                         const QRegularExpression *texts = nullptr);
     bool textsCannotMatch(Field *field, const QRegularExpression &texts);
+    // The field `id` as a pass visits it, opened: null when it is passed over without opening (see
+    // textsCannotMatch()), or when it does not read, which passedOver() then names.
+    Field *passField(int id, const QRegularExpression *texts = nullptr);
 
     void clearFields();
     void listFolder(Listing &listing);
@@ -325,6 +335,7 @@ private:
     qint64 listedSize = -1;
     QByteArray listedTable;
     QString lastReadError;
+    QStringList passedOverFields;
     // The LGP archive's table as the rows' reads last found it: the records' offsets under each name,
     // and the file as it was then.
     QHash<QString, QList<quint32>> tableOffsets;

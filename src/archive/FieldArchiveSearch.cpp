@@ -109,6 +109,27 @@ QRegularExpression FieldArchive::searchPattern(const QString &text, PatternSynta
     return QRegularExpression(pattern, options);
 }
 
+Field *FieldArchive::passField(int id, const QRegularExpression *texts)
+{
+    Field *listed = field(id, false);
+    if (!listed || (texts && textsCannotMatch(listed, *texts)))
+        return nullptr;
+    Field *opened = field(id, true);
+    if (!opened)
+        passedOverFields.append(listed->getName());
+    return opened;
+}
+
+QString FieldArchive::nameList(const QStringList &names)
+{
+    constexpr qsizetype shown = 20;
+    if (names.size() <= shown)
+        return names.join(QLatin1String(", "));
+    const QString first = names.first(shown).join(QLatin1String(", "));
+    const qsizetype more = names.size() - shown;
+    return more == 1 ? tr("%1 et un autre").arg(first) : tr("%1 et %2 autres").arg(first).arg(more);
+}
+
 // Forward: from the position, inclusive; each field in id order from fileID. A field that does not
 // open is passed over (and tried again by the next search); the next field is searched from its start.
 template <class Search>
@@ -118,6 +139,7 @@ bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, i
     if (busy)
         return false;
     PassGuard guard(this, busy);
+    passedOverFields.clear();
     if (fileID < 0)
         fileID = 0;
     const int count = size();
@@ -125,7 +147,7 @@ bool FieldArchive::searchForward(int &fileID, int &grpScriptID, int &scriptID, i
         QCoreApplication::processEvents();
         if (!guard.alive())
             return false;
-        Field *f = texts && textsCannotMatch(field(fileID, false), *texts) ? nullptr : field(fileID, true);
+        Field *f = passField(fileID, texts);
         if (f && search(f, grpScriptID, scriptID, commandeID))
             return true;
         ++fileID;
@@ -144,6 +166,7 @@ bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, 
     if (busy)
         return false;
     PassGuard guard(this, busy);
+    passedOverFields.clear();
     const int count = size();
     if (fileID >= count)
         fileID = count - 1;
@@ -152,7 +175,7 @@ bool FieldArchive::searchBackward(int &fileID, int &grpScriptID, int &scriptID, 
         QCoreApplication::processEvents();
         if (!guard.alive())
             return false;
-        Field *f = texts && textsCannotMatch(field(fileID, false), *texts) ? nullptr : field(fileID, true);
+        Field *f = passField(fileID, texts);
         if (f) {
             if (entered) {
                 grpScriptID = int(f->grpScripts.size()) - 1;
@@ -303,13 +326,14 @@ QList<int> FieldArchive::searchAllVars()
     if (busy)
         return vars;
     PassGuard guard(this, busy);
+    passedOverFields.clear();
     const int count = size();
     for (int id = 0; id < count; ++id) {
         QCoreApplication::processEvents();
         // A census of an archive that went away means nothing.
         if (!guard.alive())
             return QList<int>();
-        if (const Field *f = field(id, true))
+        if (const Field *f = passField(id))
             vars.append(f->searchAllVars());
     }
     return vars;

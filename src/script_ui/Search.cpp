@@ -312,6 +312,15 @@ void Search::step(bool forward)
         // The archive went away while events ran: there is no position left to speak of.
         return;
     }
+    // Fields that did not read were passed over: the step names them, so that what it found (or
+    // did not find) is not taken for all that the archive holds.
+    const QStringList passedOver = fieldArchive->passedOver();
+    const QString skipped =
+        passedOver.isEmpty()
+            ? QString()
+            : tr("Ces écrans ne se lisent pas, et la recherche les a sautés : %1.\n\nCe qu'ils contiennent n'a pas "
+                 "été cherché. Choisissez la ligne d'un écran pour savoir pourquoi il ne se lit pas.")
+                  .arg(FieldArchive::nameList(passedOver));
     if (hit) {
         const int match[4] = {fileID, grpScriptID, scriptID, commandeID};
         // Showing the match lets events run where it loads a model group's model: both windows stay
@@ -323,12 +332,17 @@ void Search::step(bool forward)
         grpScriptID = match[1];
         scriptID = match[2];
         commandeID = match[3];
+        if (!skipped.isEmpty())
+            QMessageBox::warning(this, windowTitle(), skipped);
         return;
     }
 
-    QMessageBox::information(this, windowTitle(),
-                             forward ? tr("Dernier fichier,\npoursuite de la recherche dans le premier fichier.")
-                                     : tr("Premier fichier,\npoursuite de la recherche dans le dernier fichier."));
+    const QString end = forward ? tr("Dernier fichier,\npoursuite de la recherche dans le premier fichier.")
+                                : tr("Premier fichier,\npoursuite de la recherche dans le dernier fichier.");
+    if (skipped.isEmpty())
+        QMessageBox::information(this, windowTitle(), end);
+    else
+        QMessageBox::warning(this, windowTitle(), end + QLatin1String("\n\n") + skipped);
     if (forward)
         fileID = grpScriptID = scriptID = commandeID = -1;
     else

@@ -6,11 +6,14 @@
 #include "support/FileSizeLimit.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
+#include "support/ModalAnswerer.h"
+#include "support/SaveMessages.h"
 #include "support/ScriptSectionBuilder.h"
 #include "support/TempAppDir.h"
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -100,6 +103,32 @@ class tst_VarManager : public QObject
         return lgp.writeTo(path) ? ArchiveFixture::listed(path) : nullptr;
     }
 
+    // A click on "Adresses utilisées", the window shown: the texts of the message boxes it shows,
+    // each answered (the one shown while the census runs is left to it).
+    static QStringList clickCensus(VarManager &m)
+    {
+        m.show();
+        if (!QTest::qWaitForWindowExposed(&m))
+            return {QStringLiteral("<not shown>")};
+        QStringList told;
+        ModalAnswerer answerer([&told](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box || box->standardButtons() == QMessageBox::NoButton)
+                return;
+            told << (box->icon() == QMessageBox::Warning ? QString() : QStringLiteral("<not a warning> ")) +
+                        box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(widgets(m).search, Qt::LeftButton);
+        return told;
+    }
+
+    // What the census tells of the fields `names` it passed over.
+    static QString skipped(const QString &names)
+    {
+        return QStringLiteral("Recherche: ") + SaveMessages::censusSkipped(names);
+    }
+
 private slots:
     void init()
     {
@@ -172,7 +201,8 @@ private slots:
         QVERIFY(w.search->isEnabled());
         // The user's sorting does not move the marks off their addresses.
         w.addresses->sortByColumn(0, Qt::DescendingOrder);
-        w.search->click();
+        // The field that does not open is named: its variables are not marked.
+        QCOMPARE(clickCensus(m), QStringList{skipped(QStringLiteral("broken"))});
         QVERIFY(markedAddresses(w.addresses).isEmpty()); // bank 1 uses nothing
         w.bank->setValue(3);
         QCOMPARE(markedAddresses(w.addresses), (QList<int>{130, 200}));
@@ -186,6 +216,42 @@ private slots:
         QVERIFY(!w.search->isEnabled());
         w.bank->setValue(3);
         QCOMPARE(markedAddresses(w.addresses), (QList<int>{130, 200}));
+    }
+
+    // However many fields the census passed over, it names twenty at most, then says how many more.
+    void censusNamesTheFieldsItSkipped_data()
+    {
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<QString>("told"); // the names, as the message gives them
+        QStringList names;
+        for (int i = 0; i < 23; ++i)
+            names << QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString twenty = names.first(20).join(QStringLiteral(", "));
+        QTest::newRow("none") << 0 << QString();
+        QTest::newRow("one") << 1 << QStringLiteral("f00");
+        QTest::newRow("twenty") << 20 << twenty;
+        QTest::newRow("twenty-one") << 21 << twenty + QStringLiteral(" et un autre");
+        QTest::newRow("twenty-three") << 23 << twenty + QStringLiteral(" et 3 autres");
+    }
+    void censusNamesTheFieldsItSkipped()
+    {
+        QFETCH(int, unread);
+        QFETCH(QString, told);
+        Slots a(32);
+        a[0] = setByte(3, 200, 1) + QByteArray(1, '\0');
+        LgpBuilder lgp;
+        for (int i = 0; i < unread; ++i)
+            lgp.addEntry(QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1(),
+                         FieldFileBuilder::stored(QByteArray(10, '\0')));
+        lgp.addEntry("good", fieldOf({a}));
+        const QString path = m_dir->filePath("field.lgp");
+        QVERIFY(lgp.writeTo(path));
+        auto archive = ArchiveFixture::listed(path);
+        QVERIFY(archive);
+        VarManager m(archive.get());
+        QCOMPARE(clickCensus(m), told.isNull() ? QStringList() : QStringList{skipped(told)});
+        widgets(m).bank->setValue(3);
+        QCOMPARE(markedAddresses(widgets(m).addresses), QList<int>{200});
     }
 
     void emptyArchiveCensus()

@@ -3,13 +3,17 @@
 #include "archive/FieldArchive.h"
 #include "data/Config.h"
 #include "data/Var.h"
+#include "model/Field.h"
 #include "script_ui/CommandeList.h"
 #include "script_ui/GrpScriptList.h"
 #include "script_ui/ScriptList.h"
 #include "script_ui/Search.h"
+#include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
+#include "support/ModalAnswerer.h"
+#include "support/SaveMessages.h"
 #include "support/ScriptSectionBuilder.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
@@ -18,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -230,6 +235,90 @@ private slots:
         w->getScriptList()->scroll(1, false);
         w->getCommandeList()->scroll(1, false);
         QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), (QList<int>{1, 1, 1, 1}));
+    }
+
+    // Another program rewrote the archive: the entry of row aa holds bytes that are no field, and row
+    // cc's is gone, so that the row can't be told any more. A search step or a census that passed
+    // over them names them when it ends, in the window that shows its result: the search window
+    // along with its match or its end, the variable manager once its marks are made.
+    void searchAndCensusNameTheRowsTheySkipped_data()
+    {
+        QTest::addColumn<bool>("census");
+        QTest::newRow("search") << false;
+        QTest::newRow("census") << true;
+    }
+    void searchAndCensusNameTheRowsTheySkipped()
+    {
+        QFETCH(bool, census);
+        const QList<QByteArray> names = {"md1stin", "aa", "bb", "cc"};
+        QList<QByteArray> stored;
+        for (int i = 0; i < names.size(); ++i) {
+            Slots g(32);
+            // A WAIT, and var[3][10 * (i + 1)] = 1.
+            g[0] = W + QByteArray::fromHex("8030") + char(10 * (i + 1)) + char(1) + R;
+            stored << field({g});
+        }
+        LgpBuilder lgp, changed;
+        for (int i = 0; i < names.size(); ++i)
+            lgp.addEntry(names.at(i), stored.at(i));
+        changed.addEntry("md1stin", stored.at(0));
+        changed.addEntry("aa", FieldFileBuilder::stored(QByteArray(10, '\0')));
+        changed.addEntry("bb", stored.at(2));
+        const QString path = m_env.path("field.lgp");
+        QVERIFY(lgp.writeTo(path));
+        Config::setValue(Config::currentField, QStringLiteral("md1stin"));
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->ouvrir(path, false);
+        QVERIFY(w->getField());
+        QVERIFY(ArchiveFixture::otherProgramWrites(path, changed.build(), false));
+
+        if (census) {
+            action(*w, "actionVarManager")->trigger();
+            VarManager *manager = w->getVarManager();
+            QVERIFY(QTest::qWaitForWindowExposed(manager));
+            QStringList told;
+            ModalAnswerer answerer([&told, manager](QWidget *modal) {
+                auto *box = qobject_cast<QMessageBox *>(modal);
+                // The box shown while the census runs goes away by itself.
+                if (!box || box->standardButtons() == QMessageBox::NoButton)
+                    return;
+                const bool warnsFromTheManager = box->icon() == QMessageBox::Warning && box->parentWidget() == manager;
+                told << (warnsFromTheManager ? QString() : QStringLiteral("<elsewhere> ")) + box->text();
+                box->button(QMessageBox::Ok)->click();
+            });
+            QTest::mouseClick(manager->findChild<QPushButton *>("searchButton"), Qt::LeftButton);
+            QCOMPARE(told, QStringList{SaveMessages::censusSkipped(QStringLiteral("aa, cc"))});
+            manager->findChild<QSpinBox *>("bankSpin")->setValue(3);
+            QCOMPARE(manager->usedVariables(), (QList<int>{(10 << 4) | 3, 1 << 4, (30 << 4) | 3, 1 << 4}));
+            return;
+        }
+
+        action(*w, "actionSearch")->trigger();
+        Search *s = w->getSearchDialog();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        searchOpcode(s, 0x24);
+        auto *next = s->findChild<QPushButton *>("nextButton");
+        const QString end = QStringLiteral("Dernier fichier,\npoursuite de la recherche dans le premier fichier.");
+        // Each step: the field of its match (-1 at the end), and what it says, if anything.
+        const QList<QPair<int, QString>> steps = {
+            {0, QString()},
+            {2, SaveMessages::searchSkipped(QStringLiteral("aa"))},
+            {-1, end + QStringLiteral("\n\n") + SaveMessages::searchSkipped(QStringLiteral("cc"))},
+            {0, QString()}};
+        for (const auto &step : steps) {
+            QSignalSpy found(s, &Search::found);
+            MessageBoxAnswer answer(QMessageBox::Ok);
+            QTest::mouseClick(next, Qt::LeftButton);
+            QCOMPARE(found.count(), step.first < 0 ? 0 : 1);
+            if (step.first >= 0)
+                QCOMPARE(w->getField()->getName(), QString::fromLatin1(names.at(step.first)));
+            QCOMPARE(answer.count(), step.second.isNull() ? 0 : 1);
+            QCOMPARE(answer.text(), step.second);
+            if (!step.second.isNull())
+                QCOMPARE(answer.icon(), QMessageBox::Warning);
+        }
     }
 
     // Quitting with renamed nicknames not saved asks first.

@@ -160,34 +160,39 @@ private slots:
         QTest::addColumn<Pos>("start");
         QTest::addColumn<bool>("found");
         QTest::addColumn<Pos>("end");
-        QTest::newRow("the start itself") << Pos{0, 0, 2, 1} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("all -1: the first opcode") << Pos{-1, -1, -1, -1} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("-1 field keeps the inner ids") << Pos{-1, 1, 32, 0} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("next opcode, next group") << Pos{0, 0, 2, 2} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("opcode past the script") << Pos{0, 0, 2, 99} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("-1 script and opcode") << Pos{0, 1, -1, -1} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("script past the group") << Pos{0, 0, 40, 0} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("group past the field: no groups, no open") << Pos{0, 5, 0, 0} << true << Pos{3, 0, 0, 0};
-        QTest::newRow("after the field's last") << Pos{0, 1, 32, 1} << true << Pos{3, 0, 0, 0};
-        QTest::newRow("a field without groups") << Pos{1, 0, 0, 0} << true << Pos{3, 0, 0, 0};
-        QTest::newRow("a field that does not open") << Pos{2, 3, 3, 3} << true << Pos{3, 0, 0, 0};
-        QTest::newRow("first of the next field") << Pos{3, 0, 0, 1} << true << Pos{3, 1, 31, 0};
-        QTest::newRow("into the last field") << Pos{3, 1, 31, 1} << true << Pos{4, 0, 1, 0};
-        QTest::newRow("last opcode of the last field") << Pos{4, 1, 6, 3} << true << Pos{4, 1, 32, 1};
-        QTest::newRow("after the last") << Pos{4, 1, 32, 2} << false << Pos{5, 0, 0, 0};
-        QTest::newRow("field past the end: untouched") << Pos{5, 1, 2, 3} << false << Pos{5, 1, 2, 3};
-        QTest::newRow("field far past the end") << Pos{70000, 7, 7, 7} << false << Pos{70000, 7, 7, 7};
+        QTest::addColumn<QStringList>("passedOver"); // the fields that do not open, met on the way
+        QTest::newRow("the start itself") << Pos{0, 0, 2, 1} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("all -1: the first opcode") << Pos{-1, -1, -1, -1} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("-1 field keeps the inner ids") << Pos{-1, 1, 32, 0} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("next opcode, next group") << Pos{0, 0, 2, 2} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("opcode past the script") << Pos{0, 0, 2, 99} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("-1 script and opcode") << Pos{0, 1, -1, -1} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("script past the group") << Pos{0, 0, 40, 0} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("group past the field: no groups, no open")
+            << Pos{0, 5, 0, 0} << true << Pos{3, 0, 0, 0} << QStringList{"echo"};
+        QTest::newRow("after the field's last") << Pos{0, 1, 32, 1} << true << Pos{3, 0, 0, 0} << QStringList{"echo"};
+        QTest::newRow("a field without groups") << Pos{1, 0, 0, 0} << true << Pos{3, 0, 0, 0} << QStringList{"echo"};
+        QTest::newRow("a field that does not open")
+            << Pos{2, 3, 3, 3} << true << Pos{3, 0, 0, 0} << QStringList{"echo"};
+        QTest::newRow("first of the next field") << Pos{3, 0, 0, 1} << true << Pos{3, 1, 31, 0} << QStringList();
+        QTest::newRow("into the last field") << Pos{3, 1, 31, 1} << true << Pos{4, 0, 1, 0} << QStringList();
+        QTest::newRow("last opcode of the last field") << Pos{4, 1, 6, 3} << true << Pos{4, 1, 32, 1} << QStringList();
+        QTest::newRow("after the last") << Pos{4, 1, 32, 2} << false << Pos{5, 0, 0, 0} << QStringList();
+        QTest::newRow("field past the end: untouched") << Pos{5, 1, 2, 3} << false << Pos{5, 1, 2, 3} << QStringList();
+        QTest::newRow("field far past the end") << Pos{70000, 7, 7, 7} << false << Pos{70000, 7, 7, 7} << QStringList();
     }
     void forward()
     {
         QFETCH(Pos, start);
         QFETCH(bool, found);
         QFETCH(Pos, end);
+        QFETCH(QStringList, passedOver);
         auto archive = positions();
         QVERIFY(archive);
         Pos p = start;
         QCOMPARE(archive->searchOpcode(0x24, p.file, p.group, p.script, p.op), found);
         QCOMPARE(p, end);
+        QCOMPARE(archive->passedOver(), passedOver);
         QVERIFY(!archive->isBusy());
     }
 
@@ -196,31 +201,41 @@ private slots:
         QTest::addColumn<Pos>("start");
         QTest::addColumn<bool>("found");
         QTest::addColumn<Pos>("end"); // file -1: only the field id is told
-        QTest::newRow("the start itself") << Pos{4, 1, 6, 2} << true << Pos{4, 1, 6, 2};
-        QTest::newRow("65535: the very last opcode") << Pos{4, 65535, 65535, 65535} << true << Pos{4, 1, 32, 1};
-        QTest::newRow("field past the end: the last field") << Pos{9, 65535, 65535, 65535} << true << Pos{4, 1, 32, 1};
-        QTest::newRow("field past the end keeps the inner ids") << Pos{9, 0, 0, 0} << true << Pos{3, 1, 31, 0};
-        QTest::newRow("previous group, placed at its end") << Pos{4, 1, 6, 1} << true << Pos{4, 0, 1, 0};
-        QTest::newRow("-1 opcode: previous field, last script empty") << Pos{4, 0, 1, -1} << true << Pos{3, 1, 31, 0};
+        QTest::addColumn<QStringList>("passedOver");
+        QTest::newRow("the start itself") << Pos{4, 1, 6, 2} << true << Pos{4, 1, 6, 2} << QStringList();
+        QTest::newRow("65535: the very last opcode")
+            << Pos{4, 65535, 65535, 65535} << true << Pos{4, 1, 32, 1} << QStringList();
+        QTest::newRow("field past the end: the last field")
+            << Pos{9, 65535, 65535, 65535} << true << Pos{4, 1, 32, 1} << QStringList();
+        QTest::newRow("field past the end keeps the inner ids")
+            << Pos{9, 0, 0, 0} << true << Pos{3, 1, 31, 0} << QStringList();
+        QTest::newRow("previous group, placed at its end")
+            << Pos{4, 1, 6, 1} << true << Pos{4, 0, 1, 0} << QStringList();
+        QTest::newRow("-1 opcode: previous field, last script empty")
+            << Pos{4, 0, 1, -1} << true << Pos{3, 1, 31, 0} << QStringList();
         QTest::newRow("-1 opcode at the field's start, no open, no groups")
-            << Pos{3, 0, 0, -1} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("down to the first") << Pos{0, 1, 32, -1} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("opcode past the script") << Pos{0, 0, 2, 99} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("script past the group") << Pos{0, 1, 99, 0} << true << Pos{0, 1, 32, 0};
-        QTest::newRow("group past the field keeps script 0") << Pos{0, 99, 0, 0} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("-1 script: nothing left in the group") << Pos{0, 1, -1, 5} << true << Pos{0, 0, 2, 1};
-        QTest::newRow("before the first") << Pos{0, 0, 2, 0} << false << Pos{-1, 0, 0, 0};
-        QTest::newRow("-1 field: untouched") << Pos{-1, 3, 3, 3} << false << Pos{-1, 3, 3, 3};
+            << Pos{3, 0, 0, -1} << true << Pos{0, 1, 32, 0} << QStringList{"echo"};
+        QTest::newRow("down to the first") << Pos{0, 1, 32, -1} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("opcode past the script") << Pos{0, 0, 2, 99} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("script past the group") << Pos{0, 1, 99, 0} << true << Pos{0, 1, 32, 0} << QStringList();
+        QTest::newRow("group past the field keeps script 0")
+            << Pos{0, 99, 0, 0} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("-1 script: nothing left in the group")
+            << Pos{0, 1, -1, 5} << true << Pos{0, 0, 2, 1} << QStringList();
+        QTest::newRow("before the first") << Pos{0, 0, 2, 0} << false << Pos{-1, 0, 0, 0} << QStringList();
+        QTest::newRow("-1 field: untouched") << Pos{-1, 3, 3, 3} << false << Pos{-1, 3, 3, 3} << QStringList();
     }
     void backward()
     {
         QFETCH(Pos, start);
         QFETCH(bool, found);
         QFETCH(Pos, end);
+        QFETCH(QStringList, passedOver);
         auto archive = positions();
         QVERIFY(archive);
         Pos p = start;
         QCOMPARE(archive->searchOpcodeP(0x24, p.file, p.group, p.script, p.op), found);
+        QCOMPARE(archive->passedOver(), passedOver);
         if (end.file < 0 && start.file >= 0)
             QCOMPARE(p.file, -1);
         else
@@ -507,6 +522,66 @@ private slots:
         QCOMPARE(seen, matches);
     }
 
+    // Every pass names the fields it could not read, in the order it met them: one whose bytes hold
+    // no field, one whose entry another program took out of the archive since it was listed. A field
+    // a text search passes over because none of its texts matches was read: it is not named. The
+    // next pass names only those it met itself.
+    void passesNameTheFieldsTheySkip_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("forward");
+        for (const char *kind : {"text", "var", "exec", "opcode"}) {
+            QTest::addRow("%s forward", kind) << kind << true;
+            QTest::addRow("%s backward", kind) << kind << false;
+        }
+        QTest::newRow("census") << "census" << true;
+    }
+    void passesNameTheFieldsTheySkip()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, forward);
+        Slots s(32);
+        s[0] = message(0) + R;
+        const QByteArray hello = pcField(sectionOf({s}, {gameText("Hello")}));
+        const QByteArray bye = pcField(sectionOf({s}, {gameText("Bye")}));
+        QList<QPair<QByteArray, QByteArray>> listedFields = {
+            {"one", hello}, {"broken", damaged}, {"lost", hello}, {"plain", bye}};
+        auto archive = lgp(listedFields);
+        QVERIFY(archive);
+        LgpBuilder changed;
+        for (const auto &field : std::as_const(listedFields)) {
+            if (field.first != "lost")
+                changed.addEntry(field.first, field.second);
+        }
+        QVERIFY(ArchiveFixture::otherProgramWrites(path("field.lgp"), changed.build(), false));
+
+        const QRegularExpression nowhere("nowhere");
+        // A pass over every field from `from`, finding nothing.
+        const auto pass = [&](int from) {
+            if (kind == "census")
+                return !archive->searchAllVars().isEmpty();
+            Pos p = forward ? Pos{from, 0, 0, 0} : Pos{from, 65535, 65535, 65535};
+            if (kind == "text")
+                return forward ? archive->searchText(nowhere, p.file, p.group, p.script, p.op)
+                               : archive->searchTextP(nowhere, p.file, p.group, p.script, p.op);
+            if (kind == "var")
+                return forward ? archive->searchVar(9, 9, 0x10000, p.file, p.group, p.script, p.op)
+                               : archive->searchVarP(9, 9, 0x10000, p.file, p.group, p.script, p.op);
+            if (kind == "exec")
+                return forward ? archive->searchExec(9, 9, p.file, p.group, p.script, p.op)
+                               : archive->searchExecP(9, 9, p.file, p.group, p.script, p.op);
+            return forward ? archive->searchOpcode(0x99, p.file, p.group, p.script, p.op)
+                           : archive->searchOpcodeP(0x99, p.file, p.group, p.script, p.op);
+        };
+        QVERIFY(!pass(forward ? 0 : 3));
+        QCOMPARE(archive->passedOver(), forward ? QStringList({"broken", "lost"}) : QStringList({"lost", "broken"}));
+        QCOMPARE(archive->field(3, false)->isOpen(), kind != "text");
+        if (kind == "census")
+            return;
+        QVERIFY(!pass(forward ? 3 : 0));
+        QVERIFY(archive->passedOver().isEmpty());
+    }
+
     // Every variable operand, field by field in id order, nothing merged; fields that do not open
     // give nothing.
     void census()
@@ -525,6 +600,7 @@ private slots:
         const QList<int> expected = {(10 << 4) | 3, 5 << 4,         (200 << 4) | 1, 0,     (10 << 4) | 3, 5 << 4,
                                      2049,          (200 << 4) | 3, (10 << 4) | 3,  5 << 4};
         QCOMPARE(archive->searchAllVars(), expected);
+        QCOMPARE(archive->passedOver(), QStringList{"broken"});
         QVERIFY(!archive->isBusy());
         // The fields stay open: a second census gives the same.
         QVERIFY(archive->field(0, false)->isOpen());

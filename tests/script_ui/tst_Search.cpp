@@ -38,11 +38,13 @@ struct Pos
     }
 };
 
-// What one step leaves: a match shown (found), or the end reached, said and wrapped to `pos`.
+// What one step leaves: a match shown (found), or the end reached, said and wrapped to `pos`; with
+// `skipped`, the step passed over field 1, which does not open, and says so.
 struct Step
 {
     bool found;
     Pos pos;
+    bool skipped = false;
 };
 
 char *toString(const Pos &p)
@@ -57,6 +59,14 @@ Pos positionOf(const Search &s)
 
 const QString endMessage = QStringLiteral("Dernier fichier,\npoursuite de la recherche dans le premier fichier.");
 const QString startMessage = QStringLiteral("Premier fichier,\npoursuite de la recherche dans le dernier fichier.");
+
+// What a step adds when it passed over the fields `names`, which do not open.
+QString skippedMessage(const QString &names)
+{
+    return QStringLiteral("Ces écrans ne se lisent pas, et la recherche les a sautés : %1.\n\nCe qu'ils contiennent "
+                          "n'a pas été cherché. Choisissez la ligne d'un écran pour savoir pourquoi il ne se lit pas.")
+        .arg(names);
+}
 
 // The opcode each kind of search finds: WAIT for "Opcode", a byte assignment of 7 to var[3][200] for
 // "Variable", a call of script 5 of group 2 for "Exec", a MESSAGE of text 0 ("Hello Cloud") for "Texte".
@@ -258,10 +268,10 @@ private slots:
         QTest::addColumn<bool>("forward");
         QTest::addColumn<Pos>("start");
         QTest::addColumn<QList<Step>>("steps");
-        const QList<Step> forward = {{true, {0, 0, 0, 0}},    {true, {0, 0, 1, 1}},   {true, {2, 0, 6, 1}},
-                                     {true, {3, 0, 3, 0}},    {false, {-1, -1, -1, -1}}, {true, {0, 0, 0, 0}}};
-        const QList<Step> backward = {{false, {3, 1, 32, 0}}, {true, {3, 0, 3, 0}}, {true, {2, 0, 6, 1}},
-                                      {true, {0, 0, 1, 1}},   {true, {0, 0, 0, 0}}, {false, {3, 1, 32, 0}},
+        const QList<Step> forward = {{true, {0, 0, 0, 0}}, {true, {0, 0, 1, 1}},      {true, {2, 0, 6, 1}, true},
+                                     {true, {3, 0, 3, 0}}, {false, {-1, -1, -1, -1}}, {true, {0, 0, 0, 0}}};
+        const QList<Step> backward = {{false, {3, 1, 32, 0}},     {true, {3, 0, 3, 0}}, {true, {2, 0, 6, 1}},
+                                      {true, {0, 0, 1, 1}, true}, {true, {0, 0, 0, 0}}, {false, {3, 1, 32, 0}},
                                       {true, {3, 0, 3, 0}}};
         const char *names[] = {"text", "variable", "opcode", "exec"};
         for (int kind = 0; kind < 4; ++kind) {
@@ -283,7 +293,8 @@ private slots:
             const bool found = press(*f->search, forward, &message);
             QCOMPARE(found, steps.at(i).found);
             QCOMPARE(positionOf(*f->search), steps.at(i).pos);
-            QCOMPARE(message, found ? QString() : (forward ? endMessage : startMessage));
+            const QString skipped = steps.at(i).skipped ? skippedMessage(QStringLiteral("fld1")) : QString();
+            QCOMPARE(message, found ? skipped : (forward ? endMessage : startMessage));
             QVERIFY(f->frame.isEnabled());
         }
     }
@@ -311,8 +322,9 @@ private slots:
         QVERIFY(!press(*f->search, false, &message));
         QCOMPARE(message, startMessage);
         QCOMPARE(positionOf(*f->search), (Pos{4, 65535, 65535, 65535}));
-        QVERIFY(press(*f->search, false));
+        QVERIFY(press(*f->search, false, &message));
         QCOMPARE(positionOf(*f->search), (Pos{3, 0, 3, 0}));
+        QCOMPARE(message, skippedMessage(QStringLiteral("fld4")));
     }
 
     void emptyArchive()

@@ -149,4 +149,19 @@ QString sectionDamaged()
     return QStringLiteral("sa section des scripts et des textes est endommagée.");
 }
 
+QString searchSkipped(const QString &names)
+{
+    return QStringLiteral("Ces écrans ne se lisent pas, et la recherche les a sautés : %1.\n\nCe qu'ils contiennent "
+                          "n'a pas été cherché. Choisissez la ligne d'un écran pour savoir pourquoi il ne se lit pas.")
+        .arg(names);
+}
+
+QString censusSkipped(const QString &names)
+{
+    return QStringLiteral("Ces écrans ne se lisent pas, et le recensement les a sautés : %1.\n\nLes variables "
+                          "qu'ils utilisent ne sont pas marquées. Choisissez la ligne d'un écran pour savoir "
+                          "pourquoi il ne se lit pas.")
+        .arg(names);
+}
+
 } // namespace SaveMessages

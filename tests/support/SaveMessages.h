@@ -43,4 +43,9 @@ QString dataCutShort();
 QString headerDamaged();
 QString sectionDamaged();
 
+// What a search that skipped the fields `names`, which do not read, adds to what it tells; what a
+// census tells then.
+QString searchSkipped(const QString &names);
+QString censusSkipped(const QString &names);
+
 } // namespace SaveMessages
