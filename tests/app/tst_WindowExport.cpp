@@ -14,6 +14,7 @@
 #include "support/FieldFixtures.h"
 #include "support/FileSizeLimit.h"
 #include "support/ModalAnswerer.h"
+#include "support/SaveMessages.h"
 #include "support/TempAppDir.h"
 #include "support/WindowFixture.h"
 
@@ -430,6 +431,45 @@ private slots:
         QCOMPARE(readFile(path(QStringLiteral("after") + extension)), before);
     }
 
+    // The field shown again after another program wrote other bytes into its entry, of another size
+    // or of the same size, exports nothing of them: the message says why, in the archive's words,
+    // and no file is made.
+    void exportOfBytesChangedSinceReadSaysWhy_data()
+    {
+        QTest::addColumn<QByteArray>("rewrittenAs");
+        QTest::newRow("another size") << QByteArray("rewritten at another size");
+        QTest::newRow("the same size") << QByteArray("as cp'd");
+    }
+    void exportOfBytesChangedSinceReadSaysWhy()
+    {
+        QFETCH(QByteArray, rewrittenAs);
+        const QString file = path(QStringLiteral("test.lgp"));
+        const auto lgp = [](const QByteArray &background) {
+            LgpBuilder built;
+            built.addEntry("md1stin", pcField(2));
+            built.addEntry("md1_1", pcField(3, background));
+            return built.build();
+        };
+        QVERIFY(writeFile(file, lgp("as read")));
+        auto w = window(m_dialogs);
+        w->ouvrir(file, false);
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        QVERIFY(otherProgramWrites(file, lgp(rewrittenAs), false));
+        QVERIFY(show(w.get(), QStringLiteral("md1_1")));
+        QCOMPARE(groupsOf(w.get()), 3);
+        m_dialogs->warnings.clear();
+
+        m_dialogs->nextPath = path(QStringLiteral("out.dec"));
+        m_dialogs->nextFilter = dec;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, SaveMessages::entryChangedWhenRead(QStringLiteral("md1_1"), file));
+        QVERIFY(!QFile::exists(path(QStringLiteral("out.dec"))));
+        QVERIFY(!Config::value(Config::exportPath).isValid());
+    }
+
     // Exported under the name the dialog offers, which has no extension, the file gets the one of the
     // kind picked, and imports back under that name.
     void exportOfferedNameImportsBack_data()
@@ -832,6 +872,33 @@ private slots:
         QCOMPARE(readFile(other), datField(3));
         QVERIFY(QFileInfo(own).isSymLink());
         QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+    }
+
+    // The field's own file replaced, while the folder is open, by a link to a file outside it that
+    // holds the same bytes (a copy): a link is no plain file of the folder, whatever the file it
+    // leads to holds. An export onto the field's name is refused, and nothing is written through
+    // the link.
+    void exportOntoOwnNameLinkedToACopyRefused()
+    {
+        auto w = opened(QStringLiteral("folder"));
+        QVERIFY(show(w.get(), QStringLiteral("md1stin")));
+        delete w->getField()->grpScripts.takeLast();
+        w->activerSave(true);
+        const QString own = path(QStringLiteral("field/MD1STIN.DAT"));
+        const QString copy = path(QStringLiteral("copy.DAT"));
+        const QByteArray read = readFile(own);
+        QVERIFY(writeFile(copy, read));
+        QVERIFY(replaceByLink(own, copy));
+        m_dialogs->answers = {QMessageBox::Yes};
+        m_dialogs->nextPath = own;
+        m_dialogs->nextFilter = dat;
+        action(w.get(), "actionExport")->trigger();
+        QCOMPARE(readFile(copy), read);
+        QVERIFY(QFileInfo(own).isSymLink());
+        QVERIFY2(m_dialogs->refusedAsSourceFile(QStringLiteral("exporter")),
+                 qPrintable(m_dialogs->warnings.value(0).text));
+        QCOMPARE(entries(path(QStringLiteral("field"))), QStringList({"MD1STIN.DAT", "MD1_1.DAT"}));
+        QVERIFY(w->getField()->isModified());
     }
 
     // The field's own name in its folder, or the single DAT file open, holding a plain file of other

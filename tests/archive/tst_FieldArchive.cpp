@@ -558,6 +558,10 @@ private slots:
         QTest::newRow("made again with other bytes") << "made again" << false;
         QTest::newRow("a copy of its bytes put back") << "copy put back" << true;
         QTest::newRow("gone") << "gone" << true;
+#ifdef Q_OS_UNIX
+        // A link is no plain file of the folder's, whatever the file it leads to holds.
+        QTest::newRow("a link to another file of its bytes") << "link to a copy" << false;
+#endif
     }
     void ownNameJudgedByItsBytes()
     {
@@ -584,6 +588,10 @@ private slots:
             QVERIFY(!FileEntry::at(file).isSameFile(listedEntry));
         } else if (change == QLatin1String("gone")) {
             QVERIFY(QFile::remove(file));
+        } else if (change == QLatin1String("link to a copy")) {
+            const QString copy = path("out/copy.dat");
+            QVERIFY(writeFile(copy, read));
+            QVERIFY(replaceByLink(file, copy));
         }
         QCOMPARE(archive->isOwnDatFile(file, field), own);
         QCOMPARE(archive->isSourceFile(file, field), !own);

@@ -15,6 +15,11 @@
 
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 using namespace ArchiveFixture;
 using namespace SaveMessages;
 
@@ -48,6 +53,30 @@ QPair<int, int> fieldOf(const QByteArray &stored)
         return {-1, -1};
     return {int(field.grpScripts.size()), field.getNbTexts()};
 }
+
+#ifdef Q_OS_UNIX
+// Writes `bytes`, of the file's own size, into the file in place and puts its data time back to the
+// nanosecond, as a tool that keeps times does: the file, its size, its data time and its names stay
+// as they were, and only the change time tells of the write. False when that can't be done.
+bool writtenWithItsTimePutBack(const QString &file, const QByteArray &bytes)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat before;
+    if (::stat(name.constData(), &before) != 0 || qint64(before.st_size) != bytes.size() ||
+        !otherProgramWrites(file, bytes, false))
+        return false;
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    // The system moves the change time by steps of its clock: set again until it has moved.
+    struct stat now;
+    do {
+        if (::utimensat(AT_FDCWD, name.constData(), times, 0) != 0 || ::stat(name.constData(), &now) != 0)
+            return false;
+    } while (now.st_ctim.tv_sec == before.st_ctim.tv_sec && now.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    return now.st_dev == before.st_dev && now.st_ino == before.st_ino && now.st_size == before.st_size &&
+           now.st_nlink == before.st_nlink && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+}
+#endif
 
 } // namespace
 
@@ -123,6 +152,42 @@ private slots:
         QCOMPARE(fieldOf(lgpEntry(saved, "aa")), qMakePair(aaGroups, 1));
         QCOMPARE(fieldOf(lgpEntry(saved, "bb")), qMakePair(5 - aaGroups, 0));
         QCOMPARE(lgpEntry(saved, "md1stin"), pcField(1));
+    }
+
+    // Two records of one name whose entries' headers tell them apart (the rows one and two, both of
+    // the record "table"), repacked by another program in the other order: each entry now lies
+    // where the other was listed. Row two, never shown, reads the entry of its own header, and the
+    // edit of row one, made before, goes into its own entry, never into the one now at its offset.
+    void recordOfTwoEntriesFollowsItsHeader()
+    {
+        const QString file = path("field.lgp");
+        const QByteArray one = pcField(2, "bytes of one");
+        const QByteArray two = pcField(2, "bytes of two");
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        lgp.addEntry("table", "one", one);
+        lgp.addEntry("table", "two", two);
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        QVERIFY(edit(*archive, "one"));
+        const quint32 oneAt = lgp.offsetOf(1);
+        const quint32 twoAt = lgp.offsetOf(2);
+        lgp.setEntryOrder({0, 2, 1});
+        QCOMPARE(lgp.offsetOf(2), oneAt);
+        QCOMPARE(lgp.offsetOf(1), twoAt);
+        QVERIFY(otherProgramWrites(file, lgp.build(), false));
+
+        Field *shown = archive->showField(archive->indexOfField("two"));
+        QVERIFY(shown);
+        QCOMPARE(archive->getFieldData(shown, false), two);
+        QVERIFY(archive->readError().isEmpty());
+        QCOMPARE(save(*archive), quint8(0));
+        QVERIFY(archive->errorString().isEmpty());
+        const QByteArray saved = readFile(file);
+        QCOMPARE(lgpEntryNames(saved), QByteArrayList({"md1stin", "table/two", "table/one"}));
+        QCOMPARE(fieldOf(lgpEntry(saved, "table/one")), qMakePair(2, 1));
+        QCOMPARE(lgpEntry(saved, "table/two"), two);
     }
 
     // Row aa shown and edited, then the names swapped in place: no byte moved, so only the name
@@ -214,6 +279,54 @@ private slots:
         // The others still read their own entries.
         QCOMPARE(groupsShown(*archive, "bb"), 3);
         QVERIFY(archive->readError().isEmpty());
+    }
+
+    // A field shown, then another, and its entry (or, in a folder, its file) then written by another
+    // program with bytes of another size or of the same size. Shown again, the field keeps the
+    // scripts it was read with, and its sections and exports, which read its bytes, get nothing of
+    // the other program's: the read says why.
+    void fieldShownAgainAfterItsBytesWereRewritten_data()
+    {
+        QTest::addColumn<bool>("folder"); // else an LGP archive
+        QTest::addColumn<QByteArray>("rewrittenAs");
+        QTest::newRow("lgp, another size") << false << QByteArray("aa rewritten at another size");
+        QTest::newRow("lgp, the same size") << false << QByteArray("aa as cp'd");
+        QTest::newRow("folder, the same size") << true << QByteArray("aa as cp'd");
+    }
+    void fieldShownAgainAfterItsBytesWereRewritten()
+    {
+        QFETCH(bool, folder);
+        QFETCH(QByteArray, rewrittenAs);
+        const QByteArray read = "aa as read";
+        const QString file = path(folder ? "AA.DAT" : "field.lgp");
+        auto lgp = [](const QByteArray &aa) {
+            LgpBuilder built;
+            built.addEntry("aa", pcField(2, aa));
+            built.addEntry("bb", pcField(3));
+            return built.build();
+        };
+        if (folder)
+            QVERIFY(writeFile(file, datField(2, read)) && writeFile(path("BB.DAT"), datField(3)));
+        else
+            QVERIFY(writeFile(file, lgp(read)));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        const QString aa = folder ? QStringLiteral("AA") : QStringLiteral("aa");
+        const QString bb = folder ? QStringLiteral("BB") : QStringLiteral("bb");
+        QCOMPARE(groupsShown(*archive, aa), 2);
+        QCOMPARE(groupsShown(*archive, bb), 3);
+        const QByteArray other = folder ? datField(2, rewrittenAs) : lgp(rewrittenAs);
+        QCOMPARE(other.size() == readFile(file).size(), rewrittenAs.size() == read.size());
+        QVERIFY(writeFile(file, other));
+
+        Field *field = archive->showField(archive->indexOfField(aa));
+        QVERIFY(field);
+        QCOMPARE(int(field->grpScripts.size()), 2);
+        const QString why = folder ? fileChangedWhenRead(file, aa) : entryChangedWhenRead(aa, file);
+        for (const bool unpacked : {true, false}) {
+            QCOMPARE(archive->getFieldData(field, unpacked), QByteArray());
+            QCOMPARE(archive->readError(), why);
+        }
     }
 
     // [md1stin, aa, bb, cc] with md1stin edited; another program grows aa, by exactly bb's entry
@@ -374,6 +487,63 @@ private slots:
         QCOMPARE(tut->isModified(), edited == "tutorial");
     }
 
+    // Another program renames a record in the table only, the entry's header left as it was (aa
+    // made cc, md1.tut made md2.tut): the game now loads that entry by the new name alone. The row
+    // of the old name has no entry any more: read, it is told gone; edited before, its edit is
+    // refused rather than saved into the entry of the new name.
+    void recordRenamedInTheTableOnly_data()
+    {
+        QTest::addColumn<QString>("renamed");
+        QTest::addColumn<bool>("editedBefore");
+        for (const char *renamed : {"field", "tutorial"}) {
+            QTest::addRow("%s, read after", renamed) << renamed << false;
+            QTest::addRow("%s, edited before", renamed) << renamed << true;
+        }
+    }
+    void recordRenamedInTheTableOnly()
+    {
+        QFETCH(QString, renamed);
+        QFETCH(bool, editedBefore);
+        const bool field = renamed == QLatin1String("field");
+        const QString file = path("field.lgp");
+        LgpBuilder lgp = fields({{"md1stin", 1}, {"aa", 2}});
+        lgp.addEntry("md1.tut", tutFile({"one"}));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *aa = editedBefore && field ? edit(*archive, "aa") : nullptr;
+        TutData *tut = editedBefore && !field ? archive->getTut("md1stin") : nullptr;
+        QVERIFY(!editedBefore || aa || tut);
+        if (tut)
+            tut->setData(0, "ONE");
+        LgpBuilder changed = fields({{"md1stin", 1}});
+        if (field) {
+            changed.addEntry("cc", "aa", pcField(2));
+            changed.addEntry("md1.tut", tutFile({"one"}));
+        } else {
+            changed.addEntry("aa", pcField(2));
+            changed.addEntry("md2.tut", "md1.tut", tutFile({"one"}));
+        }
+        const QByteArray bytes = changed.build();
+        QCOMPARE(bytes.size(), lgp.build().size());
+        QVERIFY(writeFile(file, bytes));
+        const QString what = field ? QStringLiteral("l'écran aa") : QStringLiteral("le fichier de tutoriels md1.tut");
+
+        if (!editedBefore) {
+            if (field)
+                QCOMPARE(groupsShown(*archive, "aa"), -1);
+            else
+                QCOMPARE(archive->getTut("md1stin"), nullptr);
+            QCOMPARE(archive->readError(), goneWhenRead(what, file));
+            return;
+        }
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), goneWhenSaved(what, file));
+        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(aa ? aa->isModified() : tut->isModified());
+    }
+
     // A tutorial file edited while another program wrote other tutorials into it: saved, the other
     // program's would be lost. Refused as an edited field is, naming the archive and the file.
     void tutorialFileChangedSinceOpened_data()
@@ -407,6 +577,71 @@ private slots:
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(tut->isModified());
         QCOMPARE(tut->data(0), QByteArray("ONE"));
+    }
+
+    // A tutorial file read and edited, then moved by another program's repack (a field now where it
+    // was listed), or saved once and edited again (moved by that save, another record of its name
+    // beside it): the save finds it where it lies now and stands on the bytes it holds now, those it
+    // was read from or the save wrote. Saved, with no refusal.
+    void tutorialFileSavedAfterItMoved_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("moved by a repack") << "repacked";
+        QTest::newRow("saved once before") << "saved";
+        QTest::newRow("moved by a save before, its name repeated") << "saved, name repeated";
+    }
+    void tutorialFileSavedAfterItMoved()
+    {
+        QFETCH(QString, before);
+        const bool repacked = before == QLatin1String("repacked");
+        const bool repeated = before == QLatin1String("saved, name repeated");
+        const QString file = path("field.lgp");
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(1));
+        // The record listed for a name is its last one.
+        if (repeated)
+            lgp.addEntry("md1.tut", tutFile({"twin"}));
+        lgp.addEntry("md1.tut", tutFile({"one", "two"}));
+        lgp.addEntry("md1_1", pcField(2));
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        TutData *tut = archive->getTut("md1_1");
+        QVERIFY(tut);
+        QCOMPARE(tut->data(0), QByteArray("one"));
+        tut->setData(0, "ONE");
+        Field *field = repeated ? edit(*archive, "md1stin") : nullptr;
+        QVERIFY(!repeated || field);
+        if (repacked) {
+            const quint32 listedAt = lgp.offsetOf(1);
+            lgp.setEntryOrder({0, 2, 1});
+            QCOMPARE(lgp.offsetOf(2), listedAt);
+            QVERIFY(otherProgramWrites(file, lgp.build(), false));
+        } else {
+            QCOMPARE(save(*archive), quint8(0));
+            // The edit of the field before it moved the tutorial file.
+            QVERIFY(!repeated || readFile(file).size() != lgp.build().size());
+            tut->setData(1, "TWO longer");
+        }
+
+        QCOMPARE(save(*archive), quint8(0));
+        QVERIFY(archive->errorString().isEmpty());
+        QVERIFY(!tut->isModified());
+        const QByteArray saved = readFile(file);
+        QCOMPARE(lgpEntry(saved, "md1_1"), pcField(2));
+        const QByteArray expected = tutFile({"ONE", repacked ? "two" : "TWO longer"});
+        if (!repeated) {
+            QCOMPARE(lgpEntry(saved, "md1.tut"), expected);
+            QCOMPARE(lgpEntry(saved, "md1stin"), pcField(1));
+            return;
+        }
+        auto reread = listed(file);
+        QVERIFY(reread);
+        TutData *again = reread->getTut("md1_1");
+        QVERIFY(again);
+        QCOMPARE(tutFile({again->data(0), again->data(1)}), expected);
+        QVERIFY(saved.contains(tutFile({"twin"})));
+        QCOMPARE(fieldOf(lgpEntry(saved, "md1stin")), qMakePair(1, 1));
     }
 
     // Another program writes the archive while the save copies it (the copy lets events run): the
@@ -496,6 +731,79 @@ private slots:
         QCOMPARE(entries(m_dir->path()), QStringList({"AA.DAT", "BB.DAT"}));
         QVERIFY((writtenOver == QLatin1String("AA") ? aa : bb)->isModified());
     }
+
+#ifdef Q_OS_UNIX
+    // Another program writes, while the save runs, bytes of the same size into the file the save is
+    // to replace, in place, and puts its old data time back (a tool that keeps times): only the
+    // change time, which no program can set back, tells of the write. The new file does not take
+    // its place: what the other program wrote stays, and the edit keeps its mark.
+    void writeWithItsTimePutBackDuringTheSave_data()
+    {
+        QTest::addColumn<bool>("folder"); // else an LGP archive saved in place
+        QTest::newRow("lgp") << false;
+        QTest::newRow("folder") << true;
+    }
+    void writeWithItsTimePutBackDuringTheSave()
+    {
+        QFETCH(bool, folder);
+        const QString file = path("field.lgp");
+        auto lgp = [](const QByteArray &last) {
+            LgpBuilder built;
+            built.addEntry("md1stin", pcField(1));
+            built.addEntry("md1_1", pcField(2, last));
+            return built.build();
+        };
+        if (folder)
+            QVERIFY(writeFile(path("AA.DAT"), datField(1, "aa as read")) &&
+                    writeFile(path("BB.DAT"), datField(1, "bb as read")));
+        else
+            QVERIFY(writeFile(file, lgp("as read")));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        QList<Field *> edited;
+        for (const QString &name : folder ? QStringList{"AA", "BB"} : QStringList{"md1stin"}) {
+            edited.append(edit(*archive, name));
+            QVERIFY(edited.last());
+        }
+        // In a folder the save replaces one file after the other: the file not replaced yet is
+        // written, once the first has taken its place.
+        QString written;
+        QString saved;
+        QByteArray other;
+        connect(archive.get(), &FieldArchive::progress, this, [&] {
+            if (!written.isEmpty())
+                return;
+            if (folder) {
+                saved =
+                    readFile(path("AA.DAT")) == datField(1, "aa as read") ? QStringLiteral("BB") : QStringLiteral("AA");
+                written = path((saved == QLatin1String("AA") ? QStringLiteral("BB") : QStringLiteral("AA")) + ".DAT");
+                other = datField(1, "xx as cp'd");
+            } else {
+                written = file;
+                other = lgp("as cp'd");
+            }
+            QVERIFY(writtenWithItsTimePutBack(written, other));
+        });
+
+        QCOMPARE(save(*archive), quint8(5));
+        QVERIFY(!written.isEmpty());
+        QCOMPARE(readFile(written), other);
+        if (!folder) {
+            QCOMPARE(archive->errorString(), changedWhileSaving(file));
+            QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+            QVERIFY(edited.first()->isModified());
+            return;
+        }
+        const QString writtenName = QFileInfo(written).completeBaseName();
+        QCOMPARE(archive->errorString(),
+                 QStringLiteral("Le fichier %1 de l'écran %2 n'a pas pu être remplacé.\nRaison : un autre programme a "
+                                "écrit dans le fichier entre-temps\nÉcrans enregistrés : %3. Les autres écrans "
+                                "modifiés ne l'ont pas été.")
+                     .arg(native(written), writtenName, saved));
+        QCOMPARE(entries(m_dir->path()), QStringList({"AA.DAT", "BB.DAT"}));
+        QVERIFY(edited.at(writtenName == QLatin1String("AA") ? 0 : 1)->isModified());
+    }
+#endif
 
     // A file emptied (": > FILE") or cut short since it was opened holds other bytes than those
     // read, whatever they are: refused as changed since it was opened, naming what changed.
@@ -676,6 +984,68 @@ private slots:
             QCOMPARE(groupsShown(*archive, lgp ? "md1stin" : "MD1STIN"), 2);
             QVERIFY(archive->readError().isEmpty());
         }
+    }
+
+    // The single DAT file open, its field shown but not edited, written over by another program (in
+    // place, or by a new file renamed over it), then saved under another name: the new file would
+    // hold the other program's bytes, not those the window shows. Refused as a file changed since
+    // it was opened; no new file is made.
+    void uneditedDatFileSavedAsAfterItWasRewritten_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("written over in place") << false;
+        QTest::newRow("renamed over") << true;
+    }
+    void uneditedDatFileSavedAsAfterItWasRewritten()
+    {
+        QFETCH(bool, renamed);
+        const QString file = path("FLD1.DAT");
+        QVERIFY(writeFile(file, datField(1, "as read")));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *field = archive->showField(0);
+        QVERIFY(field && !field->isModified());
+        const QByteArray other = datField(1, "as cp'd");
+        QVERIFY(otherProgramWrites(file, other, renamed));
+
+        QCOMPARE(save(*archive, "OUT.DAT"), quint8(5));
+        QCOMPARE(archive->errorString(), fileChanged(file, false, "FLD1"));
+        QCOMPARE(readFile(file), other);
+        QCOMPARE(entries(m_dir->path()), QStringList{"FLD1.DAT"});
+        QCOMPARE(archive->path(), file);
+    }
+
+    // Another program rewrites the archive's table at the same size so that it no longer reads (no
+    // record any more, or an entry placed over the table): the save is refused as for an archive
+    // changed since it was opened, not as for a table that could never be rewritten.
+    void tableRewrittenAtTheSameSize_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("its count made zero") << "count";
+        QTest::newRow("an entry placed over the table") << "offset";
+    }
+    void tableRewrittenAtTheSameSize()
+    {
+        QFETCH(QString, change);
+        const QString file = path("field.lgp");
+        const LgpBuilder lgp = fields({{"fld1", 1}, {"fld2", 2}});
+        QVERIFY(lgp.writeTo(file));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        Field *field = edit(*archive, "fld1");
+        QVERIFY(field);
+        QByteArray bytes = lgp.build();
+        if (change == QLatin1String("count"))
+            FieldFileBuilder::setU32(bytes, 12, 0);
+        else // the second record's offset
+            FieldFileBuilder::setU32(bytes, 16 + 27 + 20, 16);
+        QVERIFY(otherProgramWrites(file, bytes, false));
+
+        QCOMPARE(save(*archive), quint8(5));
+        QCOMPARE(archive->errorString(), tableChanged(file));
+        QCOMPARE(readFile(file), bytes);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
     }
 
 private:

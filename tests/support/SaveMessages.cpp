@@ -31,6 +31,22 @@ QString goneWhenSaved(const QString &what, const QString &archive)
            reopenArchive;
 }
 
+QString entryChangedWhenRead(const QString &name, const QString &archive)
+{
+    return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "
+                          "programme y a écrit d'autres octets, et l'écran n'est jamais lu que sur ceux qu'il a lus "
+                          "d'abord.\n\nRouvrez l'archive pour repartir de ce qu'elle contient maintenant.")
+        .arg(native(archive), name);
+}
+
+QString fileChangedWhenRead(const QString &file, const QString &name)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
+                          "d'autres octets, ou l'a retiré, et l'écran n'est jamais lu que sur ceux qu'il a lus "
+                          "d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient maintenant.")
+        .arg(native(file), name);
+}
+
 QString entryChanged(const QString &name, const QString &archive)
 {
     return QStringLiteral("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre "

@@ -12,6 +12,10 @@ namespace SaveMessages {
 QString goneWhenRead(const QString &what, const QString &archive);
 // The same told by a save, which is refused.
 QString goneWhenSaved(const QString &what, const QString &archive);
+// An open LGP field shown again whose entry holds other bytes than it was read from, when it is read.
+QString entryChangedWhenRead(const QString &name, const QString &archive);
+// The same for a folder's or a single DAT file's field whose file holds other bytes.
+QString fileChangedWhenRead(const QString &file, const QString &name);
 // A save refused for an edited LGP field whose entry holds other bytes than it was read from.
 QString entryChanged(const QString &name, const QString &archive);
 // A save refused for an edited tutorial file whose entry holds other bytes than it was read from.
