@@ -34,6 +34,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
 #include "support/WindowFixture.h"
+#include "text_ui/TextManager.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1518,14 +1520,15 @@ private slots:
 
     // Whatever comes of a save (saved, refused, failed), asked for by "Enregistrer", "Enregistrer
     // Sous...", a folder's save-as or the close question, the keyboard is back where it was before
-    // it, once the message box that tells of it is closed: the window, disabled while it saves, loses
-    // its focus meanwhile. Ctrl+E, which a refusal offers, then exports, and typed keys never reach
-    // the field list's filter.
+    // it, in the window that was active then, once the message box that tells of it is closed: the
+    // windows, disabled while it saves, lose their focus meanwhile. Ctrl+E, which a refusal offers,
+    // then exports, and typed keys never reach the field list's filter. In the text manager, the
+    // keys of each command are typed in its editor, and typing goes on at the caret.
     void focusAfterASave_data()
     {
         QTest::addColumn<QString>("source");  // lgp, folder
-        QTest::addColumn<QString>("pane");    // opcodes, groups
-        QTest::addColumn<QString>("way");     // save, save-as, close
+        QTest::addColumn<QString>("pane");    // opcodes, groups, texts (the text manager's editor)
+        QTest::addColumn<QString>("way");     // save, save-as, close (texts: asked by an open)
         QTest::addColumn<QString>("outcome"); // saved, refused, failed
         QTest::addColumn<QString>("message"); // the start of the one error shown (%1 the file), none when empty
 
@@ -1586,6 +1589,33 @@ private slots:
                                             << "groups"
                                             << "close"
                                             << "failed" << gone;
+        QTest::newRow("texts, saved") << "lgp"
+                                      << "texts"
+                                      << "save"
+                                      << "saved"
+                                      << "";
+        QTest::newRow("texts, save refused") << "lgp"
+                                             << "texts"
+                                             << "save"
+                                             << "refused" << changed;
+        QTest::newRow("texts, save failed") << "lgp"
+                                            << "texts"
+                                            << "save"
+                                            << "failed" << gone;
+        QTest::newRow("texts, saved as") << "lgp"
+                                         << "texts"
+                                         << "save-as"
+                                         << "saved"
+                                         << "";
+        QTest::newRow("texts, folder save refused") << "folder"
+                                                    << "texts"
+                                                    << "save"
+                                                    << "refused"
+                                                    << "Le fichier %1 de l'écran MD1STIN a changé";
+        QTest::newRow("texts, open, save refused") << "lgp"
+                                                   << "texts"
+                                                   << "close"
+                                                   << "refused" << changed;
     }
     void focusAfterASave()
     {
@@ -1615,10 +1645,32 @@ private slots:
         QVERIFY(showWithScripts(w.get(), QStringLiteral("md1stin")));
         w->getScriptList()->setCurrentRow(1);
         w->activerSave();
+        const bool typed = pane == QLatin1String("texts");
+        QWidget *active = w.get();
         QWidget *focused =
             pane == QLatin1String("opcodes") ? static_cast<QWidget *>(w->getCommandeList()) : w->getGrpScriptList();
+        QPlainTextEdit *editor = nullptr;
+        if (typed) {
+            QVERIFY(w->getField()->insertText(0));
+            w->getField()->getText(0)->setText(QStringLiteral("Bonjour"));
+            action(w.get(), "actionTexts")->trigger();
+            active = w->getTextManager();
+            QVERIFY(active);
+            active->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), active);
+            editor = active->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+            focused = editor;
+        }
         focused->setFocus(Qt::MouseFocusReason);
         QCOMPARE(QApplication::focusWidget(), focused);
+        if (typed) {
+            // The caret after "Bon", and a letter typed there.
+            QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(editor, Qt::Key_Right);
+            QTest::keyClicks(editor, QStringLiteral("x"));
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Bonxjour"));
+        }
 
         if (outcome == QLatin1String("refused") && source == QLatin1String("lgp")) {
             LgpBuilder lgp;
@@ -1637,13 +1689,26 @@ private slots:
             QVERIFY(writeFile(way == QLatin1String("save") ? file : target, datField(1, "another field bytes")));
 
         if (way == QLatin1String("save")) {
-            QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
+            if (typed)
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            else
+                QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
         } else if (way == QLatin1String("save-as")) {
             boxes->nextPath = target;
-            QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
+            if (typed)
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            else
+                QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
         } else {
             boxes->answers = {QMessageBox::Yes};
-            QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            if (typed) {
+                // An open asks the question first; the refused save keeps the archive open.
+                boxes->nextPath = file;
+                QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
+                QCOMPARE(boxes->captions.value(boxes->captions.size() - 1), QStringLiteral("Ouvrir un fichier"));
+            } else {
+                QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            }
             QVERIFY(!boxes->warnings.isEmpty());
             QCOMPARE(boxes->warnings.takeFirst().title, QStringLiteral("Sauvegarder"));
         }
@@ -1651,10 +1716,12 @@ private slots:
         if (!message.isEmpty())
             QVERIFY2(boxes->warnings.first().text.startsWith(QString(message).replace(QStringLiteral("%1"), file)),
                      qPrintable(boxes->warnings.first().text));
+        if (typed)
+            QCOMPARE(w->getField()->isModified(), outcome != QLatin1String("saved"));
         QVERIFY(w->isEnabled());
-        // A desktop gives the window back its activation as the box closes; offscreen, the test does.
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The window that had the keyboard is the active one again, even where the message box,
+        // which the main window owns, went away without a window manager to give the activation back.
+        QTRY_COMPARE(QApplication::activeWindow(), active);
         QCOMPARE(QApplication::focusWidget(), focused);
 
         // Ctrl+E goes to the export, and typed letters stay out of the filter.
@@ -1665,6 +1732,10 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("md"));
         QCOMPARE(w->getQuickFilter()->text(), filter);
         QCOMPARE(QApplication::focusWidget(), focused);
+        if (typed) {
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Bonxmdjour"));
+            QCOMPARE(w->getField()->getText(0)->getText(false), QStringLiteral("Bonxmdjour"));
+        }
     }
 
     // A refused save names the field or the tutorial file, says why and what can be done; nothing
