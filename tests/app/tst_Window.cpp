@@ -61,6 +61,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -2695,25 +2696,32 @@ private slots:
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
     }
 
-    // A Ctrl+click, or Ctrl+Space, on the current group. Taken out of a multiple selection, the script
+    // A Ctrl+click, or Ctrl+Space, on the current group 2. Taken out of a multiple selection, the script
     // pane shows the group current then, announced once; the only group selected stays so, and the
-    // panes as they were.
+    // panes as they were. On another group while one is selected, that one is added and shown.
     void ctrlClickOnTheCurrentGroup_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("script");
         QTest::addColumn<QList<int>>("announced");
         for (bool key : {false, true}) {
-            CtrlToggle::newRow(key, "two selected") << QList<int>{1, 2} << 1 << 0 << QList<int>{1};
-            CtrlToggle::newRow(key, "one selected") << QList<int>{2} << 2 << 1 << QList<int>{};
+            CtrlToggle::newRow(key, "two selected")
+                << QList<int>{1, 2} << 2 << QList<int>{1} << 1 << 0 << QList<int>{1};
+            CtrlToggle::newRow(key, "one selected") << QList<int>{2} << 2 << QList<int>{2} << 2 << 1 << QList<int>{};
+            CtrlToggle::newRow(key, "another one, one selected")
+                << QList<int>{2} << 3 << QList<int>{2, 3} << 3 << 0 << QList<int>{3};
         }
     }
     void ctrlClickOnTheCurrentGroup()
     {
         QFETCH(bool, key);
         QFETCH(QList<int>, selected);
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, left);
         QFETCH(int, shown);
         QFETCH(int, script);
         QFETCH(QList<int>, announced);
@@ -2725,10 +2733,12 @@ private slots:
             groups->findItem(id)->setSelected(true);
         w->getScriptList()->setCurrentRow(1);
         QSignalSpy groupIDs(w.get(), &Window::grpScriptIDChanged);
-        CtrlToggle::currentRow(groups, key);
-        QCOMPARE(groups->selectedIDs(), QList<int>{shown});
+        CtrlToggle::row(groups, groups->findItem(clicked), key);
+        QList<int> ids = groups->selectedIDs();
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, left);
         QCOMPARE(groups->selectedID(), shown);
-        QList<int> ids;
+        ids.clear();
         for (const QList<QVariant> &notice : std::as_const(groupIDs))
             ids.append(notice.at(0).toInt());
         QCOMPARE(ids, announced);
@@ -2736,13 +2746,16 @@ private slots:
         QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(shown)->getScript(quint8(script)));
     }
 
-    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET. Taken out of a multiple
+    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET, the last. Taken out of a multiple
     // selection, the nearest opcode still selected becomes current, announced once; the only opcode
-    // selected stays so, unannounced. The search and the opcode commands start from the opcode current.
+    // selected stays so, unannounced. On another opcode while one is selected, that one is added and
+    // becomes current, announced once. The search and the opcode commands start from the opcode current.
     void ctrlClickOnTheCurrentOpcode_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("opcode");
         QTest::addColumn<QList<int>>("announced");
@@ -2751,15 +2764,19 @@ private slots:
         using ScriptFixtures::wait;
         for (bool key : {false, true}) {
             CtrlToggle::newRow(key, "two selected")
-                << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
+                << QList<int>{1, 2} << 2 << QList<int>{1} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
             CtrlToggle::newRow(key, "one selected")
-                << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+                << QList<int>{2} << 2 << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+            CtrlToggle::newRow(key, "another one, one selected")
+                << QList<int>{2} << 1 << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
         }
     }
     void ctrlClickOnTheCurrentOpcode()
     {
         QFETCH(bool, key);
         QFETCH(QList<int>, selected);
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, left);
         QFETCH(int, shown);
         QFETCH(int, opcode);
         QFETCH(QList<int>, announced);
@@ -2773,8 +2790,8 @@ private slots:
         QCOMPARE(opcodes->currentScript(), script);
         EditListChecks::select(*opcodes, selected, 2);
         QSignalSpy opcodeIDs(w.get(), &Window::commandeIDChanged);
-        CtrlToggle::currentRow(opcodes, key);
-        QCOMPARE(opcodes->selectedIDs(), QList<int>{shown});
+        CtrlToggle::row(opcodes, opcodes->findItem(clicked), key);
+        QCOMPARE(opcodes->selectedIDs(), left);
         QCOMPARE(opcodes->selectedID(), shown);
         QList<int> ids;
         for (const QList<QVariant> &notice : std::as_const(opcodeIDs))
