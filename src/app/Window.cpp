@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <utility>
+
 namespace {
 const QColor modifiedColor(209, 29, 29);
 const QColor savedColor(29, 209, 29);
@@ -350,7 +352,7 @@ void Window::setBusy(bool on)
 {
     if (on) {
         busy = true;
-        focusWhenEnabled = focusWidget();
+        keyboardWhenEnabled = KeyboardPlace::now(this);
         setEnabled(false);
         progressBar->setValue(0);
         progressBar->show();
@@ -1049,11 +1051,9 @@ void Window::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && isEnabled()) {
-        QWidget *focus = focusOpcodesWhenEnabled ? commandeList : focusWhenEnabled.data();
-        focusOpcodesWhenEnabled = false;
-        focusWhenEnabled.clear();
-        if (focus)
-            focus->setFocus(Qt::OtherFocusReason);
+        std::exchange(keyboardWhenEnabled, KeyboardPlace()).giveBack();
+        if (std::exchange(focusOpcodesWhenEnabled, false))
+            commandeList->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 
+#include "models/KeyboardPlace.h"
 #include "script_ui/Historic.h"
 
 #include <functional>
@@ -225,11 +225,12 @@ private:
     // A match shown while a search step keeps the window disabled: the opcode list takes the focus,
     // which a disabled list refuses, once the window is enabled again.
     bool focusOpcodesWhenEnabled = false;
-    // The widget that had the keyboard when an open, a save or the building of the model editor
-    // disabled the window: Qt takes the focus from a disabled widget, and would give it, once the
-    // message or dialog that follows is closed, to the first one of the window (the field list's
-    // filter). It goes back there once the window is enabled again.
-    QPointer<QWidget> focusWhenEnabled;
+    // Where the keyboard was when an open, a save or the building of the model editor disabled the
+    // window, with the tool windows it owns: Qt takes the focus from a disabled widget, and would give
+    // it, once the message or dialog that follows is closed, to the first one of the window (the field
+    // list's filter), or to none in a tool window that stayed active. It goes back there, in whichever
+    // window it was, once the window is enabled again, before any message box opens.
+    KeyboardPlace keyboardWhenEnabled;
 
     QAction *actionSave = nullptr;
     QAction *actionSaveAs = nullptr;

@@ -23,7 +23,7 @@ void Window::modelManager()
     // loads, the window stays busy for that load.
     const bool wasBusy = busy;
     busy = true;
-    focusWhenEnabled = focusWidget();
+    keyboardWhenEnabled = KeyboardPlace::now(this);
     setEnabled(false);
     ModelManager dialog(field, this);
     setEnabled(true);

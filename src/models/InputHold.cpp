@@ -25,7 +25,7 @@ InputHold::InputHold(QWidget *window) : window(window), held(window->isEnabled()
 {
     if (!held)
         return;
-    focus = window->focusWidget();
+    keyboard = KeyboardPlace::now(window);
     window->setEnabled(false);
 }
 
@@ -39,7 +39,6 @@ InputHold::~InputHold()
     if (!window)
         return;
     window->setEnabled(true);
-    // Disabling took the focus away; nothing could take it meanwhile.
-    if (focus && !window->focusWidget())
-        focus->setFocus(Qt::OtherFocusReason);
+    // Disabling took the focus away, from this window and from those it owns.
+    keyboard.giveBack();
 }

@@ -34,6 +34,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TempAppDir.h"
 #include "support/WindowFixture.h"
+#include "text_ui/TextManager.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -46,6 +47,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +61,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef Q_OS_LINUX
@@ -1518,14 +1521,15 @@ private slots:
 
     // Whatever comes of a save (saved, refused, failed), asked for by "Enregistrer", "Enregistrer
     // Sous...", a folder's save-as or the close question, the keyboard is back where it was before
-    // it, once the message box that tells of it is closed: the window, disabled while it saves, loses
-    // its focus meanwhile. Ctrl+E, which a refusal offers, then exports, and typed keys never reach
-    // the field list's filter.
+    // it, in the window that was active then, once the message box that tells of it is closed: the
+    // windows, disabled while it saves, lose their focus meanwhile. Ctrl+E, which a refusal offers,
+    // then exports, and typed keys never reach the field list's filter. In the text manager, the
+    // keys of each command are typed in its editor, and typing goes on at the caret.
     void focusAfterASave_data()
     {
         QTest::addColumn<QString>("source");  // lgp, folder
-        QTest::addColumn<QString>("pane");    // opcodes, groups
-        QTest::addColumn<QString>("way");     // save, save-as, close
+        QTest::addColumn<QString>("pane");    // opcodes, groups, texts (the text manager's editor)
+        QTest::addColumn<QString>("way");     // save, save-as, close (texts: asked by an open)
         QTest::addColumn<QString>("outcome"); // saved, refused, failed
         QTest::addColumn<QString>("message"); // the start of the one error shown (%1 the file), none when empty
 
@@ -1586,6 +1590,33 @@ private slots:
                                             << "groups"
                                             << "close"
                                             << "failed" << gone;
+        QTest::newRow("texts, saved") << "lgp"
+                                      << "texts"
+                                      << "save"
+                                      << "saved"
+                                      << "";
+        QTest::newRow("texts, save refused") << "lgp"
+                                             << "texts"
+                                             << "save"
+                                             << "refused" << changed;
+        QTest::newRow("texts, save failed") << "lgp"
+                                            << "texts"
+                                            << "save"
+                                            << "failed" << gone;
+        QTest::newRow("texts, saved as") << "lgp"
+                                         << "texts"
+                                         << "save-as"
+                                         << "saved"
+                                         << "";
+        QTest::newRow("texts, folder save refused") << "folder"
+                                                    << "texts"
+                                                    << "save"
+                                                    << "refused"
+                                                    << "Le fichier %1 de l'écran MD1STIN a changé";
+        QTest::newRow("texts, open, save refused") << "lgp"
+                                                   << "texts"
+                                                   << "close"
+                                                   << "refused" << changed;
     }
     void focusAfterASave()
     {
@@ -1615,10 +1646,32 @@ private slots:
         QVERIFY(showWithScripts(w.get(), QStringLiteral("md1stin")));
         w->getScriptList()->setCurrentRow(1);
         w->activerSave();
+        const bool typed = pane == QLatin1String("texts");
+        QWidget *active = w.get();
         QWidget *focused =
             pane == QLatin1String("opcodes") ? static_cast<QWidget *>(w->getCommandeList()) : w->getGrpScriptList();
+        QPlainTextEdit *editor = nullptr;
+        if (typed) {
+            QVERIFY(w->getField()->insertText(0));
+            w->getField()->getText(0)->setText(QStringLiteral("Bonjour"));
+            action(w.get(), "actionTexts")->trigger();
+            active = w->getTextManager();
+            QVERIFY(active);
+            active->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), active);
+            editor = active->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+            focused = editor;
+        }
         focused->setFocus(Qt::MouseFocusReason);
         QCOMPARE(QApplication::focusWidget(), focused);
+        if (typed) {
+            // The caret after "Bon", and a letter typed there.
+            QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(editor, Qt::Key_Right);
+            QTest::keyClicks(editor, QStringLiteral("x"));
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Bonxjour"));
+        }
 
         if (outcome == QLatin1String("refused") && source == QLatin1String("lgp")) {
             LgpBuilder lgp;
@@ -1637,13 +1690,26 @@ private slots:
             QVERIFY(writeFile(way == QLatin1String("save") ? file : target, datField(1, "another field bytes")));
 
         if (way == QLatin1String("save")) {
-            QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
+            if (typed)
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+            else
+                QCOMPARE(w->enregistrer(), outcome == QLatin1String("saved"));
         } else if (way == QLatin1String("save-as")) {
             boxes->nextPath = target;
-            QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
+            if (typed)
+                QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            else
+                QCOMPARE(w->enregistrerSous(), outcome == QLatin1String("saved"));
         } else {
             boxes->answers = {QMessageBox::Yes};
-            QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            if (typed) {
+                // An open asks the question first; the refused save keeps the archive open.
+                boxes->nextPath = file;
+                QTest::keyClick(editor, Qt::Key_O, Qt::ControlModifier);
+                QCOMPARE(boxes->captions.value(boxes->captions.size() - 1), QStringLiteral("Ouvrir un fichier"));
+            } else {
+                QCOMPARE(w->fermer(), int(QMessageBox::Cancel));
+            }
             QVERIFY(!boxes->warnings.isEmpty());
             QCOMPARE(boxes->warnings.takeFirst().title, QStringLiteral("Sauvegarder"));
         }
@@ -1651,10 +1717,12 @@ private slots:
         if (!message.isEmpty())
             QVERIFY2(boxes->warnings.first().text.startsWith(QString(message).replace(QStringLiteral("%1"), file)),
                      qPrintable(boxes->warnings.first().text));
+        if (typed)
+            QCOMPARE(w->getField()->isModified(), outcome != QLatin1String("saved"));
         QVERIFY(w->isEnabled());
-        // A desktop gives the window back its activation as the box closes; offscreen, the test does.
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The window that had the keyboard is the active one again, even where the message box,
+        // which the main window owns, went away without a window manager to give the activation back.
+        QTRY_COMPARE(QApplication::activeWindow(), active);
         QCOMPARE(QApplication::focusWidget(), focused);
 
         // Ctrl+E goes to the export, and typed letters stay out of the filter.
@@ -1665,6 +1733,10 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("md"));
         QCOMPARE(w->getQuickFilter()->text(), filter);
         QCOMPARE(QApplication::focusWidget(), focused);
+        if (typed) {
+            QCOMPARE(editor->toPlainText(), QStringLiteral("Bonxmdjour"));
+            QCOMPARE(w->getField()->getText(0)->getText(false), QStringLiteral("Bonxmdjour"));
+        }
     }
 
     // A refused save names the field or the tutorial file, says why and what can be done; nothing
@@ -2624,25 +2696,32 @@ private slots:
         QCOMPARE(colourOf(list, QStringLiteral("md1stin")), red);
     }
 
-    // A Ctrl+click, or Ctrl+Space, on the current group. Taken out of a multiple selection, the script
+    // A Ctrl+click, or Ctrl+Space, on the current group 2. Taken out of a multiple selection, the script
     // pane shows the group current then, announced once; the only group selected stays so, and the
-    // panes as they were.
+    // panes as they were. On another group while one is selected, that one is added and shown.
     void ctrlClickOnTheCurrentGroup_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("script");
         QTest::addColumn<QList<int>>("announced");
         for (bool key : {false, true}) {
-            CtrlToggle::newRow(key, "two selected") << QList<int>{1, 2} << 1 << 0 << QList<int>{1};
-            CtrlToggle::newRow(key, "one selected") << QList<int>{2} << 2 << 1 << QList<int>{};
+            CtrlToggle::newRow(key, "two selected")
+                << QList<int>{1, 2} << 2 << QList<int>{1} << 1 << 0 << QList<int>{1};
+            CtrlToggle::newRow(key, "one selected") << QList<int>{2} << 2 << QList<int>{2} << 2 << 1 << QList<int>{};
+            CtrlToggle::newRow(key, "another one, one selected")
+                << QList<int>{2} << 3 << QList<int>{2, 3} << 3 << 0 << QList<int>{3};
         }
     }
     void ctrlClickOnTheCurrentGroup()
     {
         QFETCH(bool, key);
         QFETCH(QList<int>, selected);
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, left);
         QFETCH(int, shown);
         QFETCH(int, script);
         QFETCH(QList<int>, announced);
@@ -2654,10 +2733,12 @@ private slots:
             groups->findItem(id)->setSelected(true);
         w->getScriptList()->setCurrentRow(1);
         QSignalSpy groupIDs(w.get(), &Window::grpScriptIDChanged);
-        CtrlToggle::currentRow(groups, key);
-        QCOMPARE(groups->selectedIDs(), QList<int>{shown});
+        CtrlToggle::row(groups, groups->findItem(clicked), key);
+        QList<int> ids = groups->selectedIDs();
+        std::sort(ids.begin(), ids.end());
+        QCOMPARE(ids, left);
         QCOMPARE(groups->selectedID(), shown);
-        QList<int> ids;
+        ids.clear();
         for (const QList<QVariant> &notice : std::as_const(groupIDs))
             ids.append(notice.at(0).toInt());
         QCOMPARE(ids, announced);
@@ -2665,13 +2746,16 @@ private slots:
         QCOMPARE(w->getCommandeList()->currentScript(), f->grpScripts.at(shown)->getScript(quint8(script)));
     }
 
-    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET. Taken out of a multiple
+    // A Ctrl+click, or Ctrl+Space, on the current opcode of W1 W2 RET, the last. Taken out of a multiple
     // selection, the nearest opcode still selected becomes current, announced once; the only opcode
-    // selected stays so, unannounced. The search and the opcode commands start from the opcode current.
+    // selected stays so, unannounced. On another opcode while one is selected, that one is added and
+    // becomes current, announced once. The search and the opcode commands start from the opcode current.
     void ctrlClickOnTheCurrentOpcode_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("clicked");
+        QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("opcode");
         QTest::addColumn<QList<int>>("announced");
@@ -2680,15 +2764,19 @@ private slots:
         using ScriptFixtures::wait;
         for (bool key : {false, true}) {
             CtrlToggle::newRow(key, "two selected")
-                << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
+                << QList<int>{1, 2} << 2 << QList<int>{1} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
             CtrlToggle::newRow(key, "one selected")
-                << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+                << QList<int>{2} << 2 << QList<int>{2} << 2 << 0 << QList<int>{} << wait(1) + ret + wait(2);
+            CtrlToggle::newRow(key, "another one, one selected")
+                << QList<int>{2} << 1 << QList<int>{1, 2} << 1 << 0x24 << QList<int>{1} << wait(2) + wait(1) + ret;
         }
     }
     void ctrlClickOnTheCurrentOpcode()
     {
         QFETCH(bool, key);
         QFETCH(QList<int>, selected);
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, left);
         QFETCH(int, shown);
         QFETCH(int, opcode);
         QFETCH(QList<int>, announced);
@@ -2702,8 +2790,8 @@ private slots:
         QCOMPARE(opcodes->currentScript(), script);
         EditListChecks::select(*opcodes, selected, 2);
         QSignalSpy opcodeIDs(w.get(), &Window::commandeIDChanged);
-        CtrlToggle::currentRow(opcodes, key);
-        QCOMPARE(opcodes->selectedIDs(), QList<int>{shown});
+        CtrlToggle::row(opcodes, opcodes->findItem(clicked), key);
+        QCOMPARE(opcodes->selectedIDs(), left);
         QCOMPARE(opcodes->selectedID(), shown);
         QList<int> ids;
         for (const QList<QVariant> &notice : std::as_const(opcodeIDs))

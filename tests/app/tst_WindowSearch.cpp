@@ -13,6 +13,7 @@
 #include "support/LgpBuilder.h"
 #include "support/MessageBoxAnswer.h"
 #include "support/ModalAnswerer.h"
+#include "support/PlatformTestMain.h"
 #include "support/SaveMessages.h"
 #include "support/ScriptSectionBuilder.h"
 #include "support/ScriptedDialogs.h"
@@ -221,6 +222,66 @@ private slots:
         }
     }
 
+    // A step greys both windows, and the end of the archive is said in a message box meanwhile: once
+    // the step is over, the search window is still the active one and the widget that had the keyboard
+    // has it again, whether a match was shown or the end said. The key that stepped steps again, and
+    // typing goes on in the text.
+    void keyboardAfterAStep_data()
+    {
+        QTest::addColumn<bool>("typed"); // the text typed and Return in it, or Space on "next"
+        QTest::newRow("Return in the text") << true;
+        QTest::newRow("Space on the next button") << false;
+    }
+    void keyboardAfterAStep()
+    {
+        QFETCH(bool, typed);
+        auto w = window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->ouvrir(archive(), false);
+        w->getFieldList()->setCurrentItem(fieldItem(*w, 1));
+        Search *s = w->getSearchDialog();
+        action(*w, "actionSearch")->trigger();
+        s->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), s);
+        auto *combo = s->findChild<QComboBox *>("textCombo");
+        QLineEdit *text = combo->lineEdit();
+        QWidget *keyboard = combo;
+        Qt::Key key = Qt::Key_Return;
+        if (typed) {
+            // A text that no field holds.
+            QTest::keyClicks(text, QStringLiteral("zzz"));
+        } else {
+            searchOpcode(s, 0x24);
+            keyboard = s->findChild<QPushButton *>("nextButton");
+            keyboard->setFocus(Qt::TabFocusReason);
+            key = Qt::Key_Space;
+        }
+        QCOMPARE(QApplication::focusWidget(), keyboard);
+
+        // The opcode's one match after bravo's start is shown, then the end is said, then the first
+        // match of the archive is shown; the text's end is said each time.
+        const QList<QList<int>> opcodeSteps = {{1, 1, 1, 0}, {-1, -1, -1, -1}, {0, 0, 2, 0}};
+        for (int i = 0; i < 3; ++i) {
+            MessageBoxAnswer answer(QMessageBox::Ok);
+            QTest::keyClick(QApplication::focusWidget(), key);
+            const bool end = typed || i == 1;
+            QCOMPARE(answer.count(), end ? 1 : 0);
+            if (end)
+                QCOMPARE(answer.text(),
+                         QStringLiteral("Dernier fichier,\npoursuite de la recherche dans le premier fichier."));
+            else
+                QCOMPARE((QList<int>{s->fileID, s->grpScriptID, s->scriptID, s->commandeID}), opcodeSteps.at(i));
+            QVERIFY(w->isEnabled());
+            QTRY_COMPARE(QApplication::activeWindow(), s);
+            QCOMPARE(QApplication::focusWidget(), keyboard);
+        }
+        if (typed) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+            QCOMPARE(text->text(), QStringLiteral("zzzy"));
+        }
+    }
+
     // The window's selections move the search position.
     void positionFollowsWindow()
     {
@@ -369,5 +430,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_WindowSearch)
+int main(int argc, char *argv[])
+{
+    // On the display, with no window manager to hand the activation back as a message box closes:
+    // what is left active then, and what has the keyboard, is the program's own doing.
+    return runOnPlatform<tst_WindowSearch>(argc, argv, {{"QT_QPA_PLATFORM", "xcb"}});
+}
+
 #include "tst_WindowSearch.moc"

@@ -263,24 +263,27 @@ private slots:
     // A Ctrl+click, or Ctrl+Space, on the current opcode of the block script, expanded. Taken out of a
     // multiple selection, it gives the current row to the nearest opcode still selected in the order
     // the tree shows them (the one below on a tie), in one notice; the only opcode selected stays so,
-    // unannounced. Modify, delete, up and down stay on and act on the row current, or on the rows
-    // highlighted for the deletion.
+    // unannounced. On another opcode while one is selected, it adds that one, current, in one notice.
+    // Modify, delete, up and down stay on and act on the row current, or on the rows highlighted for
+    // the deletion.
     void ctrlClickOnTheCurrentOpcode_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("current");
+        QTest::addColumn<int>("clicked");
         QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("next");
         for (bool key : {false, true}) {
-            CtrlToggle::newRow(key, "the only one selected") << QList<int>{2} << 2 << QList<int>{2} << 2;
-            CtrlToggle::newRow(key, "the only one selected, a block") << QList<int>{1} << 1 << QList<int>{1} << 1;
-            CtrlToggle::newRow(key, "the nearest, below") << QList<int>{0, 2, 4} << 2 << QList<int>{0, 4} << 4;
+            CtrlToggle::newRow(key, "the only one selected") << QList<int>{2} << 2 << 2 << QList<int>{2} << 2;
+            CtrlToggle::newRow(key, "the only one selected, a block") << QList<int>{1} << 1 << 1 << QList<int>{1} << 1;
+            CtrlToggle::newRow(key, "the nearest, below") << QList<int>{0, 2, 4} << 2 << 2 << QList<int>{0, 4} << 4;
             CtrlToggle::newRow(key, "the nearest, above across unselected rows")
-                << QList<int>{0, 1, 5} << 5 << QList<int>{0, 1} << 1;
-            CtrlToggle::newRow(key, "a tie") << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 3;
-            CtrlToggle::newRow(key, "into a block") << QList<int>{0, 3} << 0 << QList<int>{3} << 3;
-            CtrlToggle::newRow(key, "out of a block") << QList<int>{1, 3, 4} << 3 << QList<int>{1, 4} << 4;
+                << QList<int>{0, 1, 5} << 5 << 5 << QList<int>{0, 1} << 1;
+            CtrlToggle::newRow(key, "a tie") << QList<int>{1, 2, 3} << 2 << 2 << QList<int>{1, 3} << 3;
+            CtrlToggle::newRow(key, "into a block") << QList<int>{0, 3} << 0 << 0 << QList<int>{3} << 3;
+            CtrlToggle::newRow(key, "out of a block") << QList<int>{1, 3, 4} << 3 << 3 << QList<int>{1, 4} << 4;
+            CtrlToggle::newRow(key, "another one, one selected") << QList<int>{2} << 2 << 4 << QList<int>{2, 4} << 4;
         }
     }
     void ctrlClickOnTheCurrentOpcode()
@@ -288,6 +291,7 @@ private slots:
         QFETCH(bool, key);
         QFETCH(QList<int>, selected);
         QFETCH(int, current);
+        QFETCH(int, clicked);
         QFETCH(QList<int>, left);
         QFETCH(int, next);
         // Modify, delete, up and down, each on a list of its own.
@@ -299,7 +303,7 @@ private slots:
             list->expandAll();
             select(*list, selected, current);
             QSignalSpy notices(list.get(), &QTreeWidget::itemSelectionChanged);
-            CtrlToggle::currentRow(list.get(), key);
+            CtrlToggle::row(list.get(), list->findItem(clicked), key);
             QCOMPARE(list->selectedIDs(), left);
             QCOMPARE(list->selectedID(), next);
             QCOMPARE(notices.count(), left == selected ? 0 : 1);

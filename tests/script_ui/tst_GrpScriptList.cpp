@@ -256,23 +256,28 @@ private slots:
 
     // A Ctrl+click, or Ctrl+Space, on the current group. Taken out of a multiple selection, it gives
     // the current row to the nearest group still selected (the one below on a tie), in one notice; the
-    // only group selected stays so, unannounced. F2, "+" and "up" then act on the row current.
+    // only group selected stays so, unannounced. On another group while one is selected, it adds that
+    // one, current, in one notice. F2, "+" and "up" then act on the row current.
     void ctrlClickOnTheCurrentGroup_data()
     {
         QTest::addColumn<bool>("key");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("current");
+        QTest::addColumn<int>("clicked");
         QTest::addColumn<QList<int>>("left");
         QTest::addColumn<int>("next");
         for (bool key : {false, true}) {
-            CtrlToggle::newRow(key, "the nearest, below") << false << QList<int>{0, 2, 3} << 2 << QList<int>{0, 3} << 3;
+            CtrlToggle::newRow(key, "the nearest, below")
+                << false << QList<int>{0, 2, 3} << 2 << 2 << QList<int>{0, 3} << 3;
             CtrlToggle::newRow(key, "the nearest, above across unselected rows")
-                << false << QList<int>{0, 1, 4} << 4 << QList<int>{0, 1} << 1;
-            CtrlToggle::newRow(key, "a tie") << false << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 3;
+                << false << QList<int>{0, 1, 4} << 4 << 4 << QList<int>{0, 1} << 1;
+            CtrlToggle::newRow(key, "a tie") << false << QList<int>{1, 2, 3} << 2 << 2 << QList<int>{1, 3} << 3;
             CtrlToggle::newRow(key, "a tie, sorted the other way")
-                << true << QList<int>{1, 2, 3} << 2 << QList<int>{1, 3} << 1;
-            CtrlToggle::newRow(key, "the only one selected") << false << QList<int>{2} << 2 << QList<int>{2} << 2;
+                << true << QList<int>{1, 2, 3} << 2 << 2 << QList<int>{1, 3} << 1;
+            CtrlToggle::newRow(key, "the only one selected") << false << QList<int>{2} << 2 << 2 << QList<int>{2} << 2;
+            CtrlToggle::newRow(key, "another one, one selected")
+                << false << QList<int>{2} << 2 << 4 << QList<int>{2, 4} << 4;
         }
     }
     void ctrlClickOnTheCurrentGroup()
@@ -281,6 +286,7 @@ private slots:
         QFETCH(bool, descending);
         QFETCH(QList<int>, selected);
         QFETCH(int, current);
+        QFETCH(int, clicked);
         QFETCH(QList<int>, left);
         QFETCH(int, next);
         // F2, "+" and "up", each on a list of its own.
@@ -292,7 +298,7 @@ private slots:
                 list->sortByColumn(0, Qt::DescendingOrder);
             select(*list, selected, current);
             QSignalSpy notices(list.get(), &QTreeWidget::itemSelectionChanged);
-            CtrlToggle::currentRow(list.get(), key);
+            CtrlToggle::row(list.get(), list->findItem(clicked), key);
             QList<int> ids = list->selectedIDs();
             std::sort(ids.begin(), ids.end());
             QCOMPARE(ids, left);

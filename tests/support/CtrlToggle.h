@@ -1,10 +1,11 @@
 #pragma once
 
 // For widget tests only (it needs QtWidgets): the two ways a person toggles the highlight of a list's
-// current row, a Ctrl+click on it and a Ctrl+Space.
+// current row, a Ctrl+click on it and a Ctrl+Space, and of another row of a tree.
 
 #include <QAbstractItemView>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace CtrlToggle {
 
@@ -39,6 +40,22 @@ inline void currentRow(QAbstractItemView *list, bool key)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           list->visualRect(list->currentIndex()).center());
     QTest::keyRelease(list, Qt::Key_Control);
+}
+
+// As currentRow(), on the row `item` of `tree`: the Ctrl+click is on it, and the Ctrl+Space comes once
+// Ctrl+Down or Ctrl+Up have brought the current row there, which leaves the highlight as it was.
+inline void row(QTreeWidget *tree, QTreeWidgetItem *item, bool key)
+{
+    if (key) {
+        const Qt::Key way =
+            tree->visualItemRect(item).top() > tree->visualRect(tree->currentIndex()).top() ? Qt::Key_Down : Qt::Key_Up;
+        for (int i = 0; i < 100 && tree->currentItem() != item; ++i)
+            QTest::keyClick(tree, way, Qt::ControlModifier);
+        QTest::keyClick(tree, Qt::Key_Space, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualItemRect(item).center());
+    }
+    QTest::keyRelease(tree, Qt::Key_Control);
 }
 
 } // namespace CtrlToggle
