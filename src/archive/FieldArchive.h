@@ -193,6 +193,13 @@ signals:
 private:
     struct Listing;
     class BusyGuard;
+    class LgpSave;
+
+    // The stored form of a compressed file: a u32 size, then exactly that many bytes.
+    static bool isStoredForm(const QByteArray &bytes);
+    // What proves a file's bytes without keeping them: a field read again is taken for the one read
+    // first only when its bytes give the same digest.
+    static QByteArray digestOf(const QByteArray &bytes);
 
     // With `texts`, a field not open yet none of whose stored texts matches is passed over without
     // being opened.
@@ -211,6 +218,7 @@ private:
     quint8 listLgp(Listing &listing);
     void addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName);
 
+    // The save of an LGP archive (LgpSave.cpp).
     quint8 saveLgp(const QString &path);
     quint8 savePs(const QString &path);
     quint8 saveDatAs(const QString &target);
@@ -225,9 +233,6 @@ private:
     // The refusal of an edited field whose file (the archive, for an LGP entry) `file` holds other
     // bytes than those it was read from: 5.
     quint8 changedSinceOpened(const Field *field, const QString &file);
-    // The refusal of a save because the LGP archive changed since it was opened (`what` says how),
-    // with what the user can do: 5.
-    quint8 archiveChanged(const QString &what);
     // The refusal of a save during which the file `file` (of `field`, when given) was written to or
     // replaced by another program: 5.
     quint8 changedWhileSaving(const QString &file, const Field *field = nullptr);
@@ -247,10 +252,6 @@ private:
     // What the user is told of an open field whose file holds other bytes than it was read from, or
     // an LGP row whose entry can't be found any more.
     void cannotReadSinceOpened(Field *field, bool gone);
-    // The digest of the open LGP archive's table as it reads now, and in `size` the file's size:
-    // compared with those kept at the listing (or the last save), they tell a table that no longer
-    // reads from one that never did.
-    QByteArray layoutDigest(qint64 *size = nullptr) const;
     // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
     // file is still the field's own (in a folder, the one listed) and holds the bytes the field was
     // read from, else the failure told (1 unreadable, 3 damaged, 5 replaced or changed). A folder's
