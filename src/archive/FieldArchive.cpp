@@ -758,12 +758,31 @@ void FieldArchive::cannotReadSinceOpened(Field *field, bool gone)
                            "programme y a écrit d'autres octets, et l'écran n'est jamais lu que sur ceux qu'il a lus "
                            "d'abord.\n\nRouvrez l'archive pour repartir de ce qu'elle contient maintenant.")
                             .arg(archive, field->getName());
-    else
-        lastReadError = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                           "d'autres octets, ou l'a retiré, et l'écran n'est jamais lu que sur ceux qu'il a lus "
-                           "d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient maintenant.")
-                            .arg(QDir::toNativeSeparators(fieldDir ? datPath(field) : path()),
-                                 field->getName());
+    else {
+        const QString file = fieldDir ? datPath(field) : path();
+        lastReadError = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais lu "
+                           "que sur les octets qu'il a lus d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient "
+                           "maintenant.")
+                            .arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
+    }
+}
+
+QString FieldArchive::howFileChanged(const Field *field, const QString &file) const
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return tr("un autre programme l'a retiré");
+    if (!info.isFile())
+        return tr("un autre programme l'a remplacé par autre chose qu'un fichier");
+    const qint64 now = info.size();
+    const qint64 then = fieldBytes.value(field).size;
+    if (now == 0 && then > 0)
+        return tr("un autre programme l'a vidé : il ne compte plus aucun octet");
+    if (now < then)
+        return tr("un autre programme l'a raccourci : il compte moins d'octets qu'à son ouverture");
+    if (now > then)
+        return tr("un autre programme l'a allongé : il compte plus d'octets qu'à son ouverture");
+    return tr("un autre programme y a écrit d'autres octets");
 }
 
 QString FieldArchive::companionPath(Field *field, const QString &extension) const
@@ -1040,15 +1059,16 @@ quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
         todo = tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir "
                   "de ce qu'elle contient maintenant.");
     } else {
-        what = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit d'autres "
-                  "octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
+        what = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
+                  "reconstruit que sur ceux qu'il a lus.");
         todo = fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier "
                              "pour repartir de ce que le fichier contient maintenant.")
                         : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier "
                              "pour repartir de ce qu'il contient maintenant.");
     }
-    saveError = what.arg(QDir::toNativeSeparators(file), field->getName()) + QLatin1String("\n\n") +
-                tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
+    what = isLgp() ? what.arg(QDir::toNativeSeparators(file), field->getName())
+                   : what.arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
+    saveError = what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
     return 5;
 }
 

@@ -69,9 +69,10 @@ public:
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
     // written whole (writeCutShort() tells which), 3 source damaged, 4 the target could not be
     // replaced (a special file, or one that its rights keep: read-only, another user's in a shared
-    // folder), 5 refused (the archive's table, a field or tutorial file that its format cannot hold,
-    // a folder's DAT file replaced since it was listed, or an edited field's file or entry that holds
-    // other bytes than those the field was read from), 6 read-only source or none.
+    // folder), 5 refused (the archive's table, an LGP entry that runs past the end of the file, a
+    // field or tutorial file that its format cannot hold, a folder's DAT file replaced since it was
+    // listed, or an edited field's file or entry that holds other bytes than those the field was
+    // read from), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
     // each goes only under the name it was listed by, while that name holds a plain file with the
     // bytes the field was read from (or, that file gone, nothing).
@@ -252,6 +253,10 @@ private:
     // What the user is told of an open field whose file holds other bytes than it was read from, or
     // an LGP row whose entry can't be found any more.
     void cannotReadSinceOpened(Field *field, bool gone);
+    // What another program did to the DAT file `file` of `field` since the field was read from it
+    // (or last written there): took it away, emptied it, cut it short, lengthened it or wrote other
+    // bytes in it. Said by the refusal of a save and by a read.
+    QString howFileChanged(const Field *field, const QString &file) const;
     // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
     // file is still the field's own (in a folder, the one listed) and holds the bytes the field was
     // read from, else the failure told (1 unreadable, 3 damaged, 5 replaced or changed). A folder's

@@ -93,14 +93,31 @@ quint8 FieldArchive::LgpSave::readLayout()
     const quint8 code = rewriter.readLayout();
     if (code == 0)
         return 0;
-    // A table read whole when the archive was listed: another program cut or rewrote it since.
+    // The archive as it was listed (or last saved) tells what another program did since.
     qint64 size = -1;
     const QByteArray table = layoutDigest(&size);
-    if (size != archive.listedSize || table != archive.listedTable)
+    const bool changed = size != archive.listedSize || table != archive.listedTable;
+    const QString file = QDir::toNativeSeparators(own);
+    // An entry that runs past the end of the file can be neither copied nor left out. Its table
+    // reads: the entry is what is told, and whether it was so already when the archive was listed.
+    const QString &cut = rewriter.cutEntry();
+    if (!cut.isEmpty() && !changed)
+        return cutWhenOpened(cut);
+    if (!cut.isEmpty())
+        return archiveChanged(
+            (size < archive.listedSize
+                 ? FieldArchive::tr(
+                       "L'archive %1 a changé depuis son ouverture : un autre programme l'a raccourcie, et "
+                       "son entrée %2 est maintenant coupée par la fin du fichier.")
+                 : FieldArchive::tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et "
+                                    "son entrée %2 est maintenant coupée par la fin du fichier."))
+                .arg(file, cut));
+    // A table read whole when the archive was listed: another program cut or rewrote it since.
+    if (changed)
         return archiveChanged(
             FieldArchive::tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite "
                              "ou raccourcie, et sa table ne se lit plus comme elle se lisait.")
-                .arg(QDir::toNativeSeparators(own)));
+                .arg(file));
     if (code == LgpRewriter::Refused)
         archive.saveError =
             FieldArchive::tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou "
@@ -109,6 +126,19 @@ quint8 FieldArchive::LgpSave::readLayout()
                              "(« Exporter... »).")
                 .arg(LgpRewriter::MaxRecords);
     return code;
+}
+
+quint8 FieldArchive::LgpSave::cutWhenOpened(const QString &entry)
+{
+    archive.saveError =
+        FieldArchive::tr("L'archive %1 est abîmée : son entrée %2 est coupée par la fin du fichier, et l'était déjà à "
+                         "l'ouverture de l'archive (une copie incomplète, ou un programme arrêté pendant qu'il "
+                         "l'écrivait). L'archive ne peut pas être réécrite sans perdre cette entrée.")
+            .arg(QDir::toNativeSeparators(own), entry) +
+        QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
+        FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements : ils pourront "
+                         "être importés (« Importer... ») dans une copie entière de l'archive.");
+    return 5;
 }
 
 void FieldArchive::LgpSave::matchEntries()

@@ -50,6 +50,9 @@ private:
     // What follows the new file once it is in place: positions, kept bytes and digests, marks.
     void followNewFile();
 
+    // The refusal of a save of an archive whose entry `entry` ran past the end of the file already
+    // when it was listed: 5.
+    quint8 cutWhenOpened(const QString &entry);
     // The refusal of a save because the archive changed since it was opened (`what` says how),
     // with what the user can do: 5.
     quint8 archiveChanged(const QString &what);

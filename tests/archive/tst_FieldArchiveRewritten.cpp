@@ -496,23 +496,29 @@ private slots:
         QVERIFY((writtenOver == QLatin1String("AA") ? aa : bb)->isModified());
     }
 
-    // A file emptied (": > FILE") or cut short since it was opened holds other bytes than those
-    // read, whatever they are: refused as changed since it was opened, naming what changed.
+    // A file emptied (": > FILE"), cut short or lengthened since it was opened holds other bytes than
+    // those read, whatever they are: refused as changed since it was opened, saying how it changed.
+    // An LGP archive cut inside an entry, its table whole, says which entry the end of the file cuts.
     void emptiedOrCutSinceOpened_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<int>("size"); // kept of the file, from its start; -1 for half
+        // Kept of the file, from its start; -1 for half, -2 for bytes appended, -3 for another archive.
+        QTest::addColumn<int>("size");
         for (const char *source : {"folder", "dat"}) {
             QTest::addRow("%s, emptied", source) << source << QString() << 0;
             QTest::addRow("%s, cut short", source) << source << QString() << -1;
+            QTest::addRow("%s, lengthened", source) << source << QString() << -2;
         }
         QTest::newRow("dat saved under another name, emptied") << "dat" << "OUT.DAT" << 0;
         QTest::newRow("dat saved under another name, cut short") << "dat" << "OUT.DAT" << -1;
+        QTest::newRow("dat saved under another name, lengthened") << "dat" << "OUT.DAT" << -2;
         QTest::newRow("lgp, emptied") << "lgp" << QString() << 0;
         QTest::newRow("lgp, cut inside its table") << "lgp" << QString() << 30;
         QTest::newRow("lgp, cut inside an entry") << "lgp" << QString() << -1;
         QTest::newRow("lgp saved under another name, cut inside an entry") << "lgp" << "copy.lgp" << -1;
+        // Longer than it was, its table rewritten: an entry added, which the end of the file cuts.
+        QTest::newRow("lgp rewritten longer, cut inside its new entry") << "lgp" << QString() << -3;
     }
     void emptiedOrCutSinceOpened()
     {
@@ -522,20 +528,144 @@ private slots:
         const bool lgp = source == QLatin1String("lgp");
         const bool folder = source == QLatin1String("folder");
         const QString file = path(lgp ? "field.lgp" : "FLD1.DAT");
-        QVERIFY(lgp ? fields({{"fld1", 1}, {"fld2", 2}}).writeTo(file) : writeFile(file, datField(1)));
+        const LgpBuilder lgpFile = fields({{"fld1", 1}, {"fld2", 2}});
+        QVERIFY(lgp ? lgpFile.writeTo(file) : writeFile(file, datField(1)));
         auto archive = listed(folder ? m_dir->path() : file, folder);
         QVERIFY(archive);
         Field *field = edit(*archive, lgp ? "fld1" : "FLD1");
         QVERIFY(field);
         const qint64 kept = size >= 0 ? size : QFileInfo(file).size() / 2;
-        QVERIFY(QFile::resize(file, kept));
-        const QByteArray cut = readFile(file);
+        const LgpBuilder rewritten = fields({{"fld1", 1}, {"fld2", 2}, {"fld3", 3}});
+        const QByteArray longer = rewritten.build().left(rewritten.dataOffsetOf(2) + 10);
+        if (size == -3) {
+            QVERIFY(longer.size() > QFileInfo(file).size());
+            QVERIFY(writeFile(file, longer));
+        } else if (size == -2) {
+            QVERIFY(appendFile(file, "appended by another program"));
+        } else {
+            QVERIFY(QFile::resize(file, kept));
+        }
+        const QByteArray changed = readFile(file);
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), lgp ? tableChanged(file) : fileChanged(file, folder, "FLD1"));
-        QCOMPARE(readFile(file), cut);
+        if (size == -3) {
+            QCOMPARE(archive->errorString(), entryCutSinceOpened("fld3", file, false));
+        } else if (lgp && size < 0) {
+            // The first entry that runs past the end of the file.
+            const QString cut = lgpFile.dataOffsetOf(0) + pcField(1).size() > kept ? "fld1" : "fld2";
+            QCOMPARE(archive->errorString(), entryCutSinceOpened(cut, file, true));
+        } else if (lgp) {
+            QCOMPARE(archive->errorString(), tableChanged(file));
+        } else {
+            const FileChange how = size == 0    ? FileChange::Emptied
+                                   : size == -1 ? FileChange::CutShort
+                                                : FileChange::Lengthened;
+            QCOMPARE(archive->errorString(), fileChanged(file, folder, "FLD1", how));
+        }
+        QCOMPARE(readFile(file), changed);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(file).fileName()});
         QVERIFY(field->isModified());
+    }
+
+    // An archive whose last entry the end of the file cuts, already when it was opened (a partial
+    // copy, a packer stopped while it wrote): that entry is left out of the list, and a save, which
+    // could neither copy it nor leave it out, is refused naming the archive and the entry. Nothing is
+    // written and the marks stay; the fields listed still read and export.
+    void archiveCutWhenOpened_data()
+    {
+        QTest::addColumn<QString>("cutIn"); // where the end of the file falls in the last entry
+        QTest::addColumn<QString>("target");
+        for (const QString &target : {QString(), QStringLiteral("copy.lgp")}) {
+            const char *how = target.isNull() ? "in place" : "under another name";
+            QTest::addRow("a field's data, %s", how) << "field data" << target;
+            QTest::addRow("a field's header, %s", how) << "field header" << target;
+            QTest::addRow("a tutorial file's data, %s", how) << "tutorial data" << target;
+        }
+    }
+    void archiveCutWhenOpened()
+    {
+        QFETCH(QString, cutIn);
+        QFETCH(QString, target);
+        const QString file = path("field.lgp");
+        LgpBuilder lgp = fields({{"md1stin", 1}, {"md1_1", 2}});
+        const bool tutorial = cutIn.startsWith("tutorial");
+        if (tutorial)
+            lgp.addEntry("md1.tut", tutFile({"one", "two"}));
+        else
+            lgp.addEntry("md1_2", pcField(3));
+        const qint64 cutAt = cutIn.endsWith("header") ? lgp.offsetOf(2) + 10 : lgp.dataOffsetOf(2) + 6;
+        QVERIFY(writeFile(file, lgp.build().left(cutAt)));
+        QList<FieldListRow> rows;
+        auto archive = listed(file, false, rows);
+        QVERIFY(archive);
+        QStringList names;
+        for (const FieldListRow &row : std::as_const(rows))
+            names << row.name;
+        QCOMPARE(names, QStringList({"md1stin", "md1_1"}));
+        Field *field = edit(*archive, "md1_1");
+        QVERIFY(field);
+        const QByteArray before = readFile(file);
+
+        QCOMPARE(save(*archive, target), quint8(5));
+        QCOMPARE(archive->errorString(), entryCutWhenOpened(tutorial ? "md1.tut" : "md1_2", file));
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+        QCOMPARE(archive->getFieldData(field, false), pcField(2));
+        QCOMPARE(groupsShown(*archive, "md1stin"), 1);
+    }
+
+    // A field opened, not shown nor edited, keeps only what proves its bytes: read again once
+    // another program changed its DAT file, it gives nothing, and the user is told how the file
+    // changed.
+    void fieldReadAgainTellsHowItsFileChanged_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("change"); // a SaveMessages::FileChange
+        for (const bool folder : {true, false}) {
+            const char *source = folder ? "folder" : "dat";
+            QTest::addRow("%s, other bytes", source) << folder << int(FileChange::OtherBytes);
+            QTest::addRow("%s, emptied", source) << folder << int(FileChange::Emptied);
+            QTest::addRow("%s, cut short", source) << folder << int(FileChange::CutShort);
+            QTest::addRow("%s, lengthened", source) << folder << int(FileChange::Lengthened);
+        }
+        QTest::newRow("folder, removed") << true << int(FileChange::Removed);
+    }
+    void fieldReadAgainTellsHowItsFileChanged()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, change);
+        const auto how = FileChange(change);
+        const QString file = path("FLD1.DAT");
+        QVERIFY(writeFile(file, datField(1)));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        Field *field = archive->field(0);
+        QVERIFY(field && field->isOpen());
+        const qint64 size = QFileInfo(file).size();
+        switch (how) {
+        case FileChange::OtherBytes: {
+            QByteArray other = readFile(file);
+            other[other.size() - 1] = char(other.at(other.size() - 1) ^ 0x5A);
+            QVERIFY(writeFile(file, other));
+            break;
+        }
+        case FileChange::Emptied:
+            QVERIFY(QFile::resize(file, 0));
+            break;
+        case FileChange::CutShort:
+            QVERIFY(QFile::resize(file, size / 2));
+            break;
+        case FileChange::Lengthened:
+            QVERIFY(appendFile(file, "appended by another program"));
+            break;
+        case FileChange::Removed:
+            QVERIFY(QFile::remove(file));
+            break;
+        }
+
+        QCOMPARE(archive->getFieldData(field, false), QByteArray());
+        QCOMPARE(archive->readError(), fileChangedWhenRead(file, "FLD1", how));
     }
 
 private:

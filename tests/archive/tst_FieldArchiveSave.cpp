@@ -113,15 +113,15 @@ QString replacedSinceListed(const QString &name, const QString &file)
         .arg(file, name);
 }
 
-// What a save tells of an edited field whose file holds other bytes than those it was read from;
-// `reopen` is what the user may reopen and what that holds now.
-QString changedSinceOpened(const QString &name, const QString &file, const QString &reopen)
+// What a save tells of an edited field whose file holds other bytes than those it was read from
+// (`how` says how it changed); `reopen` is what the user may reopen and what that holds now.
+QString changedSinceOpened(const QString &name, const QString &file, const QString &reopen,
+                           SaveMessages::FileChange how = SaveMessages::FileChange::OtherBytes)
 {
-    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
-                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
-                          "ou rouvrez %3 maintenant.")
-        .arg(file, name, reopen);
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %4, et l'écran n'est jamais "
+                          "reconstruit que sur ceux qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran "
+                          "(« Exporter... ») pour garder ses changements, ou rouvrez %3 maintenant.")
+        .arg(file, name, reopen, SaveMessages::howFileChanged(how));
 }
 
 } // namespace
@@ -658,7 +658,7 @@ private slots:
             QByteArray bytes = lgp.build();
             // The last entry claims more data than the file holds.
             FieldFileBuilder::setU32(bytes, int(lgp.offsetOf(LaterTut)) + 20, 5000);
-            QTest::newRow("entry past the end") << bytes << 3 << false;
+            QTest::newRow("entry past the end") << bytes << 5 << false;
         }
     }
     void refusedAndUntouched()
@@ -1387,7 +1387,8 @@ private slots:
         QTest::newRow("damaged") << "damaged" << 5
                                  << changedSinceOpened(QStringLiteral("THIRD"), QStringLiteral("%1"),
                                                        QStringLiteral("le dossier pour repartir de ce que le fichier "
-                                                                      "contient"));
+                                                                      "contient"),
+                                                       SaveMessages::FileChange::Lengthened);
     }
     void folderFailureWritesNothing()
     {
@@ -1615,15 +1616,15 @@ private slots:
     {
         QTest::addColumn<QString>("replacement"); // what SECOND.DAT becomes
         QTest::addColumn<bool>("firstEdited");
-        QTest::addColumn<QString>("outcome"); // "replaced", "changed" (the two refusals) or "saved"
+        QTest::addColumn<QString>("outcome"); // "replaced", "shorter", "longer" (the refusals) or "saved"
         for (const bool firstEdited : {true, false}) {
             const char *edits = firstEdited ? "both edited" : "SECOND edited";
             QTest::addRow("symbolic link to FIRST, %s", edits) << "symbolic link" << firstEdited << "replaced";
-            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited << "changed";
+            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited << "shorter";
         }
         QTest::newRow("symbolic link to its own file moved away") << "moved" << true << "replaced";
         QTest::newRow("folder") << "folder" << true << "replaced";
-        QTest::newRow("another file of other bytes") << "other bytes" << true << "changed";
+        QTest::newRow("another file of other bytes") << "other bytes" << true << "longer";
         QTest::newRow("another file of its own bytes") << "own bytes" << true << "saved";
     }
     void folderWritesOnlyTheListedFiles()
@@ -1674,7 +1675,9 @@ private slots:
                  outcome == "replaced"
                      ? replacedSinceListed(QStringLiteral("SECOND"), own)
                      : changedSinceOpened(QStringLiteral("SECOND"), own,
-                                          QStringLiteral("le dossier pour repartir de ce que le fichier contient")));
+                                          QStringLiteral("le dossier pour repartir de ce que le fichier contient"),
+                                          outcome == "shorter" ? SaveMessages::FileChange::CutShort
+                                                               : SaveMessages::FileChange::Lengthened));
         QCOMPARE(readFile(path("FIRST.DAT")), datField(1));
         QCOMPARE(readFile(own), secondBytes);
         QCOMPARE(QFileInfo(own).isSymLink(), replacement == "symbolic link" || replacement == "moved");

@@ -67,15 +67,57 @@ QString changedWhileSaving(const QString &archive)
         .arg(native(archive));
 }
 
-QString fileChanged(const QString &file, bool folder, const QString &name)
+QString entryCutSinceOpened(const QString &entry, const QString &archive, bool shortened)
 {
-    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
-                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
-                          "ou rouvrez %3")
-        .arg(native(file), name,
+    return QStringLiteral("L'archive %1 a changé depuis son ouverture : un autre programme l'a %3, et son entrée %2 "
+                          "est maintenant coupée par la fin du fichier.\n\n")
+               .arg(native(archive), entry, shortened ? QStringLiteral("raccourcie") : QStringLiteral("réécrite")) +
+           reopenArchive;
+}
+
+QString entryCutWhenOpened(const QString &entry, const QString &archive)
+{
+    return QStringLiteral("L'archive %1 est abîmée : son entrée %2 est coupée par la fin du fichier, et l'était déjà "
+                          "à l'ouverture de l'archive (une copie incomplète, ou un programme arrêté pendant qu'il "
+                          "l'écrivait). L'archive ne peut pas être réécrite sans perdre cette entrée.\n\nAucun écran "
+                          "n'a été enregistré. Exportez les écrans modifiés (« Exporter... ») pour garder leurs "
+                          "changements : ils pourront être importés (« Importer... ») dans une copie entière de "
+                          "l'archive.")
+        .arg(native(archive), entry);
+}
+
+QString howFileChanged(FileChange change)
+{
+    switch (change) {
+    case FileChange::OtherBytes:
+        break;
+    case FileChange::Emptied:
+        return QStringLiteral("un autre programme l'a vidé : il ne compte plus aucun octet");
+    case FileChange::CutShort:
+        return QStringLiteral("un autre programme l'a raccourci : il compte moins d'octets qu'à son ouverture");
+    case FileChange::Lengthened:
+        return QStringLiteral("un autre programme l'a allongé : il compte plus d'octets qu'à son ouverture");
+    case FileChange::Removed:
+        return QStringLiteral("un autre programme l'a retiré");
+    }
+    return QStringLiteral("un autre programme y a écrit d'autres octets");
+}
+QString fileChanged(const QString &file, bool folder, const QString &name, FileChange change)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
+                          "reconstruit que sur ceux qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran "
+                          "(« Exporter... ») pour garder ses changements, ou rouvrez %4")
+        .arg(native(file), name, howFileChanged(change),
              folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient maintenant.")
                     : QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant."));
+}
+
+QString fileChangedWhenRead(const QString &file, const QString &name, FileChange change)
+{
+    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais lu "
+                          "que sur les octets qu'il a lus d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient "
+                          "maintenant.")
+        .arg(native(file), name, howFileChanged(change));
 }
 
 } // namespace SaveMessages
