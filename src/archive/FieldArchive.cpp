@@ -1051,24 +1051,15 @@ quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool gone
 
 quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
 {
-    QString what;
-    QString todo;
-    if (isLgp()) {
-        what = tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre programme y a "
-                  "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
-        todo = tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir "
-                  "de ce qu'elle contient maintenant.");
-    } else {
-        what = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
-                  "reconstruit que sur ceux qu'il a lus.");
-        todo = fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier "
-                             "pour repartir de ce que le fichier contient maintenant.")
-                        : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier "
-                             "pour repartir de ce qu'il contient maintenant.");
-    }
-    what = isLgp() ? what.arg(QDir::toNativeSeparators(file), field->getName())
-                   : what.arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
-    saveError = what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
+    const QString what =
+        isLgp() ? tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre programme y a "
+                     "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.")
+                      .arg(QDir::toNativeSeparators(file), field->getName())
+                : tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
+                     "reconstruit que sur ceux qu'il a lus.")
+                      .arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
+    saveError =
+        what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + exportOrReopen(field);
     return 5;
 }
 
@@ -1079,18 +1070,79 @@ quint8 FieldArchive::changedWhileSaving(const QString &file, const Field *field)
                        "ou a mis un autre fichier à sa place, et ce qu'il a écrit serait perdu.")
                         .arg(QDir::toNativeSeparators(file), field->getName()) +
                     QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-                    (fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
-                                   "dossier pour repartir de ce que le fichier contient maintenant.")
-                              : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
-                                   "fichier pour repartir de ce qu'il contient maintenant."));
+                    exportOrReopen(field);
     else
         saveError = tr("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis un "
                        "autre fichier à sa place, et ce qu'il a écrit serait perdu.")
                         .arg(QDir::toNativeSeparators(file)) +
                     QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-                    tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les écrans "
-                       "modifiés (« Exporter... »).");
+                    keptByExport(tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les "
+                                    "écrans modifiés (« Exporter... »)."));
     return 5;
+}
+
+QString FieldArchive::exportOrReopen(const Field *field) const
+{
+    const QStringList edited = editedFields();
+    const bool alone = edited.isEmpty() || edited == QStringList{field->getName()};
+    if (isLgp())
+        return alone ? keptByExport(tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez "
+                                       "l'archive pour repartir de ce qu'elle contient maintenant."))
+                     : reopenArchive();
+    if (!fieldDir)
+        return tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier pour "
+                  "repartir de ce qu'il contient maintenant.");
+    // Reopened, the folder drops the other fields' edits too.
+    return alone ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier pour "
+                      "repartir de ce que le fichier contient maintenant.")
+                 : tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez le "
+                      "dossier pour repartir de ce que ses fichiers contiennent maintenant.");
+}
+
+QString FieldArchive::reopenArchive() const
+{
+    return keptByExport(tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
+                           "l'archive pour repartir de ce qu'elle contient maintenant."),
+                        tr("Rouvrez l'archive pour repartir de ce qu'elle contient maintenant."));
+}
+
+QString FieldArchive::keptByExport(const QString &todo, const QString &withoutFields) const
+{
+    QStringList tutorials;
+    for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
+        if (it.value()->isModified())
+            tutorials.append(tutorialEntries.value(it.key()).record);
+    }
+    if (tutorials.isEmpty())
+        return todo;
+    // A field export holds the field file alone: an LGP archive's tutorial files are in no export,
+    // and live only in this program until the archive is closed.
+    const QStringList fields = editedFields();
+    const QString files = tutorials.join(QLatin1String(", "));
+    QString kept;
+    if (fields.isEmpty())
+        kept = tr("Aucun export ne garde les changements des tutoriels de %1 : ils seront perdus si l'archive est "
+                  "fermée ou rouverte.")
+                   .arg(files);
+    else
+        kept = (fields.size() == 1 ? tr("L'export de l'écran %1 garde ses changements, mais aucun export ne garde ceux "
+                                        "des tutoriels de %2 : ils seront perdus si l'archive est fermée ou rouverte.")
+                                   : tr("L'export des écrans %1 garde leurs changements, mais aucun export ne garde "
+                                        "ceux des tutoriels de %2 : ils seront perdus si l'archive est fermée ou "
+                                        "rouverte."))
+                   .arg(fields.join(QLatin1String(", ")), files);
+    const QString way = fields.isEmpty() ? withoutFields : todo;
+    return way.isEmpty() ? kept : way + QLatin1Char(' ') + kept;
+}
+
+QStringList FieldArchive::editedFields() const
+{
+    QStringList names;
+    for (const Field *field : fileList) {
+        if (field->isOpen() && field->isModified())
+            names.append(field->getName());
+    }
+    return names;
 }
 
 quint8 FieldArchive::save(QString path)

@@ -237,6 +237,19 @@ private:
     // The refusal of a save during which the file `file` (of `field`, when given) was written to or
     // replaced by another program: 5.
     quint8 changedWhileSaving(const QString &file, const Field *field = nullptr);
+    // What the user can do once a save is refused because the file or entry of `field` changed:
+    // export it, or every edited field when others are edited too, and start again from what the
+    // source holds now.
+    QString exportOrReopen(const Field *field) const;
+    // The same once the LGP archive changed since it was opened.
+    QString reopenArchive() const;
+    // `todo`, a way out of a refused save that keeps the edits by the field export, followed by
+    // which edits that export keeps and which no export does (the edited tutorial files of an LGP
+    // archive), when there are such; `withoutFields` in the place of `todo` when the save holds no
+    // edit of a field.
+    QString keptByExport(const QString &todo, const QString &withoutFields = QString()) const;
+    // The names of the open fields that have edits, in list order.
+    QStringList editedFields() const;
     // True when `stored` are the bytes `field` was read from, or last written as.
     bool standsOn(const Field *field, const QByteArray &stored) const;
     // What is kept of the stored bytes `field` now stands on: see showField().

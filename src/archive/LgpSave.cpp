@@ -121,10 +121,11 @@ quint8 FieldArchive::LgpSave::readLayout()
     if (code == LgpRewriter::Refused)
         archive.saveError =
             FieldArchive::tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou "
-                             "une table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun "
-                             "écran n'a été enregistré. Les écrans modifiés peuvent encore être exportés un par un "
-                             "(« Exporter... »).")
-                .arg(LgpRewriter::MaxRecords);
+                             "une table qui recouvre les données) : l'archive ne peut pas être réécrite.")
+                .arg(LgpRewriter::MaxRecords) +
+            QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
+            archive.keptByExport(
+                FieldArchive::tr("Les écrans modifiés peuvent encore être exportés un par un (« Exporter... »)."));
     return code;
 }
 
@@ -136,8 +137,9 @@ quint8 FieldArchive::LgpSave::cutWhenOpened(const QString &entry)
                          "l'écrivait). L'archive ne peut pas être réécrite sans perdre cette entrée.")
             .arg(QDir::toNativeSeparators(own), entry) +
         QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-        FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements : ils pourront "
-                         "être importés (« Importer... ») dans une copie entière de l'archive.");
+        archive.keptByExport(
+            FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements : ils "
+                             "pourront être importés (« Importer... ») dans une copie entière de l'archive."));
     return 5;
 }
 
@@ -401,10 +403,8 @@ void FieldArchive::LgpSave::followNewFile()
 
 quint8 FieldArchive::LgpSave::archiveChanged(const QString &what)
 {
-    archive.saveError =
-        what + QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-        FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis "
-                         "rouvrez l'archive pour repartir de ce qu'elle contient maintenant.");
+    archive.saveError = what + QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") +
+                        QLatin1Char(' ') + archive.reopenArchive();
     return 5;
 }
 

@@ -659,15 +659,75 @@ private slots:
         save(w.get());
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        // The tutorial window marked md1stin edited, whose export holds no tutorial of md1.tut.
+        const Edits edits{{QStringLiteral("md1stin")}, {QStringLiteral("md1.tut")}};
         QCOMPARE(m_dialogs->warnings.first().text,
-                 removed ? goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), archive())
-                         : tutorialChanged(QStringLiteral("md1.tut"), archive()));
+                 removed ? goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), archive(), edits)
+                         : tutorialChanged(QStringLiteral("md1.tut"), archive(), edits));
         QCOMPARE(readFile(archive()), other);
         if (!removed)
             QCOMPARE(lgpEntry(readFile(archive()), "md1.tut"), tutFile({"one", "TWO"}));
         QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
         QVERIFY(stillMarked(w.get(), {QStringLiteral("md1stin")}));
         QVERIFY(w->getFieldArchive()->getTut(QStringLiteral("md1stin"))->isModified());
+    }
+
+    // The user edits a text of peak33 and, in its tutorial window, a tutorial of the archive's
+    // peak.tut; another program writes other tutorials into peak.tut. The save is refused, and its
+    // way out, the field export, is told for what it is: it keeps the edit of peak33, no export
+    // holds peak.tut's, which are lost once the archive is reopened. The export made as told holds
+    // the text edit, and the field's own tutorials as they were.
+    void refusalTellsTheTutorialEditsNoExportKeeps_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("renamed over") << true;
+    }
+    void refusalTellsTheTutorialEditsNoExportKeeps()
+    {
+        QFETCH(bool, renamed);
+        auto build = [](const QList<QByteArray> &tutorials) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2));
+            lgp.addEntry("peak33", pcFieldWithTutorials());
+            lgp.addEntry("peak.tut", tutFile(tutorials));
+            return lgp;
+        };
+        auto w = openArchive(build({"one", "two"}), QStringLiteral("md1stin"));
+        QVERIFY(w);
+        QVERIFY(edit(w.get(), QStringLiteral("peak33"), QStringLiteral("Pour peak33")));
+        const TutorialWindow seen =
+            runTutorialWindow(w.get(), [](TutWidget *dialog) { return typeFirstTutorial(dialog, "ONE"); });
+        QVERIFY(seen.opened && seen.offersPc);
+        QCOMPARE(w->getFieldArchive()->getTut(QStringLiteral("peak33"))->data(0), QByteArray("ONE"));
+        const QByteArray other = build({"one", "TWO"}).build();
+        QVERIFY(otherProgramWrites(archive(), other, renamed));
+
+        save(w.get());
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier de tutoriels peak.tut de l'archive %1 a changé depuis son ouverture : un "
+                                "autre programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits "
+                                "que sur ceux qu'ils ont lus.\n\nAucun écran n'a été enregistré. Exportez les écrans "
+                                "modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez l'archive pour "
+                                "repartir de ce qu'elle contient maintenant. L'export de l'écran peak33 garde ses "
+                                "changements, mais aucun export ne garde ceux des tutoriels de peak.tut : ils seront "
+                                "perdus si l'archive est fermée ou rouverte.")
+                     .arg(native(archive())));
+        QCOMPARE(readFile(archive()), other);
+        QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
+        QVERIFY(stillMarked(w.get(), {QStringLiteral("peak33")}));
+        QVERIFY(w->getFieldArchive()->getTut(QStringLiteral("peak33"))->isModified());
+
+        m_dialogs->warnings.clear();
+        m_dialogs->nextPath = path(QStringLiteral("peak33"));
+        m_dialogs->nextFilter = QStringLiteral("Field compressé (*.lzs)");
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        const QByteArray exported = readFile(path(QStringLiteral("peak33.lzs")));
+        QCOMPARE(textsOf(exported), QStringList{QStringLiteral("Pour peak33")});
+        QCOMPARE(ownTutorials(exported), ownTutorials(pcFieldWithTutorials()));
     }
 
     // Another program writes into the archive (as cp does) or renames another file over it while

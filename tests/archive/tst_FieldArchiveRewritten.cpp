@@ -363,10 +363,11 @@ private slots:
         QVERIFY(writeFile(file, bytes));
 
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(),
-                 goneWhenSaved(edited == "field" ? QStringLiteral("l'écran aa")
-                                                 : QStringLiteral("le fichier de tutoriels md1.tut"),
-                               file));
+        // The tutorial edit is in no export of md1stin.
+        QCOMPARE(archive->errorString(), edited == "field"
+                                             ? goneWhenSaved(QStringLiteral("l'écran aa"), file)
+                                             : goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), file,
+                                                             {{"md1stin"}, {"md1.tut"}}));
         QCOMPARE(readFile(file), bytes);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
@@ -401,7 +402,8 @@ private slots:
         QVERIFY(writeFile(file, other));
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), tutorialChanged("md1.tut", file));
+        // No field is edited, and no export holds the tutorials.
+        QCOMPARE(archive->errorString(), tutorialChanged("md1.tut", file, {{}, {"md1.tut"}}));
         QCOMPARE(readFile(file), other);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(tut->isModified());
@@ -666,6 +668,123 @@ private slots:
 
         QCOMPARE(archive->getFieldData(field, false), QByteArray());
         QCOMPARE(archive->readError(), fileChangedWhenRead(file, "FLD1", how));
+    }
+
+    // Every refusal whose way out is the field export says, when the save holds edits of the
+    // archive's tutorial files, which edits that export keeps and that no export keeps those of the
+    // tutorial files, named: they are lost once the archive is closed or reopened. With edits of
+    // fields alone the message is as it was, and a refusal for one field's entry tells to export
+    // every edited field once others are edited too. Nothing is written, every mark stays.
+    void refusalSaysWhatTheExportKeeps_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("fields"); // edited, in the archive's order
+        QTest::addColumn<bool>("tutorials");     // peak.tut edited
+        const QStringList peak{"peak33"}, both{"md1stin", "peak33"};
+        QTest::newRow("tutorial file changed, a field and its tutorials") << "tutorial changed" << peak << true;
+        QTest::newRow("tutorial file changed, its tutorials alone") << "tutorial changed" << QStringList() << true;
+        QTest::newRow("tutorial file changed, two fields and tutorials") << "tutorial changed" << both << true;
+        QTest::newRow("entry changed, that field alone") << "entry changed" << peak << false;
+        QTest::newRow("entry changed, that field and tutorials") << "entry changed" << peak << true;
+        QTest::newRow("entry changed, another field edited too") << "entry changed" << both << false;
+        QTest::newRow("entry changed, another field and tutorials") << "entry changed" << both << true;
+        QTest::newRow("entry lost, the field and tutorials") << "entry lost" << QStringList{"md1stin"} << true;
+        QTest::newRow("table changed, a field and tutorials") << "table changed" << peak << true;
+        QTest::newRow("table refused, a field and tutorials") << "table refused" << peak << true;
+        QTest::newRow("cut when opened, a field alone") << "cut when opened" << peak << false;
+        QTest::newRow("cut when opened, a field and tutorials") << "cut when opened" << peak << true;
+        QTest::newRow("cut when opened, tutorials alone") << "cut when opened" << QStringList() << true;
+        QTest::newRow("cut since opened, a field and tutorials") << "cut since opened" << peak << true;
+        QTest::newRow("written during the save, a field and tutorials") << "written during" << peak << true;
+    }
+    void refusalSaysWhatTheExportKeeps()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, tutorials);
+        const QString file = path("field.lgp");
+        auto build = [](const QByteArray &peak33, const QByteArray &peakTut, bool withMd1stin = true,
+                        const QByteArray &zz = pcField(4, "zz as read")) {
+            LgpBuilder lgp;
+            if (withMd1stin)
+                lgp.addEntry("md1stin", pcField(1));
+            lgp.addEntry("peak33", peak33);
+            lgp.addEntry("peak.tut", peakTut);
+            lgp.addEntry("zz", zz);
+            return lgp;
+        };
+        const QByteArray peak33 = pcField(2, "background as read");
+        const QByteArray peakTut = tutFile({"one", "two"});
+        LgpBuilder lgp = build(peak33, peakTut);
+        if (refusal == "table refused") {
+            for (int i = 0; i < 997; ++i)
+                lgp.addEntry("f" + QByteArray::number(i), QByteArray());
+        }
+        // Within the last entry, zz.
+        const qint64 cutAt = lgp.dataOffsetOf(3) + 6;
+        QVERIFY(writeFile(file, refusal == "cut when opened" ? lgp.build().left(cutAt) : lgp.build()));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        QList<Field *> edited;
+        for (const QString &name : std::as_const(fields))
+            edited << edit(*archive, name);
+        QVERIFY(!edited.contains(nullptr));
+        TutData *tut = archive->getTut("peak33");
+        QVERIFY(tut);
+        if (tutorials)
+            tut->setData(0, "ONE");
+
+        bool written = false;
+        if (refusal == "tutorial changed") {
+            QVERIFY(writeFile(file, build(peak33, tutFile({"one", "TWO"})).build()));
+        } else if (refusal == "entry changed") {
+            const QByteArray other = pcField(2, "background changed");
+            QCOMPARE(other.size(), peak33.size());
+            QVERIFY(writeFile(file, build(other, peakTut).build()));
+        } else if (refusal == "entry lost") {
+            QVERIFY(writeFile(file, build(peak33, peakTut, false).build()));
+        } else if (refusal == "table changed") {
+            QVERIFY(QFile::resize(file, 30));
+        } else if (refusal == "cut since opened") {
+            QVERIFY(QFile::resize(file, cutAt));
+        } else if (refusal == "written during") {
+            // Of the same size: every read of the copy still succeeds.
+            const QByteArray other = build(peak33, peakTut, true, pcField(4, "zz as cp'd")).build();
+            QCOMPARE(other.size(), lgp.build().size());
+            connect(archive.get(), &FieldArchive::progress, this, [&, other] {
+                if (!written)
+                    written = otherProgramWrites(file, other, false);
+            });
+        }
+        const QByteArray before = readFile(file);
+
+        QCOMPARE(save(*archive), quint8(5));
+        const Edits edits{fields, tutorials ? QStringList{"peak.tut"} : QStringList()};
+        QString expected;
+        if (refusal == "tutorial changed")
+            expected = tutorialChanged("peak.tut", file, edits);
+        else if (refusal == "entry changed")
+            expected = entryChanged("peak33", file, edits);
+        else if (refusal == "entry lost")
+            expected = goneWhenSaved("l'écran md1stin", file, edits);
+        else if (refusal == "table changed")
+            expected = tableChanged(file, edits);
+        else if (refusal == "table refused")
+            expected = tableRefused(edits);
+        else if (refusal == "cut when opened")
+            expected = entryCutWhenOpened("zz", file, edits);
+        else if (refusal == "cut since opened")
+            expected = entryCutSinceOpened("zz", file, true, edits);
+        else
+            expected = changedWhileSaving(file, edits);
+        QCOMPARE(archive->errorString(), expected);
+        QCOMPARE(written, refusal == "written during");
+        if (!written)
+            QCOMPARE(readFile(file), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        for (const Field *field : std::as_const(edited))
+            QVERIFY(field->isModified());
+        QCOMPARE(tut->isModified(), tutorials);
     }
 
 private:
