@@ -632,6 +632,7 @@ private slots:
             QTest::addRow("%s, lengthened", source) << folder << int(FileChange::Lengthened);
         }
         QTest::newRow("folder, removed") << true << int(FileChange::Removed);
+        QTest::newRow("folder, a folder put in its place") << true << int(FileChange::NotAFile);
     }
     void fieldReadAgainTellsHowItsFileChanged()
     {
@@ -663,6 +664,10 @@ private slots:
             break;
         case FileChange::Removed:
             QVERIFY(QFile::remove(file));
+            break;
+        case FileChange::NotAFile:
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
             break;
         }
 

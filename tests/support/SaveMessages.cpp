@@ -145,6 +145,8 @@ QString howFileChanged(FileChange change)
         return QStringLiteral("un autre programme l'a allongé : il compte plus d'octets qu'à son ouverture");
     case FileChange::Removed:
         return QStringLiteral("un autre programme l'a retiré");
+    case FileChange::NotAFile:
+        return QStringLiteral("un autre programme l'a remplacé par autre chose qu'un fichier");
     }
     return QStringLiteral("un autre programme y a écrit d'autres octets");
 }

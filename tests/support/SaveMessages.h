@@ -43,7 +43,7 @@ QString entryCutSinceOpened(const QString &entry, const QString &archive, bool s
 QString entryCutWhenOpened(const QString &entry, const QString &archive, const Edits &edits = {});
 
 // What another program did to a DAT file since its field was read from it.
-enum class FileChange { OtherBytes, Emptied, CutShort, Lengthened, Removed };
+enum class FileChange { OtherBytes, Emptied, CutShort, Lengthened, Removed, NotAFile };
 // The words that the messages below give `change`.
 QString howFileChanged(FileChange change);
 // A save refused for a folder's or a single DAT file's field whose file changed since it was read;
