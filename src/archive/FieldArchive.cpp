@@ -2,7 +2,7 @@
 
 #include "archive/DirectoryRecord.h"
 #include "archive/DiscImage.h"
-#include "archive/LgpRewriter.h"
+#include "archive/LgpSave.h"
 #include "archive/ReplacingFile.h"
 #include "codec/LZS.h"
 #include "codec/LgpToc.h"
@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,28 +37,6 @@ int progressValue(qint64 value)
     return int(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
 }
 
-// The stored form of a compressed file: a u32 size, then exactly that many bytes.
-bool isStoredForm(const QByteArray &bytes)
-{
-    return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
-}
-
-// What proves a file's bytes without keeping them: a field read again is taken for the one read
-// first only when its bytes give the same digest.
-QByteArray digestOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
-}
-
-// What is said of a row (`what`: the field or the tutorial file) whose entry the LGP archive
-// `archive` no longer holds where it was listed, nor elsewhere by its names alone.
-QString entryLost(const QString &archive, const QString &what)
-{
-    return FieldArchive::tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite, et %2 n'y "
-                            "est plus là où elle le contenait, ni ailleurs sous son seul nom.")
-        .arg(QDir::toNativeSeparators(archive), what);
-}
-
 // What a read tells of such a row: nothing is shown for it.
 QString goneWhenRead(const QString &archive, const QString &what)
 {
@@ -67,14 +44,6 @@ QString goneWhenRead(const QString &archive, const QString &what)
                             "ni ailleurs sous son seul nom.\n\nRouvrez l'archive pour voir ce qu'elle contient "
                             "maintenant.")
         .arg(QDir::toNativeSeparators(archive), what);
-}
-
-// The name of the tutorial file `tutorial` as the archive holds it: its entry's name when that is
-// the tutorial's (an entry shared with a field bears the field's name).
-QString tutorialFileName(const QString &tutorial, const QString &entryName)
-{
-    const QString own = tutorial + QLatin1String(".tut");
-    return entryName.compare(own, Qt::CaseInsensitive) == 0 ? entryName : own;
 }
 
 // The text after the last '/' and before the last '.' of a path (all of it when there is no '.').
@@ -193,21 +162,6 @@ qint64 readAt(QFile *file, qint64 offset, char *data, qint64 size)
     return file->read(data, size);
 }
 
-// The save code of a commit: 2 when the new file could not be written in full, 4 when it could not
-// take the target's place.
-quint8 commitCode(ReplacingFile::Result result)
-{
-    switch (result) {
-    case ReplacingFile::Committed:
-        break;
-    case ReplacingFile::WriteFailed:
-        return 2;
-    case ReplacingFile::ReplaceFailed:
-        return 4;
-    }
-    return 0;
-}
-
 } // namespace
 
 // What one listing gathers before it replaces the archive's state: events run while it is built.
@@ -237,6 +191,16 @@ public:
 private:
     bool &m_flag;
 };
+
+bool FieldArchive::isStoredForm(const QByteArray &bytes)
+{
+    return bytes.size() >= 4 && qint64(qFromLittleEndian<quint32>(bytes.constData())) + 4 == bytes.size();
+}
+
+QByteArray FieldArchive::digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256);
+}
 
 FieldArchive::FieldArchive() : QObject(nullptr) {}
 
@@ -798,12 +762,31 @@ void FieldArchive::cannotReadSinceOpened(Field *field, bool gone)
                            "programme y a écrit d'autres octets, et l'écran n'est jamais lu que sur ceux qu'il a lus "
                            "d'abord.\n\nRouvrez l'archive pour repartir de ce qu'elle contient maintenant.")
                             .arg(archive, field->getName());
-    else
-        lastReadError = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                           "d'autres octets, ou l'a retiré, et l'écran n'est jamais lu que sur ceux qu'il a lus "
-                           "d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient maintenant.")
-                            .arg(QDir::toNativeSeparators(fieldDir ? datPath(field) : path()),
-                                 field->getName());
+    else {
+        const QString file = fieldDir ? datPath(field) : path();
+        lastReadError = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais lu "
+                           "que sur les octets qu'il a lus d'abord.\n\nRouvrez-le pour repartir de ce qu'il contient "
+                           "maintenant.")
+                            .arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
+    }
+}
+
+QString FieldArchive::howFileChanged(const Field *field, const QString &file) const
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return tr("un autre programme l'a retiré");
+    if (!info.isFile())
+        return tr("un autre programme l'a remplacé par autre chose qu'un fichier");
+    const qint64 now = info.size();
+    const qint64 then = fieldBytes.value(field).size;
+    if (now == 0 && then > 0)
+        return tr("un autre programme l'a vidé : il ne compte plus aucun octet");
+    if (now < then)
+        return tr("un autre programme l'a raccourci : il compte moins d'octets qu'à son ouverture");
+    if (now > then)
+        return tr("un autre programme l'a allongé : il compte plus d'octets qu'à son ouverture");
+    return tr("un autre programme y a écrit d'autres octets");
 }
 
 namespace {
@@ -1184,31 +1167,15 @@ quint8 FieldArchive::checkOwnFile(Field *field, const QString &target, bool gone
 
 quint8 FieldArchive::changedSinceOpened(const Field *field, const QString &file)
 {
-    QString what;
-    QString todo;
-    if (isLgp()) {
-        what = tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre programme y a "
-                  "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
-        todo = tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir "
-                  "de ce qu'elle contient maintenant.");
-    } else {
-        what = tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit d'autres "
-                  "octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.");
-        todo = fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier "
-                             "pour repartir de ce que le fichier contient maintenant.")
-                        : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier "
-                             "pour repartir de ce qu'il contient maintenant.");
-    }
-    saveError = what.arg(QDir::toNativeSeparators(file), field->getName()) + QLatin1String("\n\n") +
-                tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + todo;
-    return 5;
-}
-
-quint8 FieldArchive::archiveChanged(const QString &what)
-{
-    saveError = what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-                tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
-                   "l'archive pour repartir de ce qu'elle contient maintenant.");
+    const QString what =
+        isLgp() ? tr("L'entrée de l'écran %2 dans l'archive %1 a changé depuis son ouverture : un autre programme y a "
+                     "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.")
+                      .arg(QDir::toNativeSeparators(file), field->getName())
+                : tr("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
+                     "reconstruit que sur ceux qu'il a lus.")
+                      .arg(QDir::toNativeSeparators(file), field->getName(), howFileChanged(field, file));
+    saveError =
+        what + QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') + exportOrReopen(field);
     return 5;
 }
 
@@ -1219,26 +1186,79 @@ quint8 FieldArchive::changedWhileSaving(const QString &file, const Field *field)
                        "ou a mis un autre fichier à sa place, et ce qu'il a écrit serait perdu.")
                         .arg(QDir::toNativeSeparators(file), field->getName()) +
                     QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-                    (fieldDir ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
-                                   "dossier pour repartir de ce que le fichier contient maintenant.")
-                              : tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le "
-                                   "fichier pour repartir de ce qu'il contient maintenant."));
+                    exportOrReopen(field);
     else
         saveError = tr("L'archive %1 a changé pendant l'enregistrement : un autre programme y a écrit, ou a mis un "
                        "autre fichier à sa place, et ce qu'il a écrit serait perdu.")
                         .arg(QDir::toNativeSeparators(file)) +
                     QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
-                    tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les écrans "
-                       "modifiés (« Exporter... »).");
+                    keptByExport(tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les "
+                                    "écrans modifiés (« Exporter... »)."));
     return 5;
 }
 
-QByteArray FieldArchive::layoutDigest(qint64 *size) const
+QString FieldArchive::exportOrReopen(const Field *field) const
 {
-    LgpToc toc;
-    if (size)
-        *size = archiveFile->size();
-    return toc.read(archiveFile) ? digestOf(toc.tableBytes()) : QByteArray();
+    const QStringList edited = editedFields();
+    const bool alone = edited.isEmpty() || edited == QStringList{field->getName()};
+    if (isLgp())
+        return alone ? keptByExport(tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez "
+                                       "l'archive pour repartir de ce qu'elle contient maintenant."))
+                     : reopenArchive();
+    if (!fieldDir)
+        return tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier pour "
+                  "repartir de ce qu'il contient maintenant.");
+    // Reopened, the folder drops the other fields' edits too.
+    return alone ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier pour "
+                      "repartir de ce que le fichier contient maintenant.")
+                 : tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez le "
+                      "dossier pour repartir de ce que ses fichiers contiennent maintenant.");
+}
+
+QString FieldArchive::reopenArchive() const
+{
+    return keptByExport(tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
+                           "l'archive pour repartir de ce qu'elle contient maintenant."),
+                        tr("Rouvrez l'archive pour repartir de ce qu'elle contient maintenant."));
+}
+
+QString FieldArchive::keptByExport(const QString &todo, const QString &withoutFields) const
+{
+    QStringList tutorials;
+    for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
+        if (it.value()->isModified())
+            tutorials.append(tutorialEntries.value(it.key()).record);
+    }
+    if (tutorials.isEmpty())
+        return todo;
+    // A field export holds the field file alone: an LGP archive's tutorial files are in no export,
+    // and live only in this program until the archive is closed.
+    const QStringList fields = editedFields();
+    const QString files = tutorials.join(QLatin1String(", "));
+    QString kept;
+    if (fields.isEmpty())
+        kept = tr("Aucun export ne garde les changements des tutoriels de %1 : ils seront perdus si l'archive est "
+                  "fermée ou rouverte.")
+                   .arg(files);
+    else
+        kept = (fields.size() == 1 ? tr("L'export de l'écran %1 garde ses changements, mais aucun export ne garde ceux "
+                                        "des tutoriels de %2 : ils seront perdus si l'archive est fermée ou rouverte.")
+                                   : tr("L'export des écrans %1 garde leurs changements, mais aucun export ne garde "
+                                        "ceux des tutoriels de %2 : ils seront perdus si l'archive est fermée ou "
+                                        "rouverte."))
+                   .arg(fields.join(QLatin1String(", ")), files);
+    const QString way = fields.isEmpty() ? withoutFields : todo;
+    return way.isEmpty() ? kept : way + QLatin1Char(' ') + kept;
+}
+
+QStringList FieldArchive::editedFields() const
+{
+    QStringList names;
+    for (const Field *field : fileList) {
+        if (field->isOpen() && field->isModified())
+            names.append(field->getName());
+    }
+    return names;
 }
 
 quint8 FieldArchive::save(QString path)
@@ -1261,261 +1281,7 @@ quint8 FieldArchive::save(QString path)
 
 quint8 FieldArchive::saveLgp(const QString &path)
 {
-    const QString own = archiveFile->fileName();
-    // Saving onto the archive's own file under any other spelling of its path is a save in place.
-    // Another link to that file is another name: the new archive goes there, and the old file
-    // stays as it was instead of the chosen name keeping the old archive.
-    const bool inPlace = path.isNull() || ReplacingFile::sameEntry(path, own);
-    const QString target = ReplacingFile::resolve(inPlace ? own : path);
-
-    if (!archiveFile->open(QIODevice::ReadOnly))
-        return failedOn(1, FileRights::aboutFile(own, FileRights::reasonOf(*archiveFile)));
-    struct Closer
-    {
-        QFile *file;
-        ~Closer() { file->close(); }
-    } closer{archiveFile};
-    // The archive as this save reads it: what another program writes there from now on would be
-    // missing from the new file.
-    const FileEntry read = FileEntry::ofHandle(archiveFile->handle());
-
-    LgpRewriter rewriter(archiveFile);
-    if (const quint8 code = rewriter.readLayout()) {
-        // A table read whole when the archive was listed: another program cut or rewrote it since.
-        qint64 size = -1;
-        const QByteArray table = layoutDigest(&size);
-        if (size != listedSize || table != listedTable)
-            return archiveChanged(tr("L'archive %1 a changé depuis son ouverture : un autre programme l'a réécrite "
-                                     "ou raccourcie, et sa table ne se lit plus comme elle se lisait.")
-                                      .arg(QDir::toNativeSeparators(own)));
-        if (code == LgpRewriter::Refused)
-            saveError = tr("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de %1, ou une "
-                           "table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun écran "
-                           "n'a été enregistré. Les écrans modifiés peuvent encore être exportés un par un "
-                           "(« Exporter... »).")
-                            .arg(LgpRewriter::MaxRecords);
-        return code;
-    }
-    const quint32 n = rewriter.recordCount();
-    emit nbFilesChanged(int(n) + 2);
-
-    // Every row's entry in the archive as it is now, by the names it was listed by: where it was
-    // listed, or where another program moved it. Neither the offset alone nor a name alone decides
-    // where an edit goes: another entry may lie at the offset now, and names repeat.
-    QList<int> entryOfField(fileList.size(), -1);
-    QHash<int, QList<int>> fieldsAt;
-    for (int i = 0; i < fileList.size(); ++i) {
-        const Field *field = fileList.at(i);
-        entryOfField[i] = rewriter.entryOf(fieldRecords.value(field), field->getName(), field->getPosition());
-        if (entryOfField.at(i) >= 0)
-            fieldsAt[entryOfField.at(i)].append(i);
-    }
-    QHash<QString, int> entryOfTutorial;
-    QHash<int, QStringList> tutorialsAt;
-    for (auto it = tutorialOffsets.cbegin(); it != tutorialOffsets.cend(); ++it) {
-        const TutorialEntry listed = tutorialEntries.value(it.key());
-        const int entry = listed.headerRead ? rewriter.entryOf(listed.record, listed.header, it.value()) : -1;
-        entryOfTutorial.insert(it.key(), entry);
-        if (entry >= 0)
-            tutorialsAt[entry].append(it.key());
-    }
-
-    // An edit whose entry can't be told any more is neither written elsewhere nor dropped.
-    for (int i = 0; i < fileList.size(); ++i) {
-        const Field *field = fileList.at(i);
-        if (field->isOpen() && field->isModified() && entryOfField.at(i) < 0)
-            return archiveChanged(entryLost(own, tr("l'écran %1").arg(field->getName())));
-    }
-    for (auto it = loadedTutorials.cbegin(); it != loadedTutorials.cend(); ++it) {
-        if (it.value()->isModified() && entryOfTutorial.value(it.key(), -1) < 0)
-            return archiveChanged(
-                entryLost(own, tr("le fichier de tutoriels %1").arg(tutorialEntries.value(it.key()).record)));
-    }
-
-    QHash<const Field *, QByteArray> rebuilt;
-    QHash<QString, QByteArray> rebuiltTutorials;
-    for (int i = 0; i < rewriter.entries().size(); ++i) {
-        const LgpRewriter::Entry &entry = rewriter.entries().at(i);
-        const QList<int> fields = fieldsAt.value(i);
-        const QStringList tutorials = tutorialsAt.value(i);
-
-        Field *modifiedField = nullptr;
-        TutData *modifiedTut = nullptr;
-        QString modifiedTutName;
-        // What the user knows the edits of this entry by: field names and tutorial file names.
-        QStringList modifiedNames;
-        for (int k : fields) {
-            Field *field = fileList.at(k);
-            if (field->isOpen() && field->isModified()) {
-                modifiedField = field;
-                modifiedNames.append(field->getName());
-            }
-        }
-        for (const QString &name : tutorials) {
-            TutData *tut = loadedTutorials.value(name);
-            if (tut && tut->isModified()) {
-                modifiedTut = tut;
-                modifiedTutName = name;
-                modifiedNames.append(tutorialFileName(name, entry.name));
-            }
-        }
-        // Two edits of one entry (records sharing it) can't both be kept: refuse rather than lose one.
-        if (modifiedNames.size() > 1) {
-            saveError = tr("Les changements de %1 portent sur une même entrée de l'archive : ils ne peuvent pas "
-                           "être enregistrés ensemble.\n\nAucun écran n'a été enregistré. Annulez les changements "
-                           "de l'un d'eux, puis enregistrez de nouveau.")
-                            .arg(modifiedNames.join(QLatin1String(", ")));
-            return 5;
-        }
-        // A tutorial written over an entry that fields are listed from would take them out of the
-        // archive: refused as well.
-        if (modifiedTut && !fields.isEmpty()) {
-            QStringList fieldNames;
-            for (int k : fields)
-                fieldNames.append(fileList.at(k)->getName());
-            saveError = tr("Le fichier de tutoriels %1 occupe la même entrée de l'archive que l'écran %2 : "
-                           "l'enregistrer retirerait cet écran de l'archive.\n\nAucun écran n'a été enregistré. "
-                           "Annulez les changements de ces tutoriels, puis enregistrez de nouveau.")
-                            .arg(modifiedNames.first(), fieldNames.join(QLatin1String(", ")));
-            return 5;
-        }
-        // A tutorial file whose entries no longer fit its table of u16 offsets would be written
-        // without those past the limit: refused rather than lose them.
-        if (modifiedTut && !modifiedTut->fitsTable()) {
-            saveError = tr("Le fichier de tutoriels %1 ne peut pas être enregistré :\nses tutoriels sont trop "
-                           "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
-                           "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
-                           "(« Tutoriels/Sons... » d'un écran dont le nom commence par %2), puis enregistrez de "
-                           "nouveau.")
-                            .arg(modifiedNames.first(), modifiedTutName);
-            return 5;
-        }
-
-        if (!fields.isEmpty() && !modifiedTut) {
-            const int k = modifiedField ? int(fileList.indexOf(modifiedField)) : fields.first();
-            qDebug() << "[FIELD]" << k << fileList.at(k)->getName();
-            if (!modifiedField) {
-                qDebug() << "unmodified";
-                continue;
-            }
-            qDebug() << "======== modified";
-            QCoreApplication::processEvents();
-            // The field's scripts go only onto the sections they were read with, whatever the entry
-            // holds instead now.
-            const QByteArray old = rewriter.readData(i);
-            if (!standsOn(modifiedField, old))
-                return changedSinceOpened(modifiedField, own);
-            const QByteArray fresh = modifiedField->save(old.mid(4), true);
-            // A field that does not fit its format is refused; anything written must list again.
-            if (!isStoredForm(fresh)) {
-                saveError = fieldRefusal(modifiedField);
-                return 5;
-            }
-            rewriter.replaceData(i, fresh);
-            rebuilt.insert(modifiedField, fresh);
-        } else if (!tutorials.isEmpty() && (modifiedTut || loadedTutorials.contains(tutorials.first()))) {
-            const QString name = modifiedTut ? modifiedTutName : tutorials.first();
-            qDebug() << "[TUT]" << name;
-            if (!modifiedTut) {
-                qDebug() << "unmodified";
-                continue;
-            }
-            qDebug() << "======== modified";
-            // Its tutorials replace only those they were read from: another program's written there
-            // since are not lost.
-            if (digestOf(rewriter.readData(i)) != tutorialEntries.value(name).digest)
-                return archiveChanged(tr("Le fichier de tutoriels %2 de l'archive %1 a changé depuis son ouverture : "
-                                         "un autre programme y a écrit d'autres octets, et ses tutoriels ne sont "
-                                         "jamais réécrits que sur ceux qu'ils ont lus.")
-                                          .arg(QDir::toNativeSeparators(own), tutorialFileName(name, entry.name)));
-            QByteArray toc;
-            const QByteArray body = modifiedTut->save(toc, 0);
-            rewriter.replaceData(i, toc + body);
-            rebuiltTutorials.insert(name, toc + body);
-        } else {
-            qDebug() << "[NOTHING] unmodified" << entry.name;
-        }
-    }
-
-    if (const quint8 code = rewriter.layOut()) {
-        saveError = tr("L'archive enregistrée dépasserait 4 Go : ses positions sur 32 bits ne pourraient plus "
-                       "désigner ses fichiers.\n\nAucun écran n'a été enregistré.");
-        return code;
-    }
-    const QString refusal = ReplacingFile::whyNotReplaceable(target);
-    if (!refusal.isEmpty())
-        return failedOn(4, FileRights::aboutFile(target, refusal));
-    ReplacingFile out(target);
-    // In place, the archive still there once the new file is complete must be the one read, with
-    // nothing written to it meanwhile.
-    if (inPlace)
-        out.requireTarget(read, true);
-    if (!out.open())
-        return failedOn(2, FileRights::aboutFolder(QFileInfo(target).absolutePath(), out.errorString()));
-    const quint8 written = rewriter.write(out, [this](int i) {
-        emit progress(i);
-        QCoreApplication::processEvents();
-    });
-    if (written == LgpRewriter::WriteFailed) {
-        cutShort = true;
-        return failedOn(written, FileRights::aboutFile(target, out.errorString()));
-    }
-    // The archive read short while it was copied: changed or cut on disk since the save began.
-    if (written == LgpRewriter::SourceDamaged) {
-        const QString reason = archiveFile->error() != QFileDevice::NoError
-                                   ? archiveFile->errorString()
-                                   : tr("l'archive a changé sur le disque pendant l'enregistrement : elle est plus "
-                                        "courte que sa table ne l'indique");
-        return failedOn(written, FileRights::aboutFile(own, reason));
-    }
-    if (written != 0)
-        return written;
-    emit progress(int(n));
-
-    if (!out.finish(rewriter.newSize())) {
-        cutShort = true;
-        return failedOn(2, FileRights::aboutFile(target, out.errorString()));
-    }
-    // Written to while it was copied, the archive gave the new file a mix of its old bytes and the
-    // other program's: the new file must not take its place, nor go on as the archive.
-    if (!FileEntry::ofHandle(archiveFile->handle()).isUnwritten(read))
-        return changedWhileSaving(own);
-    archiveFile->close();
-    if (const quint8 code = commitCode(out.commit(rewriter.newSize()))) {
-        if (out.targetChanged())
-            return changedWhileSaving(own);
-        cutShort = code == 2;
-        return failedOn(code, FileRights::aboutFile(target, out.errorString()));
-    }
-    emit progress(int(n) + 2);
-
-    // Only now that the new file is in place do the positions follow it. A save under another name
-    // goes on with the file just written: it holds every edit, while the old file holds none of
-    // those whose marks the save clears, so later saves must not go there. A row whose entry could
-    // not be told keeps its offset, and is looked for again by its names when it is read.
-    for (int i = 0; i < fileList.size(); ++i) {
-        if (entryOfField.at(i) >= 0)
-            fileList.at(i)->setPosition(rewriter.newOffset(entryOfField.at(i)));
-    }
-    for (auto it = tutorialOffsets.begin(); it != tutorialOffsets.end(); ++it) {
-        const int entry = entryOfTutorial.value(it.key(), -1);
-        if (entry >= 0)
-            it.value() = rewriter.newOffset(entry);
-    }
-    if (!inPlace)
-        archiveFile->setFileName(QFileInfo(path).absoluteFilePath());
-    // What the next save finds, unless another program rewrites it again.
-    if (archiveFile->open(QIODevice::ReadOnly)) {
-        listedTable = layoutDigest(&listedSize);
-        archiveFile->close();
-    }
-    for (auto it = rebuilt.cbegin(); it != rebuilt.cend(); ++it)
-        keepBytes(it.key(), it.value());
-    for (auto it = rebuiltTutorials.cbegin(); it != rebuiltTutorials.cend(); ++it)
-        tutorialEntries[it.key()].digest = digestOf(it.value());
-    setSaved();
-    dropUnneededBytes();
-    return 0;
+    return LgpSave(*this, path).run();
 }
 
 quint8 FieldArchive::savePs(const QString &path)

@@ -70,9 +70,10 @@ public:
     // archive, single DAT file). 0 saved, 1 source unreadable, 2 the new file could not be created or
     // written whole (writeCutShort() tells which), 3 source damaged, 4 the target could not be
     // replaced (a special file, or one that its rights keep: read-only, another user's in a shared
-    // folder), 5 refused (the archive's table, a field or tutorial file that its format cannot hold,
-    // a folder's DAT file replaced since it was listed, or an edited field's file or entry that holds
-    // other bytes than those the field was read from), 6 read-only source or none.
+    // folder), 5 refused (the archive's table, an LGP entry that runs past the end of the file, a
+    // field or tutorial file that its format cannot hold, a folder's DAT file replaced since it was
+    // listed, or an edited field's file or entry that holds other bytes than those the field was
+    // read from), 6 read-only source or none.
     // A folder's edited fields are all rebuilt and written aside before any file is replaced, and
     // each goes only under the name it was listed by, while that name holds a plain file with the
     // bytes the field was read from (or, that file gone, nothing).
@@ -201,6 +202,13 @@ signals:
 private:
     struct Listing;
     class BusyGuard;
+    class LgpSave;
+
+    // The stored form of a compressed file: a u32 size, then exactly that many bytes.
+    static bool isStoredForm(const QByteArray &bytes);
+    // What proves a file's bytes without keeping them: a field read again is taken for the one read
+    // first only when its bytes give the same digest.
+    static QByteArray digestOf(const QByteArray &bytes);
 
     // With `texts`, a field not open yet none of whose stored texts matches is passed over without
     // being opened.
@@ -222,6 +230,7 @@ private:
     quint8 listLgp(Listing &listing);
     void addField(Listing &listing, Field *field, const QString &shownName, const QString &fileName);
 
+    // The save of an LGP archive (LgpSave.cpp).
     quint8 saveLgp(const QString &path);
     quint8 savePs(const QString &path);
     quint8 saveDatAs(const QString &target);
@@ -236,12 +245,22 @@ private:
     // The refusal of an edited field whose file (the archive, for an LGP entry) `file` holds other
     // bytes than those it was read from: 5.
     quint8 changedSinceOpened(const Field *field, const QString &file);
-    // The refusal of a save because the LGP archive changed since it was opened (`what` says how),
-    // with what the user can do: 5.
-    quint8 archiveChanged(const QString &what);
     // The refusal of a save during which the file `file` (of `field`, when given) was written to or
     // replaced by another program: 5.
     quint8 changedWhileSaving(const QString &file, const Field *field = nullptr);
+    // What the user can do once a save is refused because the file or entry of `field` changed:
+    // export it, or every edited field when others are edited too, and start again from what the
+    // source holds now.
+    QString exportOrReopen(const Field *field) const;
+    // The same once the LGP archive changed since it was opened.
+    QString reopenArchive() const;
+    // `todo`, a way out of a refused save that keeps the edits by the field export, followed by
+    // which edits that export keeps and which no export does (the edited tutorial files of an LGP
+    // archive), when there are such; `withoutFields` in the place of `todo` when the save holds no
+    // edit of a field.
+    QString keptByExport(const QString &todo, const QString &withoutFields = QString()) const;
+    // The names of the open fields that have edits, in list order.
+    QStringList editedFields() const;
     // True when `stored` are the bytes `field` was read from, or last written as.
     bool standsOn(const Field *field, const QByteArray &stored) const;
     // What is kept of the stored bytes `field` now stands on: see showField().
@@ -263,10 +282,10 @@ private:
     QString readFault(Field *field, const QByteArray &read) const;
     // What the user is told of a field, not open yet, that does not read (`why`, a clause).
     void cannotReadField(Field *field, const QString &why);
-    // The digest of the open LGP archive's table as it reads now, and in `size` the file's size:
-    // compared with those kept at the listing (or the last save), they tell a table that no longer
-    // reads from one that never did.
-    QByteArray layoutDigest(qint64 *size = nullptr) const;
+    // What another program did to the DAT file `file` of `field` since the field was read from it
+    // (or last written there): took it away, emptied it, cut it short, lengthened it or wrote other
+    // bytes in it. Said by the refusal of a save and by a read.
+    QString howFileChanged(const Field *field, const QString &file) const;
     // Whether an edited PlayStation field may be rebuilt into its file `target` now: 0 when that
     // file is still the field's own (in a folder, the one listed) and holds the bytes the field was
     // read from, else the failure told (1 unreadable, 3 damaged, 5 replaced or changed). A folder's

@@ -30,6 +30,7 @@ quint8 LgpRewriter::readLayout()
     m_newData.clear();
     m_newOffsets.clear();
     m_newSize = -1;
+    m_cutEntry.clear();
 
     if (!m_source || !m_source->isReadable())
         return SourceDamaged;
@@ -65,16 +66,22 @@ quint8 LgpRewriter::readLayout()
         Entry entry;
         entry.offset = it.key();
         entry.records = it.value();
+        // An entry that runs past the end is told by its first record's name.
+        const auto cut = [this, &entry] {
+            m_cutEntry = LgpToc::decodeName(m_table.constData() + LgpToc::RecordSize * entry.records.first());
+            return SourceDamaged;
+        };
         char header[LgpToc::EntryHeaderSize];
-        if (qint64(entry.offset) + LgpToc::EntryHeaderSize > m_sourceSize || !m_source->seek(entry.offset) ||
-            m_source->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
+        if (qint64(entry.offset) + LgpToc::EntryHeaderSize > m_sourceSize)
+            return cut();
+        if (!m_source->seek(entry.offset) || m_source->read(header, LgpToc::EntryHeaderSize) != LgpToc::EntryHeaderSize)
             return SourceDamaged;
         entry.nameField = QByteArray(header, LgpToc::NameSize);
         entry.name = LgpToc::decodeName(header);
         entry.length = qFromLittleEndian<quint32>(header + LgpToc::NameSize);
         const qint64 end = qint64(entry.offset) + LgpToc::EntryHeaderSize + entry.length;
         if (end > m_sourceSize)
-            return SourceDamaged;
+            return cut();
         m_lastEnd = end;
         const int index = int(m_entries.size());
         for (int record : entry.records)

@@ -43,6 +43,10 @@ public:
 
     // Reads the count, the table of contents and every entry header, each bounded by the source's size.
     quint8 readLayout();
+    // After readLayout() gave SourceDamaged because an entry's header or data runs past the end of the
+    // source: the name of the first record that points at that entry (the first such entry in the
+    // file). Empty otherwise: the table did not read, or a read failed.
+    const QString &cutEntry() const { return m_cutEntry; }
 
     quint32 recordCount() const { return m_count; }
     // One entry per distinct offset of the table, in ascending offset.
@@ -82,4 +86,5 @@ private:
     QMap<int, QByteArray> m_newData;
     QList<quint32> m_newOffsets;
     qint64 m_newSize = -1;
+    QString m_cutEntry;
 };

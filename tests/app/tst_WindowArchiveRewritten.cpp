@@ -670,15 +670,75 @@ private slots:
         save(w.get());
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        // The tutorial window marked md1stin edited, whose export holds no tutorial of md1.tut.
+        const Edits edits{{QStringLiteral("md1stin")}, {QStringLiteral("md1.tut")}};
         QCOMPARE(m_dialogs->warnings.first().text,
-                 removed ? goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), archive())
-                         : tutorialChanged(QStringLiteral("md1.tut"), archive()));
+                 removed ? goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), archive(), edits)
+                         : tutorialChanged(QStringLiteral("md1.tut"), archive(), edits));
         QCOMPARE(readFile(archive()), other);
         if (!removed)
             QCOMPARE(lgpEntry(readFile(archive()), "md1.tut"), tutFile({"one", "TWO"}));
         QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
         QVERIFY(stillMarked(w.get(), {QStringLiteral("md1stin")}));
         QVERIFY(w->getFieldArchive()->getTut(QStringLiteral("md1stin"))->isModified());
+    }
+
+    // The user edits a text of peak33 and, in its tutorial window, a tutorial of the archive's
+    // peak.tut; another program writes other tutorials into peak.tut. The save is refused, and its
+    // way out, the field export, is told for what it is: it keeps the edit of peak33, no export
+    // holds peak.tut's, which are lost once the archive is reopened. The export made as told holds
+    // the text edit, and the field's own tutorials as they were.
+    void refusalTellsTheTutorialEditsNoExportKeeps_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("renamed over") << true;
+    }
+    void refusalTellsTheTutorialEditsNoExportKeeps()
+    {
+        QFETCH(bool, renamed);
+        auto build = [](const QList<QByteArray> &tutorials) {
+            LgpBuilder lgp;
+            lgp.addEntry("md1stin", pcField(2));
+            lgp.addEntry("peak33", pcFieldWithTutorials());
+            lgp.addEntry("peak.tut", tutFile(tutorials));
+            return lgp;
+        };
+        auto w = openArchive(build({"one", "two"}), QStringLiteral("md1stin"));
+        QVERIFY(w);
+        QVERIFY(edit(w.get(), QStringLiteral("peak33"), QStringLiteral("Pour peak33")));
+        const TutorialWindow seen =
+            runTutorialWindow(w.get(), [](TutWidget *dialog) { return typeFirstTutorial(dialog, "ONE"); });
+        QVERIFY(seen.opened && seen.offersPc);
+        QCOMPARE(w->getFieldArchive()->getTut(QStringLiteral("peak33"))->data(0), QByteArray("ONE"));
+        const QByteArray other = build({"one", "TWO"}).build();
+        QVERIFY(otherProgramWrites(archive(), other, renamed));
+
+        save(w.get());
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text,
+                 QStringLiteral("Le fichier de tutoriels peak.tut de l'archive %1 a changé depuis son ouverture : un "
+                                "autre programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits "
+                                "que sur ceux qu'ils ont lus.\n\nAucun écran n'a été enregistré. Exportez les écrans "
+                                "modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez l'archive pour "
+                                "repartir de ce qu'elle contient maintenant. L'export de l'écran peak33 garde ses "
+                                "changements, mais aucun export ne garde ceux des tutoriels de peak.tut : ils seront "
+                                "perdus si l'archive est fermée ou rouverte.")
+                     .arg(native(archive())));
+        QCOMPARE(readFile(archive()), other);
+        QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
+        QVERIFY(stillMarked(w.get(), {QStringLiteral("peak33")}));
+        QVERIFY(w->getFieldArchive()->getTut(QStringLiteral("peak33"))->isModified());
+
+        m_dialogs->warnings.clear();
+        m_dialogs->nextPath = path(QStringLiteral("peak33"));
+        m_dialogs->nextFilter = QStringLiteral("Field compressé (*.lzs)");
+        action(w.get(), "actionExport")->trigger();
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        const QByteArray exported = readFile(path(QStringLiteral("peak33.lzs")));
+        QCOMPARE(textsOf(exported), QStringList{QStringLiteral("Pour peak33")});
+        QCOMPARE(ownTutorials(exported), ownTutorials(pcFieldWithTutorials()));
     }
 
     // Another program writes into the archive (as cp does) or renames another file over it while
@@ -906,16 +966,17 @@ private slots:
         QVERIFY(panesEmptyAndDisabled(w.get()));
     }
 
-    // A file emptied (as `: > FILE` does) or cut short since it was opened, whatever the source: a
-    // folder field's DAT file, a single DAT file saved in place or under another name, an LGP archive
-    // emptied, cut inside its table or inside an entry. The save is refused as a change since it was
-    // opened, nothing is written and the marks stay.
+    // A file emptied (as `: > FILE` does), cut short or lengthened since it was opened, whatever the
+    // source: a folder field's DAT file, a single DAT file saved in place or under another name, an
+    // LGP archive emptied, cut inside its table or inside an entry. The save is refused as a change
+    // since it was opened, saying what the other program did (the entry that the end of the file now
+    // cuts, for an archive whose table still reads); nothing is written and the marks stay.
     void fileCutShortSinceOpened_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("cut");
         QTest::addColumn<QString>("saveAs"); // null: in place
-        for (const char *cut : {"emptied", "cut short"}) {
+        for (const char *cut : {"emptied", "cut short", "lengthened"}) {
             QTest::addRow("folder, %s", cut) << "folder" << cut << QString();
             QTest::addRow("dat file, %s", cut) << "dat" << cut << QString();
             QTest::addRow("dat file saved as, %s", cut) << "dat" << cut << QStringLiteral("OUT.DAT");
@@ -963,24 +1024,74 @@ private slots:
         QVERIFY(edit(w.get(), QStringLiteral("md1stin"), QStringLiteral("Ajouté")));
         if (cut == QLatin1String("emptied"))
             QVERIFY(writeFile(file, QByteArray()));
+        else if (cut == QLatin1String("lengthened"))
+            QVERIFY(appendFile(file, "appended by another program"));
         else
             QVERIFY(QFile::resize(file, cutAt));
         const QByteArray left = readFile(file);
-        QCOMPARE(left.size(), cut == QLatin1String("emptied") ? 0 : cutAt);
+        if (cut != QLatin1String("lengthened"))
+            QCOMPARE(left.size(), cut == QLatin1String("emptied") ? 0 : cutAt);
         const QStringList files = entries(m_env.dir());
         const QStringList folderFiles = entries(QFileInfo(file).absolutePath());
 
         save(w.get(), saveAs);
         QCOMPARE(m_dialogs->warnings.size(), 1);
         QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
-        QCOMPARE(m_dialogs->warnings.first().text, kind == QLatin1String("lgp")
-                                                       ? tableChanged(file)
-                                                       : fileChanged(file, kind == QLatin1String("folder")));
+        QString expected;
+        if (kind != QLatin1String("lgp"))
+            expected = fileChanged(file, kind == QLatin1String("folder"), QStringLiteral("MD1STIN"),
+                                   cut == QLatin1String("emptied")  ? FileChange::Emptied
+                                   : cut == QLatin1String("cut short") ? FileChange::CutShort
+                                                                      : FileChange::Lengthened);
+        else if (cut == QLatin1String("cut inside the edited entry"))
+            expected = entryCutSinceOpened(QStringLiteral("md1stin"), file, true);
+        else if (cut == QLatin1String("cut inside another entry"))
+            expected = entryCutSinceOpened(QStringLiteral("md1_1"), file, true);
+        else
+            expected = tableChanged(file);
+        QCOMPARE(m_dialogs->warnings.first().text, expected);
         QCOMPARE(readFile(file), left);
         QCOMPARE(entries(m_env.dir()), files);
         QCOMPARE(entries(QFileInfo(file).absolutePath()), folderFiles);
         QVERIFY(w->getField()->isModified());
         QVERIFY(stillMarked(w.get(), {QStringLiteral("md1stin")}));
+    }
+
+    // An archive whose last entry the end of the file cuts already when it is opened (a partial
+    // copy, a packer stopped while it wrote): the list leaves that entry out, and an edit of another
+    // field is not saved, in place or under another name, with a message that names the archive and
+    // the entry, says why and what to do. Nothing is written, no file is made, the marks stay.
+    void archiveCutWhenOpened_data()
+    {
+        QTest::addColumn<QString>("saveAs"); // null: in place
+        QTest::newRow("saved in place") << QString();
+        QTest::newRow("saved as") << QStringLiteral("saved.lgp");
+    }
+    void archiveCutWhenOpened()
+    {
+        QFETCH(QString, saveAs);
+        LgpBuilder lgp;
+        lgp.addEntry("md1stin", pcField(2));
+        lgp.addEntry("md1_1", pcField(3));
+        lgp.addEntry("md1_2", pcField(4));
+        const QByteArray cut = lgp.build().left(lgp.dataOffsetOf(2) + pcField(4).size() / 2);
+        QVERIFY(writeFile(archive(), cut));
+        Config::setValue(Config::currentField, QStringLiteral("md1stin"));
+        auto w = WindowFixture::window(m_dialogs);
+        w->ouvrir(archive(), false);
+        QVERIFY2(m_dialogs->warnings.isEmpty(), qPrintable(m_dialogs->warnings.value(0).text));
+        QVERIFY(WindowFixture::row(w.get(), QStringLiteral("md1_1")));
+        QVERIFY(!WindowFixture::row(w.get(), QStringLiteral("md1_2")));
+        QVERIFY(edit(w.get(), QStringLiteral("md1_1"), QStringLiteral("Pour md1_1")));
+
+        save(w.get(), saveAs);
+        QCOMPARE(m_dialogs->warnings.size(), 1);
+        QCOMPARE(m_dialogs->warnings.first().title, QStringLiteral("Erreur"));
+        QCOMPARE(m_dialogs->warnings.first().text, entryCutWhenOpened(QStringLiteral("md1_2"), archive()));
+        QCOMPARE(readFile(archive()), cut);
+        QCOMPARE(entries(m_env.dir()), QStringList{QStringLiteral("test.lgp")});
+        QCOMPARE(w->getFieldArchive()->path(), archive());
+        QVERIFY(stillMarked(w.get(), {QStringLiteral("md1_1")}));
     }
 };
 

@@ -477,10 +477,11 @@ private slots:
         QVERIFY(writeFile(file, bytes));
 
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(),
-                 goneWhenSaved(edited == "field" ? QStringLiteral("l'écran aa")
-                                                 : QStringLiteral("le fichier de tutoriels md1.tut"),
-                               file));
+        // The tutorial edit is in no export of md1stin.
+        QCOMPARE(archive->errorString(), edited == "field"
+                                             ? goneWhenSaved(QStringLiteral("l'écran aa"), file)
+                                             : goneWhenSaved(QStringLiteral("le fichier de tutoriels md1.tut"), file,
+                                                             {{"md1stin"}, {"md1.tut"}}));
         QCOMPARE(readFile(file), bytes);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
@@ -538,7 +539,9 @@ private slots:
             return;
         }
         QCOMPARE(save(*archive), quint8(5));
-        QCOMPARE(archive->errorString(), goneWhenSaved(what, file));
+        // An edited tutorial file is one that no export keeps: the message says so.
+        const Edits edits = field ? Edits() : Edits{{}, {QStringLiteral("md1.tut")}};
+        QCOMPARE(archive->errorString(), goneWhenSaved(what, file, edits));
         QCOMPARE(readFile(file), bytes);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(aa ? aa->isModified() : tut->isModified());
@@ -572,7 +575,8 @@ private slots:
         QVERIFY(writeFile(file, other));
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), tutorialChanged("md1.tut", file));
+        // No field is edited, and no export holds the tutorials.
+        QCOMPARE(archive->errorString(), tutorialChanged("md1.tut", file, {{}, {"md1.tut"}}));
         QCOMPARE(readFile(file), other);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(tut->isModified());
@@ -805,23 +809,29 @@ private slots:
     }
 #endif
 
-    // A file emptied (": > FILE") or cut short since it was opened holds other bytes than those
-    // read, whatever they are: refused as changed since it was opened, naming what changed.
+    // A file emptied (": > FILE"), cut short or lengthened since it was opened holds other bytes than
+    // those read, whatever they are: refused as changed since it was opened, saying how it changed.
+    // An LGP archive cut inside an entry, its table whole, says which entry the end of the file cuts.
     void emptiedOrCutSinceOpened_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<int>("size"); // kept of the file, from its start; -1 for half
+        // Kept of the file, from its start; -1 for half, -2 for bytes appended, -3 for another archive.
+        QTest::addColumn<int>("size");
         for (const char *source : {"folder", "dat"}) {
             QTest::addRow("%s, emptied", source) << source << QString() << 0;
             QTest::addRow("%s, cut short", source) << source << QString() << -1;
+            QTest::addRow("%s, lengthened", source) << source << QString() << -2;
         }
         QTest::newRow("dat saved under another name, emptied") << "dat" << "OUT.DAT" << 0;
         QTest::newRow("dat saved under another name, cut short") << "dat" << "OUT.DAT" << -1;
+        QTest::newRow("dat saved under another name, lengthened") << "dat" << "OUT.DAT" << -2;
         QTest::newRow("lgp, emptied") << "lgp" << QString() << 0;
         QTest::newRow("lgp, cut inside its table") << "lgp" << QString() << 30;
         QTest::newRow("lgp, cut inside an entry") << "lgp" << QString() << -1;
         QTest::newRow("lgp saved under another name, cut inside an entry") << "lgp" << "copy.lgp" << -1;
+        // Longer than it was, its table rewritten: an entry added, which the end of the file cuts.
+        QTest::newRow("lgp rewritten longer, cut inside its new entry") << "lgp" << QString() << -3;
     }
     void emptiedOrCutSinceOpened()
     {
@@ -831,18 +841,41 @@ private slots:
         const bool lgp = source == QLatin1String("lgp");
         const bool folder = source == QLatin1String("folder");
         const QString file = path(lgp ? "field.lgp" : "FLD1.DAT");
-        QVERIFY(lgp ? fields({{"fld1", 1}, {"fld2", 2}}).writeTo(file) : writeFile(file, datField(1)));
+        const LgpBuilder lgpFile = fields({{"fld1", 1}, {"fld2", 2}});
+        QVERIFY(lgp ? lgpFile.writeTo(file) : writeFile(file, datField(1)));
         auto archive = listed(folder ? m_dir->path() : file, folder);
         QVERIFY(archive);
         Field *field = edit(*archive, lgp ? "fld1" : "FLD1");
         QVERIFY(field);
         const qint64 kept = size >= 0 ? size : QFileInfo(file).size() / 2;
-        QVERIFY(QFile::resize(file, kept));
-        const QByteArray cut = readFile(file);
+        const LgpBuilder rewritten = fields({{"fld1", 1}, {"fld2", 2}, {"fld3", 3}});
+        const QByteArray longer = rewritten.build().left(rewritten.dataOffsetOf(2) + 10);
+        if (size == -3) {
+            QVERIFY(longer.size() > QFileInfo(file).size());
+            QVERIFY(writeFile(file, longer));
+        } else if (size == -2) {
+            QVERIFY(appendFile(file, "appended by another program"));
+        } else {
+            QVERIFY(QFile::resize(file, kept));
+        }
+        const QByteArray changed = readFile(file);
 
         QCOMPARE(save(*archive, target), quint8(5));
-        QCOMPARE(archive->errorString(), lgp ? tableChanged(file) : fileChanged(file, folder, "FLD1"));
-        QCOMPARE(readFile(file), cut);
+        if (size == -3) {
+            QCOMPARE(archive->errorString(), entryCutSinceOpened("fld3", file, false));
+        } else if (lgp && size < 0) {
+            // The first entry that runs past the end of the file.
+            const QString cut = lgpFile.dataOffsetOf(0) + pcField(1).size() > kept ? "fld1" : "fld2";
+            QCOMPARE(archive->errorString(), entryCutSinceOpened(cut, file, true));
+        } else if (lgp) {
+            QCOMPARE(archive->errorString(), tableChanged(file));
+        } else {
+            const FileChange how = size == 0    ? FileChange::Emptied
+                                   : size == -1 ? FileChange::CutShort
+                                                : FileChange::Lengthened;
+            QCOMPARE(archive->errorString(), fileChanged(file, folder, "FLD1", how));
+        }
+        QCOMPARE(readFile(file), changed);
         QCOMPARE(entries(m_dir->path()), QStringList{QFileInfo(file).fileName()});
         QVERIFY(field->isModified());
     }
@@ -1046,6 +1079,229 @@ private slots:
         QCOMPARE(readFile(file), bytes);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
         QVERIFY(field->isModified());
+    }
+
+    // An archive whose last entry the end of the file cuts, already when it was opened (a partial
+    // copy, a packer stopped while it wrote): that entry is left out of the list, and a save, which
+    // could neither copy it nor leave it out, is refused naming the archive and the entry. Nothing is
+    // written and the marks stay; the fields listed still read and export.
+    void archiveCutWhenOpened_data()
+    {
+        QTest::addColumn<QString>("cutIn"); // where the end of the file falls in the last entry
+        QTest::addColumn<QString>("target");
+        for (const QString &target : {QString(), QStringLiteral("copy.lgp")}) {
+            const char *how = target.isNull() ? "in place" : "under another name";
+            QTest::addRow("a field's data, %s", how) << "field data" << target;
+            QTest::addRow("a field's header, %s", how) << "field header" << target;
+            QTest::addRow("a tutorial file's data, %s", how) << "tutorial data" << target;
+        }
+    }
+    void archiveCutWhenOpened()
+    {
+        QFETCH(QString, cutIn);
+        QFETCH(QString, target);
+        const QString file = path("field.lgp");
+        LgpBuilder lgp = fields({{"md1stin", 1}, {"md1_1", 2}});
+        const bool tutorial = cutIn.startsWith("tutorial");
+        if (tutorial)
+            lgp.addEntry("md1.tut", tutFile({"one", "two"}));
+        else
+            lgp.addEntry("md1_2", pcField(3));
+        const qint64 cutAt = cutIn.endsWith("header") ? lgp.offsetOf(2) + 10 : lgp.dataOffsetOf(2) + 6;
+        QVERIFY(writeFile(file, lgp.build().left(cutAt)));
+        QList<FieldListRow> rows;
+        auto archive = listed(file, false, rows);
+        QVERIFY(archive);
+        QStringList names;
+        for (const FieldListRow &row : std::as_const(rows))
+            names << row.name;
+        QCOMPARE(names, QStringList({"md1stin", "md1_1"}));
+        Field *field = edit(*archive, "md1_1");
+        QVERIFY(field);
+        const QByteArray before = readFile(file);
+
+        QCOMPARE(save(*archive, target), quint8(5));
+        QCOMPARE(archive->errorString(), entryCutWhenOpened(tutorial ? "md1.tut" : "md1_2", file));
+        QCOMPARE(readFile(file), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        QVERIFY(field->isModified());
+        QCOMPARE(archive->getFieldData(field, false), pcField(2));
+        QCOMPARE(groupsShown(*archive, "md1stin"), 1);
+    }
+
+    // A field opened, not shown nor edited, keeps only what proves its bytes: read again once
+    // another program changed its DAT file, it gives nothing, and the user is told how the file
+    // changed.
+    void fieldReadAgainTellsHowItsFileChanged_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<int>("change"); // a SaveMessages::FileChange
+        for (const bool folder : {true, false}) {
+            const char *source = folder ? "folder" : "dat";
+            QTest::addRow("%s, other bytes", source) << folder << int(FileChange::OtherBytes);
+            QTest::addRow("%s, emptied", source) << folder << int(FileChange::Emptied);
+            QTest::addRow("%s, cut short", source) << folder << int(FileChange::CutShort);
+            QTest::addRow("%s, lengthened", source) << folder << int(FileChange::Lengthened);
+        }
+        QTest::newRow("folder, removed") << true << int(FileChange::Removed);
+        QTest::newRow("folder, a folder put in its place") << true << int(FileChange::NotAFile);
+    }
+    void fieldReadAgainTellsHowItsFileChanged()
+    {
+        QFETCH(bool, folder);
+        QFETCH(int, change);
+        const auto how = FileChange(change);
+        const QString file = path("FLD1.DAT");
+        QVERIFY(writeFile(file, datField(1)));
+        auto archive = listed(folder ? m_dir->path() : file, folder);
+        QVERIFY(archive);
+        Field *field = archive->field(0);
+        QVERIFY(field && field->isOpen());
+        const qint64 size = QFileInfo(file).size();
+        switch (how) {
+        case FileChange::OtherBytes: {
+            QByteArray other = readFile(file);
+            other[other.size() - 1] = char(other.at(other.size() - 1) ^ 0x5A);
+            QVERIFY(writeFile(file, other));
+            break;
+        }
+        case FileChange::Emptied:
+            QVERIFY(QFile::resize(file, 0));
+            break;
+        case FileChange::CutShort:
+            QVERIFY(QFile::resize(file, size / 2));
+            break;
+        case FileChange::Lengthened:
+            QVERIFY(appendFile(file, "appended by another program"));
+            break;
+        case FileChange::Removed:
+            QVERIFY(QFile::remove(file));
+            break;
+        case FileChange::NotAFile:
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+            break;
+        }
+
+        QCOMPARE(archive->getFieldData(field, false), QByteArray());
+        QCOMPARE(archive->readError(), fileChangedWhenRead(file, "FLD1", how));
+    }
+
+    // Every refusal whose way out is the field export says, when the save holds edits of the
+    // archive's tutorial files, which edits that export keeps and that no export keeps those of the
+    // tutorial files, named: they are lost once the archive is closed or reopened. With edits of
+    // fields alone the message is as it was, and a refusal for one field's entry tells to export
+    // every edited field once others are edited too. Nothing is written, every mark stays.
+    void refusalSaysWhatTheExportKeeps_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("fields"); // edited, in the archive's order
+        QTest::addColumn<bool>("tutorials");     // peak.tut edited
+        const QStringList peak{"peak33"}, both{"md1stin", "peak33"};
+        QTest::newRow("tutorial file changed, a field and its tutorials") << "tutorial changed" << peak << true;
+        QTest::newRow("tutorial file changed, its tutorials alone") << "tutorial changed" << QStringList() << true;
+        QTest::newRow("tutorial file changed, two fields and tutorials") << "tutorial changed" << both << true;
+        QTest::newRow("entry changed, that field alone") << "entry changed" << peak << false;
+        QTest::newRow("entry changed, that field and tutorials") << "entry changed" << peak << true;
+        QTest::newRow("entry changed, another field edited too") << "entry changed" << both << false;
+        QTest::newRow("entry changed, another field and tutorials") << "entry changed" << both << true;
+        QTest::newRow("entry lost, the field and tutorials") << "entry lost" << QStringList{"md1stin"} << true;
+        QTest::newRow("table changed, a field and tutorials") << "table changed" << peak << true;
+        QTest::newRow("table refused, a field and tutorials") << "table refused" << peak << true;
+        QTest::newRow("cut when opened, a field alone") << "cut when opened" << peak << false;
+        QTest::newRow("cut when opened, a field and tutorials") << "cut when opened" << peak << true;
+        QTest::newRow("cut when opened, tutorials alone") << "cut when opened" << QStringList() << true;
+        QTest::newRow("cut since opened, a field and tutorials") << "cut since opened" << peak << true;
+        QTest::newRow("written during the save, a field and tutorials") << "written during" << peak << true;
+    }
+    void refusalSaysWhatTheExportKeeps()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, tutorials);
+        const QString file = path("field.lgp");
+        auto build = [](const QByteArray &peak33, const QByteArray &peakTut, bool withMd1stin = true,
+                        const QByteArray &zz = pcField(4, "zz as read")) {
+            LgpBuilder lgp;
+            if (withMd1stin)
+                lgp.addEntry("md1stin", pcField(1));
+            lgp.addEntry("peak33", peak33);
+            lgp.addEntry("peak.tut", peakTut);
+            lgp.addEntry("zz", zz);
+            return lgp;
+        };
+        const QByteArray peak33 = pcField(2, "background as read");
+        const QByteArray peakTut = tutFile({"one", "two"});
+        LgpBuilder lgp = build(peak33, peakTut);
+        if (refusal == "table refused") {
+            for (int i = 0; i < 997; ++i)
+                lgp.addEntry("f" + QByteArray::number(i), QByteArray());
+        }
+        // Within the last entry, zz.
+        const qint64 cutAt = lgp.dataOffsetOf(3) + 6;
+        QVERIFY(writeFile(file, refusal == "cut when opened" ? lgp.build().left(cutAt) : lgp.build()));
+        auto archive = listed(file);
+        QVERIFY(archive);
+        QList<Field *> edited;
+        for (const QString &name : std::as_const(fields))
+            edited << edit(*archive, name);
+        QVERIFY(!edited.contains(nullptr));
+        TutData *tut = archive->getTut("peak33");
+        QVERIFY(tut);
+        if (tutorials)
+            tut->setData(0, "ONE");
+
+        bool written = false;
+        if (refusal == "tutorial changed") {
+            QVERIFY(writeFile(file, build(peak33, tutFile({"one", "TWO"})).build()));
+        } else if (refusal == "entry changed") {
+            const QByteArray other = pcField(2, "background changed");
+            QCOMPARE(other.size(), peak33.size());
+            QVERIFY(writeFile(file, build(other, peakTut).build()));
+        } else if (refusal == "entry lost") {
+            QVERIFY(writeFile(file, build(peak33, peakTut, false).build()));
+        } else if (refusal == "table changed") {
+            QVERIFY(QFile::resize(file, 30));
+        } else if (refusal == "cut since opened") {
+            QVERIFY(QFile::resize(file, cutAt));
+        } else if (refusal == "written during") {
+            // Of the same size: every read of the copy still succeeds.
+            const QByteArray other = build(peak33, peakTut, true, pcField(4, "zz as cp'd")).build();
+            QCOMPARE(other.size(), lgp.build().size());
+            connect(archive.get(), &FieldArchive::progress, this, [&, other] {
+                if (!written)
+                    written = otherProgramWrites(file, other, false);
+            });
+        }
+        const QByteArray before = readFile(file);
+
+        QCOMPARE(save(*archive), quint8(5));
+        const Edits edits{fields, tutorials ? QStringList{"peak.tut"} : QStringList()};
+        QString expected;
+        if (refusal == "tutorial changed")
+            expected = tutorialChanged("peak.tut", file, edits);
+        else if (refusal == "entry changed")
+            expected = entryChanged("peak33", file, edits);
+        else if (refusal == "entry lost")
+            expected = goneWhenSaved("l'écran md1stin", file, edits);
+        else if (refusal == "table changed")
+            expected = tableChanged(file, edits);
+        else if (refusal == "table refused")
+            expected = tableRefused(edits);
+        else if (refusal == "cut when opened")
+            expected = entryCutWhenOpened("zz", file, edits);
+        else if (refusal == "cut since opened")
+            expected = entryCutSinceOpened("zz", file, true, edits);
+        else
+            expected = changedWhileSaving(file, edits);
+        QCOMPARE(archive->errorString(), expected);
+        QCOMPARE(written, refusal == "written during");
+        if (!written)
+            QCOMPARE(readFile(file), before);
+        QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
+        for (const Field *field : std::as_const(edited))
+            QVERIFY(field->isModified());
+        QCOMPARE(tut->isModified(), tutorials);
     }
 
 private:

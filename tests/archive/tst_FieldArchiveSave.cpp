@@ -113,17 +113,6 @@ QString replacedSinceListed(const QString &name, const QString &file)
         .arg(file, name);
 }
 
-// What a save tells of an edited field whose file holds other bytes than those it was read from;
-// `reopen` is what the user may reopen and what that holds now.
-QString changedSinceOpened(const QString &name, const QString &file, const QString &reopen)
-{
-    return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : un autre programme y a écrit "
-                          "d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun "
-                          "écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses changements, "
-                          "ou rouvrez %3 maintenant.")
-        .arg(file, name, reopen);
-}
-
 } // namespace
 
 class tst_FieldArchiveSave : public QObject
@@ -658,7 +647,7 @@ private slots:
             QByteArray bytes = lgp.build();
             // The last entry claims more data than the file holds.
             FieldFileBuilder::setU32(bytes, int(lgp.offsetOf(LaterTut)) + 20, 5000);
-            QTest::newRow("entry past the end") << bytes << 3 << false;
+            QTest::newRow("entry past the end") << bytes << 5 << false;
         }
     }
     void refusedAndUntouched()
@@ -733,12 +722,15 @@ private slots:
         QVERIFY(writeFile(path("field.lgp"), changed));
 
         QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
+        // The tutorials edited too are in no export.
         QCOMPARE(archive->errorString(),
                  QStringLiteral("L'entrée de l'écran edited dans l'archive %1 a changé depuis son ouverture : un "
                                 "autre programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que "
                                 "sur ceux qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran "
                                 "(« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir de "
-                                "ce qu'elle contient maintenant.")
+                                "ce qu'elle contient maintenant. L'export de l'écran edited garde ses changements, "
+                                "mais aucun export ne garde ceux des tutoriels de lat.tut : ils seront perdus si "
+                                "l'archive est fermée ou rouverte.")
                      .arg(path("field.lgp")));
         QCOMPARE(readFile(path("field.lgp")), changed);
         QCOMPARE(entries(m_dir->path()), QStringList{"field.lgp"});
@@ -1384,10 +1376,10 @@ private slots:
                               << QStringLiteral(
                                      "Écran concerné : THIRD (%1)\nRaison : No such file or directory\nAucun "
                                      "écran n'a été enregistré.");
+        // FIRST and SECOND edited as well: all of them are to be exported.
         QTest::newRow("damaged") << "damaged" << 5
-                                 << changedSinceOpened(QStringLiteral("THIRD"), QStringLiteral("%1"),
-                                                       QStringLiteral("le dossier pour repartir de ce que le fichier "
-                                                                      "contient"));
+                                 << SaveMessages::fileChanged(QStringLiteral("%1"), true, QStringLiteral("THIRD"),
+                                                              SaveMessages::FileChange::Lengthened, true);
     }
     void folderFailureWritesNothing()
     {
@@ -1551,9 +1543,9 @@ private slots:
 
         QCOMPARE(save(*archive, target.isNull() ? QString() : path(target)), quint8(5));
         // Whatever inode the file has now, its bytes tell.
-        const QString reopen = folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient")
-                                      : QStringLiteral("le fichier pour repartir de ce qu'il contient");
-        QCOMPARE(archive->errorString(), changedSinceOpened(QStringLiteral("FLD1"), file, reopen));
+        // In a folder, the edit of FLD4 is to be exported too.
+        QCOMPARE(archive->errorString(), SaveMessages::fileChanged(file, folder, QStringLiteral("FLD1"),
+                                                                   SaveMessages::FileChange::OtherBytes, folder));
         QCOMPARE(readFile(file), other);
         QCOMPARE(readFile(path("FLD4.DAT")), other);
         QCOMPARE(entries(m_dir->path()), files);
@@ -1615,15 +1607,15 @@ private slots:
     {
         QTest::addColumn<QString>("replacement"); // what SECOND.DAT becomes
         QTest::addColumn<bool>("firstEdited");
-        QTest::addColumn<QString>("outcome"); // "replaced", "changed" (the two refusals) or "saved"
+        QTest::addColumn<QString>("outcome"); // "replaced", "shorter", "longer" (the refusals) or "saved"
         for (const bool firstEdited : {true, false}) {
             const char *edits = firstEdited ? "both edited" : "SECOND edited";
             QTest::addRow("symbolic link to FIRST, %s", edits) << "symbolic link" << firstEdited << "replaced";
-            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited << "changed";
+            QTest::addRow("hard link to FIRST, %s", edits) << "hard link" << firstEdited << "shorter";
         }
         QTest::newRow("symbolic link to its own file moved away") << "moved" << true << "replaced";
         QTest::newRow("folder") << "folder" << true << "replaced";
-        QTest::newRow("another file of other bytes") << "other bytes" << true << "changed";
+        QTest::newRow("another file of other bytes") << "other bytes" << true << "longer";
         QTest::newRow("another file of its own bytes") << "own bytes" << true << "saved";
     }
     void folderWritesOnlyTheListedFiles()
@@ -1673,8 +1665,10 @@ private slots:
         QCOMPARE(archive->errorString(),
                  outcome == "replaced"
                      ? replacedSinceListed(QStringLiteral("SECOND"), own)
-                     : changedSinceOpened(QStringLiteral("SECOND"), own,
-                                          QStringLiteral("le dossier pour repartir de ce que le fichier contient")));
+                     : SaveMessages::fileChanged(own, true, QStringLiteral("SECOND"),
+                                                 outcome == "shorter" ? SaveMessages::FileChange::CutShort
+                                                                      : SaveMessages::FileChange::Lengthened,
+                                                 firstEdited));
         QCOMPARE(readFile(path("FIRST.DAT")), datField(1));
         QCOMPARE(readFile(own), secondBytes);
         QCOMPARE(QFileInfo(own).isSymLink(), replacement == "symbolic link" || replacement == "moved");

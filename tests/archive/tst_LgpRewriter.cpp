@@ -189,41 +189,63 @@ private slots:
         QVERIFY(result.endsWith("thirdtail"));
     }
 
+    // Each refusal with its code; a source cut inside an entry's header or data names that entry by
+    // its first record, and every other refusal names none.
     void refused_data()
     {
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cutEntry");
         auto one = [](auto &&change) {
             LgpBuilder lgp;
             lgp.addEntry("a", "first");
             change(lgp);
             return lgp.build();
         };
-        QTest::newRow("count 0") << one([](LgpBuilder &l) { l.setStoredCount(0); }) << 5;
-        QTest::newRow("count 1001") << one([](LgpBuilder &l) { l.setStoredCount(1001); }) << 5;
-        QTest::newRow("shorter than the count") << QByteArray("\0\0SQUARESOFT\1\0", 14) << 5;
-        QTest::newRow("table past the end") << one([](LgpBuilder &l) { l.setStoredCount(3); }) << 3;
-        QTest::newRow("offset inside the table") << one([](LgpBuilder &l) { l.addRawRecord("b", 20); }) << 5;
-        QTest::newRow("offset 0") << one([](LgpBuilder &l) { l.addRawRecord("b", 0); }) << 5;
+        QTest::newRow("count 0") << one([](LgpBuilder &l) { l.setStoredCount(0); }) << 5 << QString();
+        QTest::newRow("count 1001") << one([](LgpBuilder &l) { l.setStoredCount(1001); }) << 5 << QString();
+        QTest::newRow("shorter than the count") << QByteArray("\0\0SQUARESOFT\1\0", 14) << 5 << QString();
+        QTest::newRow("table past the end") << one([](LgpBuilder &l) { l.setStoredCount(3); }) << 3 << QString();
+        QTest::newRow("offset inside the table")
+            << one([](LgpBuilder &l) { l.addRawRecord("b", 20); }) << 5 << QString();
+        QTest::newRow("offset 0") << one([](LgpBuilder &l) { l.addRawRecord("b", 0); }) << 5 << QString();
         QTest::newRow("header past the end")
-            << one([](LgpBuilder &l) { l.addRawRecord("b", 16 + 2 * 27 + 29 + 10); }) << 3;
+            << one([](LgpBuilder &l) { l.addRawRecord("b", 16 + 2 * 27 + 29 + 10); }) << 3 << QStringLiteral("b");
         {
             QByteArray bytes = one([](LgpBuilder &) {});
             qToLittleEndian<quint32>(6, bytes.data() + 16 + 27 + 20);
-            QTest::newRow("data past the end") << bytes << 3;
+            QTest::newRow("data past the end") << bytes << 3 << QStringLiteral("a");
         }
         {
             QByteArray bytes = one([](LgpBuilder &) {});
             qToLittleEndian<quint32>(0xFFFFFFF0u, bytes.data() + 16 + 27 + 20);
-            QTest::newRow("huge length") << bytes << 3;
+            QTest::newRow("huge length") << bytes << 3 << QStringLiteral("a");
+        }
+        {
+            // Told by the first of the records that share it, not by its header's name; the entry
+            // after it, cut as well, is not the one told.
+            LgpBuilder lgp;
+            lgp.addEntry("a", "first");
+            lgp.addEntry("brecord", "bheader", "second");
+            lgp.addAlias("c", 1);
+            lgp.setEntryOrder({1, 0});
+            const QByteArray bytes = lgp.build();
+            QTest::newRow("cut inside an entry that two records share")
+                << bytes.left(lgp.dataOffsetOf(1) + 3) << 3 << QStringLiteral("brecord");
         }
     }
     void refused()
     {
         QFETCH(QByteArray, source);
         QFETCH(int, code);
+        QFETCH(QString, cutEntry);
         QByteArray result;
         QCOMPARE(int(rewrite(source, {}, result)), code);
+        QBuffer buffer(&source);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        LgpRewriter rewriter(&buffer);
+        QCOMPARE(int(rewriter.readLayout()), code);
+        QCOMPARE(rewriter.cutEntry(), cutEntry);
     }
 
     void thousandRecords()

@@ -49,6 +49,8 @@ void hideDebugOutput();
 void showDebugOutput();
 
 bool writeFile(const QString &path, const QByteArray &bytes);
+// Appends `bytes` to the file in place, as `cat >> FILE` does; false when that fails.
+bool appendFile(const QString &path, const QByteArray &bytes);
 // Writes `bytes` as another program does: into the open file itself, as cp does (the same file, cut
 // to nothing and written again), or as a new file written aside and renamed over the name, as a
 // packer does. False when that fails, or when the name does not hold the file it should afterwards.
