@@ -87,7 +87,7 @@ ConfigWindow::ConfigWindow(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::W
     resetColorButton = new QPushButton(tr("Valeurs par défaut"), textGroup);
     resetColorButton->setObjectName(QStringLiteral("resetColorButton"));
     optimizeTextsBox =
-        new QCheckBox(tr("Optimiser automatiquement les duos de caractères « .  », « .\" » et « …\" »."));
+        new QCheckBox(tr("Optimiser automatiquement les duos de caractères « .  », « .\" » et « …\" »."));
     optimizeTextsBox->setObjectName(QStringLiteral("optimizeTextsBox"));
     optimizeTextsBox->setVisible(false);
     japaneseBox = new QCheckBox(tr("Caractères japonais"), textGroup);

@@ -1128,7 +1128,7 @@ quint8 FieldArchive::replacedSinceListed(const Field *field, const QString &file
     saveError = tr("Le fichier %1 de l'écran %2 n'est plus celui que le dossier contenait à son ouverture : il a "
                    "été remplacé depuis (par un lien, un dossier ou un autre fichier), et l'écran n'est jamais "
                    "écrit ailleurs que dans son propre fichier.\n\nAucun écran n'a été enregistré. Remettez le "
-                   "fichier d'origine à sa place, ou exportez les écrans modifiés un par un (« Exporter... »).")
+                   "fichier d'origine à sa place, ou exportez les écrans modifiés un par un (« Exporter... »).")
                     .arg(QDir::toNativeSeparators(file), field->getName());
     return 5;
 }
@@ -1193,7 +1193,7 @@ quint8 FieldArchive::changedWhileSaving(const QString &file, const Field *field)
                         .arg(QDir::toNativeSeparators(file)) +
                     QLatin1String("\n\n") + tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
                     keptByExport(tr("Enregistrez de nouveau une fois que l'autre programme a terminé, ou exportez les "
-                                    "écrans modifiés (« Exporter... »)."));
+                                    "écrans modifiés (« Exporter... »)."));
     return 5;
 }
 
@@ -1202,22 +1202,22 @@ QString FieldArchive::exportOrReopen(const Field *field) const
     const QStringList edited = editedFields();
     const bool alone = edited.isEmpty() || edited == QStringList{field->getName()};
     if (isLgp())
-        return alone ? keptByExport(tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez "
+        return alone ? keptByExport(tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez "
                                        "l'archive pour repartir de ce qu'elle contient maintenant."))
                      : reopenArchive();
     if (!fieldDir)
-        return tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier pour "
+        return tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le fichier pour "
                   "repartir de ce qu'il contient maintenant.");
     // Reopened, the folder drops the other fields' edits too.
-    return alone ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier pour "
+    return alone ? tr("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez le dossier pour "
                       "repartir de ce que le fichier contient maintenant.")
-                 : tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez le "
+                 : tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez le "
                       "dossier pour repartir de ce que ses fichiers contiennent maintenant.");
 }
 
 QString FieldArchive::reopenArchive() const
 {
-    return keptByExport(tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
+    return keptByExport(tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez "
                            "l'archive pour repartir de ce qu'elle contient maintenant."),
                         tr("Rouvrez l'archive pour repartir de ce qu'elle contient maintenant."));
 }

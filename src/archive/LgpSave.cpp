@@ -125,7 +125,7 @@ quint8 FieldArchive::LgpSave::readLayout()
                 .arg(LgpRewriter::MaxRecords) +
             QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
             archive.keptByExport(
-                FieldArchive::tr("Les écrans modifiés peuvent encore être exportés un par un (« Exporter... »)."));
+                FieldArchive::tr("Les écrans modifiés peuvent encore être exportés un par un (« Exporter... »)."));
     return code;
 }
 
@@ -138,8 +138,8 @@ quint8 FieldArchive::LgpSave::cutWhenOpened(const QString &entry)
             .arg(QDir::toNativeSeparators(own), entry) +
         QLatin1String("\n\n") + FieldArchive::tr("Aucun écran n'a été enregistré.") + QLatin1Char(' ') +
         archive.keptByExport(
-            FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements : ils "
-                             "pourront être importés (« Importer... ») dans une copie entière de l'archive."));
+            FieldArchive::tr("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements : ils "
+                             "pourront être importés (« Importer... ») dans une copie entière de l'archive."));
     return 5;
 }
 
@@ -246,7 +246,7 @@ quint8 FieldArchive::LgpSave::rebuildEntry(int i)
             FieldArchive::tr("Le fichier de tutoriels %1 ne peut pas être enregistré :\nses tutoriels sont trop "
                              "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
                              "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
-                             "(« Tutoriels/Sons... » d'un écran dont le nom commence par %2), puis enregistrez de "
+                             "(« Tutoriels/Sons... » d'un écran dont le nom commence par %2), puis enregistrez de "
                              "nouveau.")
                 .arg(modifiedNames.first(), modifiedTutName);
         return 5;

@@ -7,10 +7,13 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 // Notes every text looked up while it is installed, and translates none.
@@ -168,6 +171,29 @@ private slots:
         for (const QString &text : std::as_const(missing))
             qWarning().noquote() << "not gathered:" << text;
         QVERIFY2(missing.isEmpty(), "texts looked up that lupdate does not gather (listed above)");
+    }
+
+    // A quoted name never breaks across lines after its opening guillemet or before its closing one:
+    // the spaces inside guillemets are no-break spaces in every text of the program.
+    void guillemetsKeepTheirWords()
+    {
+        const QMultiHash<QString, QString> contextsOf = gatheredTexts();
+        QVERIFY(!contextsOf.isEmpty());
+        // An ordinary space, or any other white space where a line may break, just inside a guillemet.
+        const QRegularExpression breakable(QStringLiteral("\u00ab\\s|\\s\u00bb"));
+        QStringList breaking;
+        for (auto it = contextsOf.keyBegin(); it != contextsOf.keyEnd(); ++it) {
+            if (it->contains(breakable))
+                breaking << *it;
+        }
+        breaking.removeDuplicates();
+        for (const QString &text : std::as_const(breaking))
+            qWarning().noquote() << "breakable space inside guillemets:" << text;
+        QVERIFY2(breaking.isEmpty(), "texts with an ordinary space inside guillemets (listed above)");
+        // The texts that hold guillemets are among those gathered, so that the test above sees them.
+        const QString quoted = QStringLiteral("\u00ab\u00a0Exporter...\u00a0\u00bb");
+        QVERIFY(std::any_of(contextsOf.keyBegin(), contextsOf.keyEnd(),
+                            [&quoted](const QString &text) { return text.contains(quoted); }));
     }
 
 private:

@@ -1755,7 +1755,7 @@ private slots:
             << QStringLiteral("Le fichier de tutoriels md1.tut ne peut pas être enregistré :\nses tutoriels sont trop "
                               "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
                               "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
-                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par md1), puis enregistrez de "
+                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par md1), puis enregistrez de "
                               "nouveau.");
         QTest::newRow("folder, first tutorial emptied") << "folder" << refused.arg(QStringLiteral("NOTEXTS"));
         QTest::newRow("folder save-as, first tutorial emptied")
@@ -1839,7 +1839,7 @@ private slots:
         const QString changed =
             QStringLiteral("Le fichier %1 de l'écran MD1STIN a changé depuis son ouverture : un autre programme y a "
                            "écrit d'autres octets, et l'écran n'est jamais reconstruit que sur ceux qu'il a lus.\n\n"
-                           "Aucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses "
+                           "Aucun écran n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder ses "
                            "changements, ou rouvrez ");
         const QString folder = changed + QStringLiteral("le dossier pour repartir de ce que le fichier contient "
                                                         "maintenant.");
@@ -1855,7 +1855,7 @@ private slots:
                              << QStringLiteral("L'entrée de l'écran md1stin dans l'archive %1 a changé depuis son "
                                                "ouverture : un autre programme y a écrit d'autres octets, et l'écran "
                                                "n'est jamais reconstruit que sur ceux qu'il a lus.\n\nAucun écran "
-                                               "n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder "
+                                               "n'a été enregistré. Exportez l'écran (« Exporter... ») pour garder "
                                                "ses changements, ou rouvrez l'archive pour repartir de ce qu'elle "
                                                "contient maintenant.");
     }

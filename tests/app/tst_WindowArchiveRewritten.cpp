@@ -721,7 +721,7 @@ private slots:
                  QStringLiteral("Le fichier de tutoriels peak.tut de l'archive %1 a changé depuis son ouverture : un "
                                 "autre programme y a écrit d'autres octets, et ses tutoriels ne sont jamais réécrits "
                                 "que sur ceux qu'ils ont lus.\n\nAucun écran n'a été enregistré. Exportez les écrans "
-                                "modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez l'archive pour "
+                                "modifiés (« Exporter... ») pour garder leurs changements, puis rouvrez l'archive pour "
                                 "repartir de ce qu'elle contient maintenant. L'export de l'écran peak33 garde ses "
                                 "changements, mais aucun export ne garde ceux des tutoriels de peak.tut : ils seront "
                                 "perdus si l'archive est fermée ou rouverte.")

@@ -109,7 +109,7 @@ QString replacedSinceListed(const QString &name, const QString &file)
                           "il a été remplacé depuis (par un lien, un dossier ou un autre fichier), et l'écran n'est "
                           "jamais écrit ailleurs que dans son propre fichier.\n\nAucun écran n'a été enregistré. "
                           "Remettez le fichier d'origine à sa place, ou exportez les écrans modifiés un par un "
-                          "(« Exporter... »).")
+                          "(« Exporter... »).")
         .arg(file, name);
 }
 
@@ -520,7 +520,7 @@ private slots:
             << QStringLiteral("Le fichier de tutoriels lat.tut ne peut pas être enregistré :\nses tutoriels sont trop "
                               "longs, sa table ne peut désigner un tutoriel que dans les 65535 premiers octets du "
                               "fichier.\n\nAucun écran n'a été enregistré. Raccourcissez ces tutoriels "
-                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par lat), puis enregistrez de "
+                              "(« Tutoriels/Sons... » d'un écran dont le nom commence par lat), puis enregistrez de "
                               "nouveau.");
         QTest::newRow("two fields of one entry")
             << "shared"
@@ -537,7 +537,7 @@ private slots:
             << QStringLiteral("La table des fichiers de l'archive n'est pas acceptée (aucun fichier, plus de 1000, ou "
                               "une table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\nAucun "
                               "écran n'a été enregistré. Les écrans modifiés peuvent encore être exportés un par un "
-                              "(« Exporter... »).");
+                              "(« Exporter... »).");
     }
     void refusalSaysWhy()
     {
@@ -727,7 +727,7 @@ private slots:
                  QStringLiteral("L'entrée de l'écran edited dans l'archive %1 a changé depuis son ouverture : un "
                                 "autre programme y a écrit d'autres octets, et l'écran n'est jamais reconstruit que "
                                 "sur ceux qu'il a lus.\n\nAucun écran n'a été enregistré. Exportez l'écran "
-                                "(« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir de "
+                                "(« Exporter... ») pour garder ses changements, ou rouvrez l'archive pour repartir de "
                                 "ce qu'elle contient maintenant. L'export de l'écran edited garde ses changements, "
                                 "mais aucun export ne garde ceux des tutoriels de lat.tut : ils seront perdus si "
                                 "l'archive est fermée ou rouverte.")

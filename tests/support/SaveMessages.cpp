@@ -42,7 +42,7 @@ QString reopenArchive(const Edits &edits)
 {
     return nothingSaved + QLatin1Char(' ') +
            keptByExport(edits,
-                        QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
+                        QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, "
                                        "puis rouvrez l'archive pour repartir de ce qu'elle contient maintenant."),
                         QStringLiteral("Rouvrez l'archive pour repartir de ce qu'elle contient maintenant."));
 }
@@ -80,7 +80,7 @@ QString entryChanged(const QString &name, const QString &archive, const Edits &e
     if (!edits.fields.isEmpty() && edits.fields != QStringList{name})
         return what + reopenArchive(edits);
     return what + nothingSaved + QLatin1Char(' ') +
-           keptByExport(edits, QStringLiteral("Exportez l'écran (« Exporter... ») pour garder ses changements, ou "
+           keptByExport(edits, QStringLiteral("Exportez l'écran (« Exporter... ») pour garder ses changements, ou "
                                               "rouvrez l'archive pour repartir de ce qu'elle contient maintenant."));
 }
 
@@ -107,7 +107,7 @@ QString tableRefused(const Edits &edits)
                           "table qui recouvre les données) : l'archive ne peut pas être réécrite.\n\n") +
            nothingSaved + QLatin1Char(' ') +
            keptByExport(edits,
-                        QStringLiteral("Les écrans modifiés peuvent encore être exportés un par un (« Exporter... »)."));
+                        QStringLiteral("Les écrans modifiés peuvent encore être exportés un par un (« Exporter... »)."));
 }
 
 QString changedWhileSaving(const QString &archive, const Edits &edits)
@@ -117,7 +117,7 @@ QString changedWhileSaving(const QString &archive, const Edits &edits)
                .arg(native(archive)) +
            nothingSaved + QLatin1Char(' ') +
            keptByExport(edits, QStringLiteral("Enregistrez de nouveau une fois que l'autre programme a terminé, ou "
-                                              "exportez les écrans modifiés (« Exporter... »)."));
+                                              "exportez les écrans modifiés (« Exporter... »)."));
 }
 
 QString entryCutSinceOpened(const QString &entry, const QString &archive, bool shortened, const Edits &edits)
@@ -135,8 +135,8 @@ QString entryCutWhenOpened(const QString &entry, const QString &archive, const E
                           "l'écrivait). L'archive ne peut pas être réécrite sans perdre cette entrée.\n\n")
                .arg(native(archive), entry) +
            nothingSaved + QLatin1Char(' ') +
-           keptByExport(edits, QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs "
-                                              "changements : ils pourront être importés (« Importer... ») dans une "
+           keptByExport(edits, QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs "
+                                              "changements : ils pourront être importés (« Importer... ») dans une "
                                               "copie entière de l'archive."));
 }
 
@@ -163,10 +163,10 @@ QString fileChanged(const QString &file, bool folder, const QString &name, FileC
 {
     QString todo;
     if (folder && othersEdited)
-        todo = QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis "
+        todo = QStringLiteral("Exportez les écrans modifiés (« Exporter... ») pour garder leurs changements, puis "
                               "rouvrez le dossier pour repartir de ce que ses fichiers contiennent maintenant.");
     else
-        todo = QStringLiteral("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez %1")
+        todo = QStringLiteral("Exportez l'écran (« Exporter... ») pour garder ses changements, ou rouvrez %1")
                    .arg(folder ? QStringLiteral("le dossier pour repartir de ce que le fichier contient maintenant.")
                                : QStringLiteral("le fichier pour repartir de ce qu'il contient maintenant."));
     return QStringLiteral("Le fichier %1 de l'écran %2 a changé depuis son ouverture : %3, et l'écran n'est jamais "
