@@ -66,6 +66,8 @@ bool isStoredForm(const QByteArray &bytes)
 
 Window::Window() : QMainWindow(nullptr), dialogs(std::make_unique<WindowDialogs>())
 {
+    // Every box and modal editor of the program's windows hands the keyboard back when it closes.
+    KeyboardPlace::followModalDialogs();
     setWindowTitle(productTitle());
     setMinimumSize(700, 600);
     resize(900, 700);

@@ -1,11 +1,50 @@
 #include "models/KeyboardPlace.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
 
 namespace {
 // The window last made active again, until the window system says so.
 QPointer<QWidget> activating;
+
+// The place each modal dialog open now found when it was shown, given back once it is hidden.
+class ModalDialogWatch : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(object);
+        if (!widget->isWindow() || !widget->isModal())
+            return false;
+        if (type == QEvent::Show) {
+            places.insert(widget, KeyboardPlace::now());
+        } else if (const auto it = places.find(widget); it != places.end()) {
+            const KeyboardPlace place = *it;
+            places.erase(it);
+            place.giveBack(widget);
+        }
+        return false;
+    }
+
+private:
+    QHash<const QObject *, KeyboardPlace> places;
+};
 } // namespace
+
+void KeyboardPlace::followModalDialogs()
+{
+    static QPointer<ModalDialogWatch> watch;
+    if (watch || !qApp)
+        return;
+    watch = new ModalDialogWatch(qApp);
+    qApp->installEventFilter(watch);
+}
 
 KeyboardPlace KeyboardPlace::now(QWidget *greyed)
 {
@@ -34,13 +73,15 @@ bool KeyboardPlace::Focus::refocus() const
     return true;
 }
 
-void KeyboardPlace::giveBack() const
+void KeyboardPlace::giveBack(const QWidget *closing) const
 {
     greyed.refocus();
-    if (!active.refocus() || !active.window->isVisible() || QApplication::activeWindow() == active.window)
+    // A window that still counts as active as the dialog over it closes loses that right after: it
+    // is activated again all the same.
+    if (!active.refocus() || !active.window->isVisible() || (!closing && QApplication::activeWindow() == active.window))
         return;
     const QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != active.window)
+    if (modal && modal != active.window && modal != closing)
         return;
     activating = active.window;
     active.window->activateWindow();

@@ -19,8 +19,15 @@ public:
 
     // Each window's widget gets its focus back, unless another of that window took it meanwhile, and
     // the window that was active is made the active one again, unless it is gone, hidden, still
-    // disabled or under another's modal dialog. A window still disabled is left as it is.
-    void giveBack() const;
+    // disabled or under another's modal dialog. A window still disabled is left as it is. Given
+    // `closing`, the modal dialog whose closing gives it back, that dialog counts for none.
+    void giveBack(const QWidget *closing = nullptr) const;
+
+    // From now on, for the whole application: each modal dialog (a message box, a question, an
+    // editor run modally) gives the keyboard back, once it closes, to the place it found when it
+    // opened. Without a window manager nothing else would, and the next keys would reach no widget.
+    // Made once; later calls do nothing.
+    static void followModalDialogs();
 
 private:
     struct Focus

@@ -302,15 +302,21 @@ private slots:
     // cc's is gone, so that the row can't be told any more. A search step or a census that passed
     // over them names them when it ends, in the window that shows its result: the search window
     // along with its match or its end, the variable manager once its marks are made.
+    // Typed on the variable manager's "Adresses utilisées", the census gives the keyboard back to that
+    // button once its boxes are gone, the manager the active window again, whether it passed over
+    // fields or not (the archive left as it was).
     void searchAndCensusNameTheRowsTheySkipped_data()
     {
         QTest::addColumn<bool>("census");
-        QTest::newRow("search") << false;
-        QTest::newRow("census") << true;
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("search") << false << true;
+        QTest::newRow("census") << true << true;
+        QTest::newRow("census, every field read") << true << false;
     }
     void searchAndCensusNameTheRowsTheySkipped()
     {
         QFETCH(bool, census);
+        QFETCH(bool, rewritten);
         const QList<QByteArray> names = {"md1stin", "aa", "bb", "cc"};
         QList<QByteArray> stored;
         for (int i = 0; i < names.size(); ++i) {
@@ -333,12 +339,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->ouvrir(path, false);
         QVERIFY(w->getField());
-        QVERIFY(ArchiveFixture::otherProgramWrites(path, changed.build(), false));
+        if (rewritten)
+            QVERIFY(ArchiveFixture::otherProgramWrites(path, changed.build(), false));
 
         if (census) {
             action(*w, "actionVarManager")->trigger();
             VarManager *manager = w->getVarManager();
             QVERIFY(QTest::qWaitForWindowExposed(manager));
+            manager->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), manager);
+            auto *button = manager->findChild<QPushButton *>("searchButton");
+            button->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), button);
             QStringList told;
             ModalAnswerer answerer([&told, manager](QWidget *modal) {
                 auto *box = qobject_cast<QMessageBox *>(modal);
@@ -349,10 +361,16 @@ private slots:
                 told << (warnsFromTheManager ? QString() : QStringLiteral("<elsewhere> ")) + box->text();
                 box->button(QMessageBox::Ok)->click();
             });
-            QTest::mouseClick(manager->findChild<QPushButton *>("searchButton"), Qt::LeftButton);
-            QCOMPARE(told, QStringList{SaveMessages::censusSkipped(QStringLiteral("aa, cc"))});
+            QTest::keyClick(button, Qt::Key_Space);
+            QCOMPARE(told,
+                     rewritten ? QStringList{SaveMessages::censusSkipped(QStringLiteral("aa, cc"))} : QStringList());
+            QTRY_COMPARE(QApplication::activeWindow(), manager);
+            QCOMPARE(QApplication::focusWidget(), button);
             manager->findChild<QSpinBox *>("bankSpin")->setValue(3);
-            QCOMPARE(manager->usedVariables(), (QList<int>{(10 << 4) | 3, 1 << 4, (30 << 4) | 3, 1 << 4}));
+            if (rewritten)
+                QCOMPARE(manager->usedVariables(), (QList<int>{(10 << 4) | 3, 1 << 4, (30 << 4) | 3, 1 << 4}));
+            else
+                QCOMPARE(manager->usedVariables().size(), 8);
             return;
         }
 

@@ -10,11 +10,14 @@
 #include "model/Field.h"
 #include "support/ArchiveFixture.h"
 #include "support/FieldFileBuilder.h"
+#include "support/FieldFixtures.h"
 #include "support/LgpBuilder.h"
+#include "support/MessageBoxAnswer.h"
 #include "support/TempAppDir.h"
 #include "text_ui/TextManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -179,6 +182,47 @@ private slots:
         QVERIFY(textEdit()->toPlainText().isEmpty());
         m_window->textManager();
         QCOMPARE(textList()->count(), 0);
+    }
+
+    // A question of the text manager itself (deleting a text that a script shows) hands the keyboard
+    // back to the text list once it is answered, the text manager the active window again, and the
+    // next keys go on there: a box of a window the main window does not grey, which nothing else
+    // gives the keyboard back to where no window manager does.
+    void keyboardAfterAQuestionOfTheTextManager_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("deleted") << int(QMessageBox::Yes);
+        QTest::newRow("kept") << int(QMessageBox::Cancel);
+    }
+    void keyboardAfterAQuestionOfTheTextManager()
+    {
+        QFETCH(int, answer);
+        LgpBuilder lgp;
+        lgp.addEntry("sample", FieldFixtures::storedOf(FieldFixtures::pcContainer()));
+        const QString file = m_dir->filePath(QStringLiteral("texts.lgp"));
+        QVERIFY(ArchiveFixture::writeFile(file, lgp.build()));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->ouvrir(file, false);
+        show("sample");
+        textsAction()->trigger();
+        TextManager *manager = m_window->getTextManager();
+        QVERIFY(QTest::qWaitForWindowExposed(manager));
+        manager->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), manager);
+        textList()->setFocus(Qt::OtherFocusReason);
+        textList()->setCurrentRow(0);
+        const int texts = field("sample")->getNbTexts();
+
+        MessageBoxAnswer asked{QMessageBox::StandardButton(answer)};
+        QTest::keyClick(textList(), Qt::Key_Delete);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.title(), QStringLiteral("Texte utilisé dans les script"));
+        QCOMPARE(field("sample")->getNbTexts(), answer == QMessageBox::Yes ? texts - 1 : texts);
+        QTRY_COMPARE(QApplication::activeWindow(), manager);
+        QCOMPARE(QApplication::focusWidget(), textList());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(textList()->currentRow(), 1);
     }
 };
 
