@@ -815,23 +815,40 @@ QByteArray Field::saveSection1(const QByteArray &oldSection, const QByteArray *o
 
 namespace {
 
-// The decompressed beginning of a stored field file, up to the end of its script section (`end`,
-// an absolute position); null when the file is not a field that opens. `pos` is where the section
-// starts. The bytes are the decoder's shared buffer: valid until the next decompression.
-const QByteArray *quickSection1(const QByteArray &fieldFile, bool dat, int &pos, qint64 &end)
+// Why a field file does not open, as clauses of a sentence that names the file.
+QString dataCutShort()
 {
-    if (!storedLengthMatches(fieldFile))
+    return Field::tr("ses données ne se décompressent pas jusqu'à la fin de sa section des scripts et des textes.");
+}
+
+QString headerDamaged()
+{
+    return Field::tr("son en-tête est endommagé.");
+}
+
+// The decompressed beginning of a stored field file, up to the end of its script section (`end`,
+// an absolute position); null when the file is not a field that opens, `why` (when given) then
+// telling why as a clause. `pos` is where the section starts. The bytes are the decoder's shared
+// buffer: valid until the next decompression.
+const QByteArray *quickSection1(const QByteArray &fieldFile, bool dat, int &pos, qint64 &end, QString *why = nullptr)
+{
+    const auto fails = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return nullptr;
+    };
+    if (!storedLengthMatches(fieldFile))
+        return fails(Field::tr("son mot de taille ne donne pas la longueur de ses données."));
     const QByteArray lzs = QByteArray::fromRawData(fieldFile.constData() + 4, fieldFile.size() - 4);
     const int headSize = dat ? 8 : 14;
     const QByteArray &head = LZS::decompress(lzs, headSize);
     if (head.size() < headSize)
-        return nullptr;
+        return fails(dataCutShort());
     // Only as far as section 2 starts: the script section is all a quick open needs.
     if (dat) {
         end = qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize;
         if (end < DatSection1)
-            return nullptr;
+            return fails(headerDamaged());
         pos = DatSection1;
     } else {
         end = readU32(head, 10);
@@ -860,22 +877,16 @@ qint8 Field::openDat(const QByteArray &fieldFile)
 
 QString Field::openFailure(const QByteArray &fieldFile, bool dat)
 {
-    // The steps of quickSection1, each told apart.
-    if (!storedLengthMatches(fieldFile))
-        return tr("son mot de taille ne donne pas la longueur de ses données.");
-    const QByteArray lzs = QByteArray::fromRawData(fieldFile.constData() + 4, fieldFile.size() - 4);
-    const QString cutShort = tr("ses données ne se décompressent pas jusqu'à la fin de sa section des scripts et des "
-                                "textes.");
-    const int headSize = dat ? 8 : 14;
-    const QByteArray &head = LZS::decompress(lzs, headSize);
-    if (head.size() < headSize)
-        return cutShort;
-    const int pos = dat ? DatSection1 : PcSection1;
-    const qint64 end = dat ? qint64(readU32(head, 4)) - qint64(readU32(head, 0)) + DatHeaderSize : readU32(head, 10);
+    int pos;
+    qint64 end;
+    QString why;
+    const QByteArray *data = quickSection1(fieldFile, dat, pos, end, &why);
+    if (!data)
+        return why;
     if (end < pos + 32)
-        return tr("son en-tête est endommagé.");
-    if (LZS::decompress(lzs, clampLimit(end)).size() < end)
-        return cutShort;
+        return headerDamaged();
+    if (data->size() < end)
+        return dataCutShort();
     return tr("sa section des scripts et des textes est endommagée.");
 }
 

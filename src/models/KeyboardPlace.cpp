@@ -20,14 +20,14 @@ public:
         if ((type != QEvent::Show && type != QEvent::Hide) || !object->isWidgetType())
             return false;
         auto *widget = static_cast<QWidget *>(object);
-        if (!widget->isWindow() || !widget->isModal())
-            return false;
         if (type == QEvent::Show) {
-            places.insert(widget, KeyboardPlace::now());
+            if (widget->isWindow() && widget->isModal())
+                places.insert(widget, KeyboardPlace::now());
         } else if (const auto it = places.find(widget); it != places.end()) {
+            // Whatever its modality is by now: every dialog found modal when shown gives its place back.
             const KeyboardPlace place = *it;
             places.erase(it);
-            place.giveBack(widget);
+            place.giveBack(true);
         }
         return false;
     }
@@ -73,15 +73,16 @@ bool KeyboardPlace::Focus::refocus() const
     return true;
 }
 
-void KeyboardPlace::giveBack(const QWidget *closing) const
+void KeyboardPlace::giveBack(bool dialogClosing) const
 {
     greyed.refocus();
     // A window that still counts as active as the dialog over it closes loses that right after: it
     // is activated again all the same.
-    if (!active.refocus() || !active.window->isVisible() || (!closing && QApplication::activeWindow() == active.window))
+    if (!active.refocus() || !active.window->isVisible() ||
+        (!dialogClosing && QApplication::activeWindow() == active.window))
         return;
     const QWidget *modal = QApplication::activeModalWidget();
-    if (modal && modal != active.window && modal != closing)
+    if (modal && modal != active.window)
         return;
     activating = active.window;
     active.window->activateWindow();

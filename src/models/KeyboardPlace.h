@@ -19,9 +19,10 @@ public:
 
     // Each window's widget gets its focus back, unless another of that window took it meanwhile, and
     // the window that was active is made the active one again, unless it is gone, hidden, still
-    // disabled or under another's modal dialog. A window still disabled is left as it is. Given
-    // `closing`, the modal dialog whose closing gives it back, that dialog counts for none.
-    void giveBack(const QWidget *closing = nullptr) const;
+    // disabled or under another's modal dialog. A window still disabled is left as it is. With
+    // `dialogClosing`, given back as a modal dialog closes, the window is activated again even while
+    // it still counts as active: the dialog's closing takes that away right after.
+    void giveBack(bool dialogClosing = false) const;
 
     // From now on, for the whole application: each modal dialog (a message box, a question, an
     // editor run modally) gives the keyboard back, once it closes, to the place it found when it
